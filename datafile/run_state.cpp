@@ -1,0 +1,1 @@
+#include "datafile/run_state.h"

@@ -1,0 +1,18 @@
+// The state that all runs of one process share.
+#pragma once
+#include <cstdint>
+
+#include "lex/sizes.h"
+
+// Runs a nested menu or script: {mode word, section name text}. The driver puts run_main
+// here; tests put a recorder.
+using NestedRun = int16_t (*)(int16_t argc, char** argv);
+
+struct RunState {
+    char data_file_path[PATH_BUFFER_SIZE];
+    int16_t nesting_depth;  // runs whose menu loop or script run loop is in progress
+    int16_t debug_dump;     // -d: dump every menu after drawing it
+    NestedRun nested_run;
+};
+
+extern RunState run;

@@ -1,0 +1,12 @@
+// The one entry of the system: one run of a menu or script section.
+#pragma once
+#include <cstdint>
+
+extern const char* const driver_messages[];
+
+// argv[0] is the program path or a mode word ("menu", "script", "unknown").
+int16_t run_main(int16_t argc, char** argv);
+// Sets debug_dump, data_file_path and *section_arg; 0, 2 (unknown option at depth 0) or -1.
+int16_t parse_options(int16_t argc, char** argv, char** section_arg);
+// Prints the text of code and the banner on standard error; returns code.
+int16_t report_driver_error(int16_t code);

@@ -1,0 +1,42 @@
+// The word scanner: positions into writable, NUL-terminated texts, moved forward in place.
+// Nothing here allocates, reports or fails; at the end of the text each stops at the NUL.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// Space, tab, line feed, vertical tab, form feed and carriage return; nothing else.
+bool is_blank(char c);
+
+char* skip_blanks(char* p);
+char* skip_nonblanks(char* p);
+// The start of the word after the current one, or the end of the text.
+char* next_word(char* p);
+// 1 when the word at p (leading blanks skipped) is the keyword, letter case ignored.
+int16_t word_is(const char* p, const char* keyword);
+// The index of the first keyword of table (ended by "") that word_is matches, or -1.
+int16_t lookup_word(const char* p, const char* const table[]);
+// Accumulates "a,b" onto *a and *b (no blanks, optional minus signs, comma optional).
+char* parse_pair(char* p, int16_t* a, int16_t* b);
+// Copies the word or quoted content at p into d (room for word_length(p) + 1 assumed) and
+// returns the position after it.
+char* copy_word(char* d, char* p);
+// As copy_word, but writes at most size - 1 characters and the NUL: a longer word is cut.
+// Returns the same position as copy_word.
+char* copy_word_n(char* d, std::size_t size, char* p);
+char* skip_word(char* p);
+int16_t word_length(const char* p);
+// Copies up to the first blank (quotes are ordinary) and returns the position of that blank.
+char* copy_token(char* d, char* p);
+// As copy_token, cut at size - 1 characters; returns the same position as copy_token.
+char* copy_token_n(char* d, std::size_t size, char* p);
+void upper_string(char* s);
+void lower_string(char* s);
+// Appends the extension (with its dot) when the path has none; the caller gives room.
+void add_default_extension(char* path, const char* extension);
+
+// Accumulates the decimal digits at p onto *target (target * 10 + digit, 16-bit wrap) and
+// returns the position after them. Every decimal number of the data language is read here.
+char* read_digits16(char* p, int16_t* target);
+// The standard decimal conversion: blanks and tabs skipped, one optional sign, digits; no
+// digits give 0. Keeps the low 16 bits. Returns the position after what it read.
+char* read_number16(char* p, int16_t* result);

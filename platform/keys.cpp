@@ -1,0 +1,44 @@
+#include "platform/console.h"
+
+namespace {
+
+// Scan codes of the US keyboard for the printable ASCII characters 32 to 126.
+const uint8_t printable_scan[95] = {
+    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,  //  !"#$%&'()*+,-./
+    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A,                                      // 0-9
+    0x27, 0x27, 0x33, 0x0D, 0x34, 0x35, 0x03,                                                        // :;<=>?@
+    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,                    // A-M
+    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,                    // N-Z
+    0x1A, 0x2B, 0x1B, 0x07, 0x0C, 0x29,                                                              // [\]^_`
+    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,                    // a-m
+    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,                    // n-z
+    0x1A, 0x2B, 0x1B, 0x29,                                                                          // {|}~
+};
+
+}  // namespace
+
+uint16_t key_for_char(uint8_t ch) {
+    switch (ch) {
+        case 0: return 0;
+        case 8: return KEY_BACKSPACE;
+        case 9: return KEY_TAB;
+        case 10: return KEY_CTRL_ENTER;
+        case 13: return KEY_ENTER;
+        case 27: return KEY_ESC;
+        case 28: return 0x2B1C;
+        case 29: return 0x1B1D;
+        case 30: return 0x071E;
+        case 31: return 0x0C1F;
+        case 127: return 0x0E7F;
+        default: break;
+    }
+    if (ch < 27) return uint16_t(printable_scan['a' + ch - 1 - 32] << 8 | ch);  // Ctrl-letter
+    if (ch < 127) return uint16_t(printable_scan[ch - 32] << 8 | ch);
+    return ch;  // a code page character typed as itself: no scan code
+}
+
+uint16_t key_for_alt_letter(uint8_t letter) {
+    if (letter >= 'A' && letter <= 'Z') letter = uint8_t(letter - 'A' + 'a');
+    if (letter < 'a' || letter > 'z') return 0;
+    return uint16_t(printable_scan[letter - 32] << 8);
+}

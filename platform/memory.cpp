@@ -1,0 +1,29 @@
+#include "platform/memory.h"
+
+namespace {
+long largest_block = 0;
+long fail_countdown = 0;
+}  // namespace
+
+void mem_set_largest_block(long bytes) { largest_block = bytes; }
+void mem_fail_nth(long n) { fail_countdown = n; }
+void mem_reset_hooks() {
+    largest_block = 0;
+    fail_countdown = 0;
+}
+
+bool mem_allow(std::size_t bytes) {
+    if (fail_countdown > 0 && --fail_countdown == 0) return false;
+    if (largest_block > 0 && bytes > static_cast<std::size_t>(largest_block)) return false;
+    return true;
+}
+
+std::unique_ptr<char[]> alloc_text(std::size_t n) {
+    if (n == 0 || !mem_allow(n)) return nullptr;
+    return std::unique_ptr<char[]>(new (std::nothrow) char[n]());
+}
+
+std::unique_ptr<uint16_t[]> alloc_cells(std::size_t n) {
+    if (n == 0 || !mem_allow(n * sizeof(uint16_t))) return nullptr;
+    return std::unique_ptr<uint16_t[]>(new (std::nothrow) uint16_t[n]());
+}

@@ -1,0 +1,28 @@
+// Heap allocation for the whole system: zero-filled blocks, nullptr when memory runs out.
+// Every allocation of program logic goes through here, so that tests can make it fail.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+
+// Allocation hooks for tests. A limit above 0 makes every request of more bytes than the
+// limit fail ("largest free block"); fail_nth N makes the N-th request from now fail.
+void mem_set_largest_block(long bytes);  // 0 or less: no limit
+void mem_fail_nth(long n);               // 0: no failure planned
+void mem_reset_hooks();
+// Asks the hooks whether a request of this many bytes may be served.
+bool mem_allow(std::size_t bytes);
+
+// A zero-filled record, or nullptr when memory runs out.
+template <class T>
+std::unique_ptr<T> alloc_record() {
+    if (!mem_allow(sizeof(T))) return nullptr;
+    return std::unique_ptr<T>(new (std::nothrow) T{});
+}
+
+// A zero-filled block of n characters, or nullptr. A block of 0 characters is nullptr.
+std::unique_ptr<char[]> alloc_text(std::size_t n);
+
+// A zero-filled block of n cell words, or nullptr.
+std::unique_ptr<uint16_t[]> alloc_cells(std::size_t n);

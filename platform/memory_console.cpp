@@ -1,0 +1,119 @@
+#include "platform/memory_console.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/process.h"
+
+MemoryConsole::MemoryConsole() { video_reset(&video); }
+
+void MemoryConsole::get_cursor(uint16_t* look, uint8_t* row, uint8_t* col) {
+    *look = video.look;
+    *row = video.row;
+    *col = video.col;
+}
+
+void MemoryConsole::set_look(uint16_t look) { video.look = look; }
+
+void MemoryConsole::move_cursor(uint8_t page, uint8_t row, uint8_t col) {
+    if (page != 0) return;
+    video.row = row;
+    video.col = col;
+}
+
+uint16_t MemoryConsole::read_cell(uint8_t row, uint8_t col) { return video_read(&video, row, col); }
+
+void MemoryConsole::write_cells(uint8_t row, uint8_t col, uint16_t cell, int count) {
+    video_write(&video, row, col, cell, count);
+}
+
+void MemoryConsole::select_page(uint8_t) {}
+
+uint16_t MemoryConsole::wait_key(bool take) {
+    if (on_key_wait) on_key_wait(*this);
+    if (keys.empty()) {
+        if (!on_no_keys) {
+            std::fputs("MemoryConsole: no keys left\n", stderr);
+            std::exit(1);
+        }
+        uint16_t key = on_no_keys(*this);
+        if (!take) keys.push_back(key);
+        return key;
+    }
+    uint16_t key = keys.front();
+    if (take) keys.pop_front();
+    return key;
+}
+
+uint16_t MemoryConsole::key_test() {
+    if (!keys.empty()) return keys.front();
+    ++empty_key_tests;
+    // Nothing will ever arrive: the program is waiting for a key.
+    return wait_key(false);
+}
+
+uint16_t MemoryConsole::key_read() { return wait_key(true); }
+
+void MemoryConsole::push_key(uint16_t key) { keys.push_back(key); }
+
+void MemoryConsole::push_keys(std::initializer_list<uint16_t> list) {
+    for (uint16_t k : list) keys.push_back(k);
+}
+
+void MemoryConsole::type(const char* text) {
+    for (const char* p = text; *p; ++p) keys.push_back(key_for_char(static_cast<uint8_t>(*p)));
+}
+
+bool MemoryConsole::stream_write(int stream, const char* data, std::size_t n) {
+    if (streams_to_screen) {
+        // Text-mode streams write the newline as CR LF.
+        for (std::size_t i = 0; i < n; ++i) {
+            if (data[i] == '\n') video_teletype(&video, "\r\n", 2);
+            else video_teletype(&video, data + i, 1);
+        }
+        return true;
+    }
+    if (stream == STREAM_OUT || stream == STREAM_ERR) stream_text[stream].append(data, n);
+    return true;
+}
+
+int MemoryConsole::run_command(const char* command, CommandMode mode) {
+    commands.emplace_back(command ? command : "");
+    if (on_command) return on_command(command, mode);
+    if (!exec_commands) return 0;
+    return run_shell(command, mode, [this](const char* data, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (data[i] == '\n') video_teletype(&video, "\r\n", 2);
+            else video_teletype(&video, data + i, 1);
+        }
+    });
+}
+
+uint16_t MemoryConsole::cell(int row, int col) const {
+    return video.cells[(row * VIDEO_COLUMNS + col) % VIDEO_CELLS];
+}
+
+std::string MemoryConsole::row_text(int row) const { return text(row, 0, 1, VIDEO_COLUMNS); }
+
+std::string MemoryConsole::text(int top, int left, int height, int width) const {
+    std::string out;
+    for (int r = 0; r < height; ++r) {
+        if (r) out += '\n';
+        for (int c = 0; c < width; ++c) out += static_cast<char>(cell(top + r, left + c) & 0xFF);
+    }
+    return out;
+}
+
+std::string MemoryConsole::attrs(int top, int left, int height, int width) const {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (int r = 0; r < height; ++r) {
+        if (r) out += '\n';
+        for (int c = 0; c < width; ++c) {
+            uint16_t a = cell(top + r, left + c) >> 8;
+            out += hex[a >> 4];
+            out += hex[a & 15];
+        }
+    }
+    return out;
+}

@@ -1,0 +1,112 @@
+#include "platform/process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The shell script around a command line: the directory the command ended in is written to
+// descriptor 3 on the way out, without touching the command's own status or output.
+const char* const DIRECTORY_REPORT = "trap 'pwd >&3' EXIT\neval \"$1\" 3>&-";
+
+// Reads everything from fd until end of file into buffer (size - 1 characters at most).
+void read_all(int fd, char* buffer, std::size_t size) {
+    std::size_t used = 0;
+    for (;;) {
+        char scrap[256];
+        ssize_t n = read(fd, used + 1 < size ? buffer + used : scrap,
+                         used + 1 < size ? size - 1 - used : sizeof scrap);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        if (used + 1 < size) used += static_cast<std::size_t>(n);
+    }
+    buffer[used] = '\0';
+}
+
+}  // namespace
+
+int run_shell(const char* command, CommandMode mode,
+              const std::function<void(const char*, std::size_t)>& on_output) {
+    int cwd_pipe[2] = {-1, -1};
+    int out_pipe[2] = {-1, -1};
+    if (mode == COMMAND_LINE && pipe2(cwd_pipe, O_CLOEXEC) != 0) return -1;
+    if (on_output && pipe2(out_pipe, O_CLOEXEC) != 0) {
+        if (cwd_pipe[0] >= 0) {
+            close(cwd_pipe[0]);
+            close(cwd_pipe[1]);
+        }
+        return -1;
+    }
+    const char* shell = "/bin/sh";
+    if (mode == COMMAND_SHELL) {
+        const char* user_shell = std::getenv("SHELL");
+        if (user_shell && *user_shell) shell = user_shell;
+    }
+
+    struct sigaction ignore = {}, old_int = {}, old_quit = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &old_int);
+    sigaction(SIGQUIT, &ignore, &old_quit);
+
+    pid_t pid = fork();
+    if (pid == 0) {
+        sigaction(SIGINT, &old_int, nullptr);
+        sigaction(SIGQUIT, &old_quit, nullptr);
+        if (old_int.sa_handler == SIG_IGN) signal(SIGINT, SIG_DFL);
+        if (old_quit.sa_handler == SIG_IGN) signal(SIGQUIT, SIG_DFL);
+        if (on_output) {
+            int null_fd = open("/dev/null", O_RDONLY);
+            if (null_fd >= 0) dup2(null_fd, 0);
+            dup2(out_pipe[1], 1);
+            dup2(out_pipe[1], 2);
+        }
+        if (mode == COMMAND_LINE) {
+            dup2(cwd_pipe[1], 3);  // dup2 clears close-on-exec on the copy
+            execl("/bin/sh", "sh", "-c", DIRECTORY_REPORT, "sh", command ? command : "",
+                  static_cast<char*>(nullptr));
+        } else {
+            execl(shell, shell, static_cast<char*>(nullptr));
+        }
+        _exit(127);
+    }
+    if (cwd_pipe[1] >= 0) close(cwd_pipe[1]);
+    if (out_pipe[1] >= 0) close(out_pipe[1]);
+
+    int status = -1;
+    if (pid > 0) {
+        if (on_output) {
+            char chunk[4096];
+            for (;;) {
+                ssize_t n = read(out_pipe[0], chunk, sizeof chunk);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                on_output(chunk, static_cast<std::size_t>(n));
+            }
+        }
+        char directory[4096];
+        directory[0] = '\0';
+        if (cwd_pipe[0] >= 0) read_all(cwd_pipe[0], directory, sizeof directory);
+        int wait_status = 0;
+        while (waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
+        }
+        if (WIFEXITED(wait_status)) status = WEXITSTATUS(wait_status);
+        else if (WIFSIGNALED(wait_status)) status = 128 + WTERMSIG(wait_status);
+        std::size_t len = std::strlen(directory);
+        while (len > 0 && directory[len - 1] == '\n') directory[--len] = '\0';
+        if (len > 0 && chdir(directory) != 0) {
+            // the directory is gone again: stay where we are
+        }
+    }
+    if (cwd_pipe[0] >= 0) close(cwd_pipe[0]);
+    if (out_pipe[0] >= 0) close(out_pipe[0]);
+    sigaction(SIGINT, &old_int, nullptr);
+    sigaction(SIGQUIT, &old_quit, nullptr);
+    return status;
+}

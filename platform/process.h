@@ -1,0 +1,16 @@
+// Running a command through the shell, as the console's command service does it.
+#pragma once
+#include <cstddef>
+#include <functional>
+
+#include "platform/console.h"
+
+// Runs command with /bin/sh -c (COMMAND_LINE), or the user's interactive shell, $SHELL or
+// /bin/sh (COMMAND_SHELL; command is then ignored). SIGINT and SIGQUIT are ignored by this
+// process while it runs. For COMMAND_LINE the shell reports the directory it ended in and
+// this process moves there, so a cd in the command lasts. With on_output set, the command's
+// standard output and error are read through a pipe and handed to it (standard input is
+// /dev/null); otherwise the command inherits the process's streams. Returns the command's
+// exit status, 128 + the signal when a signal ended it, or -1 when it could not run.
+int run_shell(const char* command, CommandMode mode,
+              const std::function<void(const char*, std::size_t)>& on_output);

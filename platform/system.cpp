@@ -1,0 +1,76 @@
+#include "platform/system.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdlib>
+
+#include "platform/memory.h"
+
+namespace {
+Console* installed_console = nullptr;
+}
+
+Console* console() { return installed_console; }
+void console_install(Console* c) { installed_console = c; }
+
+const char* sys_getenv(const char* name) { return std::getenv(name); }
+
+int sys_run_command(const char* command, CommandMode mode) {
+    return console()->run_command(command, mode);
+}
+
+int16_t sys_get_cwd(char* buffer, std::size_t size) {
+    if (size == 0 || getcwd(buffer, size) == nullptr) {
+        if (size) buffer[0] = '\0';
+        return -1;
+    }
+    return 0;
+}
+
+int16_t sys_chdir(const char* path) { return chdir(path) == 0 ? 0 : -1; }
+
+int16_t sys_mkdir(const char* path) { return mkdir(path, 0777) == 0 ? 0 : -1; }
+
+PathKind sys_path_kind(const char* path) {
+    struct stat st;
+    if (stat(path, &st) != 0) return PATH_MISSING;
+    if (S_ISDIR(st.st_mode)) return PATH_DIRECTORY;
+    if (S_ISREG(st.st_mode)) return PATH_REGULAR;
+    if (S_ISCHR(st.st_mode)) return PATH_DEVICE;
+    return PATH_OTHER;
+}
+
+FILE* sys_open_read(const char* path) { return std::fopen(path, "r"); }
+
+void sys_write(int stream, const char* data, std::size_t n) {
+    if (n == 0) return;
+    if (installed_console && installed_console->stream_write(stream, data, n)) return;
+    FILE* f = stream == STREAM_ERR ? stderr : stdout;
+    std::fwrite(data, 1, n, f);
+    std::fflush(f);
+}
+
+void sys_printf(int stream, const char* format, ...) {
+    char small[1024];
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    int n = std::vsnprintf(small, sizeof small, format, args);
+    va_end(args);
+    if (n < 0) {
+        va_end(again);
+        return;
+    }
+    if (static_cast<std::size_t>(n) < sizeof small) {
+        sys_write(stream, small, static_cast<std::size_t>(n));
+    } else if (auto big = alloc_text(static_cast<std::size_t>(n) + 1)) {
+        std::vsnprintf(big.get(), static_cast<std::size_t>(n) + 1, format, again);
+        sys_write(stream, big.get(), static_cast<std::size_t>(n));
+    } else {
+        sys_write(stream, small, sizeof small - 1);
+    }
+    va_end(again);
+}

@@ -1,0 +1,31 @@
+// The operating system services the system uses: environment, commands, directories, file
+// status and the standard streams. Everything here goes through the installed console where
+// the screen is concerned.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "platform/console.h"
+
+enum PathKind { PATH_MISSING = 0, PATH_DIRECTORY, PATH_REGULAR, PATH_DEVICE, PATH_OTHER };
+
+// getenv: nullptr when the name is not in the environment.
+const char* sys_getenv(const char* name);
+// Runs a command through the console (the screen is suspended around it); returns its exit
+// status, or -1 when it could not run.
+int sys_run_command(const char* command, CommandMode mode);
+// The current directory into buffer; 0, or -1 when it cannot be had or does not fit.
+int16_t sys_get_cwd(char* buffer, std::size_t size);
+int16_t sys_chdir(const char* path);
+// Creates a directory with mode 0777 less the umask; 0 or -1.
+int16_t sys_mkdir(const char* path);
+// What the path names, following symbolic links; PATH_MISSING when the status call fails.
+PathKind sys_path_kind(const char* path);
+// Opens a data file for reading; nullptr when it cannot be opened.
+FILE* sys_open_read(const char* path);
+
+// Standard output and error: shown through the console's teletype when the stream is the
+// screen, else written to the stream.
+void sys_write(int stream, const char* data, std::size_t n);
+void sys_printf(int stream, const char* format, ...) __attribute__((format(printf, 2, 3)));

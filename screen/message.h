@@ -1,0 +1,14 @@
+// The message window: one line in a frame at row 10, column 10, until a key is pressed.
+#pragma once
+
+// Shows text, waits for a key (taken and discarded) and restores the cells and the cursor.
+// Without memory for the saved cells the text goes to standard error unchanged.
+void show_message(const char* text);
+// Formats into a 512-byte buffer (a longer line is cut), blanks tabs and newlines, shows it.
+void show_messagef(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Replaces every newline and tab in text by a blank, in place.
+void blank_controls(char* text);
+
+// When set, every message is handed here instead of being shown in a window (menurun-tool
+// check collects the diagnostics of a data file this way).
+extern void (*message_sink)(const char* text);

@@ -1,0 +1,38 @@
+// The text-mode video layer: every cell the system draws, saves or restores passes through
+// these routines. Rows 0-24, columns 0-79 on page 0; only the low bytes reach the console.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+// The cursor as the video service reports and accepts it.
+struct CursorState {
+    int16_t page;
+    int16_t look;  // start scan line << 8 | end scan line
+    int16_t row;
+    int16_t col;
+};
+
+constexpr int16_t HIDDEN_LOOK = 256;
+constexpr int16_t INPUT_LOOK = 7;
+constexpr int16_t SHIFT_LOOK = 0x0700;
+
+// The screen rectangle under a window and its saved cells, row by row.
+struct ScreenSave {
+    int16_t row;
+    int16_t col;
+    int16_t width;
+    int16_t height;
+    std::unique_ptr<uint16_t[]> buffer;  // null while nothing has been saved
+};
+
+constexpr uint16_t make_cell(uint8_t ch, uint16_t attr) { return uint16_t((attr & 0xFF00) | ch); }
+
+void scr_get_cursor(CursorState* cursor);
+void scr_set_cursor(const CursorState* cursor);
+void scr_move_cursor(int16_t row, int16_t col);
+// Each routine leaves the cursor on the last cell it positioned, not after it.
+void scr_write_string(int16_t row, int16_t col, const char* text, uint16_t attr);
+void scr_write_run(uint16_t cell, int16_t row, int16_t col, int16_t count);
+uint16_t scr_read_cell(int16_t row, int16_t col);
+void scr_read_row(uint16_t* buffer, int16_t row, int16_t col, int16_t count);
+void scr_write_row(const uint16_t* buffer, int16_t row, int16_t col, int16_t count);

@@ -1,0 +1,1 @@
+#include "script/loader.h"

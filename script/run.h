@@ -1,0 +1,12 @@
+// The script run loop and the command table.
+#pragma once
+#include <cstdint>
+
+#include "script/script.h"
+
+extern const char* const script_commands[];
+
+// 0 when the run has ended, -1 when the subline cannot be allocated.
+int16_t run_script(Script* script);
+char* cmd_goto(Script* script, char* p);
+char* cmd_return(Script* script, char* p);

@@ -1,0 +1,21 @@
+// The script record and the form of its command handlers.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "lex/sizes.h"
+#include "vars/value.h"
+
+struct Script {
+    char name[VARIABLE_NAME_SIZE];  // variable that receives the return value; may be empty
+    Value* return_value;            // that variable's Value at load time; not owned
+    std::unique_ptr<char[]> lines;  // the line store: NUL-ended lines, then one more NUL
+    int16_t capacity;
+    int16_t line_count;
+    int16_t current_line;
+};
+
+// A command handler: p is just after the keyword and its blanks. Returns where the run goes
+// on (further along the line, or its end), or nullptr to end the run. script may be nullptr
+// (the menu parser's set line).
+using CommandHandler = char* (*)(Script* script, char* p);

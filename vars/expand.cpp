@@ -1,0 +1,1 @@
+#include "vars/expand.h"

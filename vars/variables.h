@@ -1,0 +1,27 @@
+// The variable store: one list for the whole process, in order of creation, with the
+// environment as the fallback for names that are not defined.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "lex/sizes.h"
+#include "vars/value.h"
+
+struct Variable {
+    char name[VARIABLE_NAME_SIZE];  // letter case of the last set_variable
+    Value value;
+    std::unique_ptr<Variable> next;
+};
+
+extern std::unique_ptr<Variable> variable_list;
+
+// The Value of the variable named by the first word at name, or nullptr. A name that is
+// not in the list is upper-cased in place and, when the environment holds it, imported as
+// a new string variable. The pointer stays valid until free_variables.
+Value* find_variable(char* name);
+// Stores value under the first word (or quoted content) at name, taking over its string
+// (moved out only when stored). 1 when stored, 0 when no record could be had.
+int16_t set_variable(char* name, Value&& value);
+void free_variables();
+// One message window per variable, in order of creation.
+void dump_variables();
