@@ -1,7 +1,10 @@
 // Substitution of variable references ($name, ${name}, %name%) and the literal forms.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 // Expands source into dest (size bytes, always terminated). source is writable: names are
 // ended with a NUL while they are looked up, and undefined names are left upper-cased.
-void expand_text(char* dest, std::size_t size, char* source);
+// A result longer than size - 1 characters is cut there. Returns 0 when the whole result
+// fitted, -1 when it was cut (callers that must not run a cut command line refuse it).
+int16_t expand_text(char* dest, std::size_t size, char* source);
