@@ -1,0 +1,164 @@
+#include "driver/driver.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "datafile/run_state.h"
+#include "platform/test_console.h"
+#include "vars/variables.h"
+
+namespace {
+
+const std::string BANNER = driver_messages[5];
+
+// Runs the driver in a fresh temporary directory holding the given data files, on a memory
+// console, as the program's start or as a nested call.
+class Driver : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/menurun-driver-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        old_dir = std::filesystem::current_path();
+        std::filesystem::current_path(dir);
+        run = RunState{};
+        run.nested_run = run_main;
+        terminal.con.on_no_keys = [](MemoryConsole&) { return KEY_ESC; };
+    }
+    void TearDown() override {
+        std::filesystem::current_path(old_dir);
+        std::filesystem::remove_all(dir);
+        free_variables();
+        run = RunState{};
+    }
+    void write(const char* name, const char* text) { std::ofstream(name) << text; }
+    int16_t start(std::vector<const char*> args) {
+        storage.clear();
+        for (const char* a : args) storage.emplace_back(a, a + std::strlen(a) + 1);
+        pointers.clear();
+        for (auto& s : storage) pointers.push_back(s.data());
+        pointers.push_back(nullptr);
+        return run_main(int16_t(args.size()), pointers.data());
+    }
+    std::string err() const { return terminal.con.stream_text[STREAM_ERR]; }
+    std::string out() const { return terminal.con.stream_text[STREAM_OUT]; }
+
+    InstalledConsole terminal;
+    std::filesystem::path dir, old_dir;
+    std::vector<std::vector<char>> storage;
+    std::vector<char*> pointers;
+};
+
+TEST_F(Driver, UnknownOptionAtStartGoesToStandardError) {
+    EXPECT_EQ(start({"menurun", "-x"}), 2);
+    EXPECT_EQ(err(), "x in -x: unknown option.\n" + BANNER);
+    terminal.con.stream_text[STREAM_ERR].clear();
+    EXPECT_EQ(start({"menurun", "-dq"}), 2);
+    EXPECT_EQ(err(), "q in -dq: unknown option.\n" + BANNER);
+    EXPECT_EQ(terminal.con.row_text(10).substr(10, 5), "     ");  // no window drawn
+}
+
+TEST_F(Driver, MissingDataFileAtStart) {
+    EXPECT_EQ(start({"menurun", "-f", "nosuchfile"}), 3);
+    EXPECT_EQ(err(), "nosuchfile.dat: error: can not open menu file.\n" + BANNER);
+}
+
+TEST_F(Driver, DataFileNames) {
+    struct Row { std::vector<const char*> args; const char* path; };
+    const Row rows[] = {
+        {{"D:\\BIN\\INSTALL.EXE"}, "INSTALL.dat"},
+        {{"/usr/local/bin/menurun"}, "menurun.dat"},
+        {{"./setup.sh"}, "setup.dat"},
+        {{".hidden"}, ".hidden.dat"},
+        {{"menurun", "-f", "other"}, "other.dat"},
+        {{"menurun", "-fother"}, "other.dat"},
+        {{"menurun", "-f", "other.cfg"}, "other.cfg"},
+        {{"menurun", "-df", "../menus/setup", "main"}, "../menus/setup.dat"},
+        {{"menurun", "-f"}, "menurun.dat"},  // a trailing -f names nothing
+        {{"menurun", "-fa", "-fb"}, "b.dat"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.path);
+        EXPECT_EQ(start(r.args), 3);
+        EXPECT_STREQ(run.data_file_path, r.path);
+    }
+    EXPECT_EQ(run.debug_dump, 1);  // set by -df and never reset
+}
+
+TEST_F(Driver, PathThatDoesNotFitIsRefusedNotCut) {
+    // 200 + 1 + 54 characters and ".dat" just fit the 260-byte buffer.
+    std::string fits = std::string(200, 'a') + "/" + std::string(54, 'b');
+    std::filesystem::create_directory(std::string(200, 'a'));
+    write((fits + ".dat").c_str(), "menu main\nitem One return 1\n");
+    EXPECT_EQ(start({"menurun", "-f", fits.c_str()}), 1);
+    std::string too_long = fits + "b";
+    write((too_long + ".da").c_str(), "menu main\nitem One return 1\n");  // what a cut would open
+    EXPECT_EQ(start({"menurun", "-f", too_long.c_str()}), 3);
+    EXPECT_EQ(start({std::string(300, 'p').c_str()}), 3);
+}
+
+TEST_F(Driver, RunsFirstOrNamedMenuAndReturnsItsResult) {
+    write("menurun.dat",
+          "menu first\nitem Seven return 7\n"
+          "menu second\nitem Eight return 8\nitem Nine return 9\n");
+    EXPECT_EQ(start({"menurun"}), 7);
+    terminal.con.push_keys({KEY_DOWN, KEY_ENTER});
+    EXPECT_EQ(start({"menurun", "SECOND"}), 9);
+    EXPECT_EQ(start({"menurun", "third"}), -1);  // no such section
+    EXPECT_EQ(run.nesting_depth, 0);
+}
+
+TEST_F(Driver, UnknownModeRunsNothing) {
+    write("menu.dat", "menu main\nitem x return 3\n");
+    std::strcpy(run.data_file_path, "menu.dat");
+    EXPECT_EQ(start({"unknown", "main"}), 0);
+    EXPECT_TRUE(terminal.con.commands.empty());
+}
+
+TEST_F(Driver, DumpIsPrintedAfterDrawing) {
+    write("x.dat", "menu main at 2,10 name Demo\nitem One return 1\n");
+    EXPECT_EQ(start({"menurun", "-d", "-f", "x", "main"}), 1);
+    EXPECT_EQ(out().rfind("MENU\n\tNAME: Demo\n\tROW: 2\tCOL: 10\n", 0), 0u) << out();
+}
+
+TEST_F(Driver, NestedFailuresShowWindows) {
+    std::strcpy(run.data_file_path, "gone.dat");
+    run.nesting_depth = 1;
+    std::vector<std::string> seen;
+    terminal.con.on_key_wait = [&](MemoryConsole& c) { seen.push_back(c.row_text(11)); };
+    terminal.con.push_key(KEY_ENTER);
+    EXPECT_EQ(start({"menu", "main"}), -1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_NE(seen[0].find("gone.dat: error: can not open menu file"), std::string::npos);
+    EXPECT_TRUE(err().empty());
+    run.nesting_depth = 0;
+}
+
+// A menu that opens itself unwinds at the nesting limit instead of exhausting the stack.
+TEST_F(Driver, SelfNestingMenuUnwinds) {
+    write("menurun.dat", "menu main\nitem Again menu main\n");
+    std::vector<std::string> seen;
+    terminal.con.on_key_wait = [&](MemoryConsole& c) { seen.push_back(c.row_text(11)); };
+    EXPECT_EQ(start({"menurun"}), 0);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_NE(seen[0].find("error: no memory for menu"), std::string::npos);
+    EXPECT_EQ(run.nesting_depth, 0);
+}
+
+TEST_F(Driver, VariablesLiveAsLongAsTheOutermostRun) {
+    write("menurun.dat",
+          "menu main\nset kept type int 4\nitem Go script \"child result\" return result\n"
+          "set result type int 0\n"
+          "script child\nset inner 1\nreturn $kept\n");
+    EXPECT_EQ(start({"menurun"}), 4);
+    EXPECT_EQ(variable_list, nullptr);
+}
+
+}  // namespace
