@@ -1,1 +1,200 @@
 #include "lex/words.h"
+
+#include <cstdint>
+
+#include "lex/sizes.h"
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool ends_word(char c) { return c == '\0' || is_blank(c); }
+
+// Bit 5 decides case, so '[' matches '{' as 'a' matches 'A'.
+bool same_under_case(char a, char b) {
+    return (static_cast<unsigned char>(a) | 0x20) == (static_cast<unsigned char>(b) | 0x20);
+}
+
+// Where the word or quoted string at p ends, as copy_word returns it; content_start and
+// content_end delimit what copy_word copies.
+char* word_bounds(char* p, char** content_start, char** content_end) {
+    if (*p == '"') {
+        char* q = p + 1;
+        *content_start = q;
+        while (*q != '\0' && *q != '"') ++q;
+        *content_end = q;
+        return *q == '"' ? q + 1 : q;
+    }
+    char* q = skip_nonblanks(p);
+    *content_start = p;
+    *content_end = q;
+    return q;
+}
+
+// Copies [from, to) into d, at most size - 1 characters, and terminates d.
+void copy_cut(char* d, std::size_t size, const char* from, const char* to) {
+    if (size == 0) return;
+    std::size_t n = 0;
+    while (from + n < to && n < size - 1) {
+        d[n] = from[n];
+        ++n;
+    }
+    d[n] = '\0';
+}
+
+// Copies [from, to) into d, whatever its length, and terminates d.
+void copy_all(char* d, const char* from, const char* to) {
+    while (from < to) *d++ = *from++;
+    *d = '\0';
+}
+
+}  // namespace
+
+bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+char* skip_blanks(char* p) {
+    while (is_blank(*p)) ++p;
+    return p;
+}
+
+char* skip_nonblanks(char* p) {
+    while (!ends_word(*p)) ++p;
+    return p;
+}
+
+char* next_word(char* p) { return skip_blanks(skip_nonblanks(skip_blanks(p))); }
+
+int16_t word_is(const char* p, const char* keyword) {
+    while (is_blank(*p)) ++p;
+    const char* k = keyword;
+    while (!ends_word(*k) && !ends_word(*p) && same_under_case(*k, *p)) {
+        ++k;
+        ++p;
+    }
+    return ends_word(*k) && ends_word(*p) ? 1 : 0;
+}
+
+int16_t lookup_word(const char* p, const char* const table[]) {
+    for (int16_t i = 0; table[i][0] != '\0'; ++i) {
+        if (word_is(p, table[i])) return i;
+    }
+    return -1;
+}
+
+char* read_digits16(char* p, int16_t* target) {
+    while (is_digit(*p)) {
+        *target = wrap16(*target * 10 + (*p - '0'));
+        ++p;
+    }
+    return p;
+}
+
+char* read_number16(char* p, int16_t* result) {
+    char* start = p;
+    p = skip_blanks(p);
+    bool negative = false;
+    if (*p == '+' || *p == '-') {
+        negative = *p == '-';
+        ++p;
+    }
+    int16_t value = 0;
+    if (!is_digit(*p)) {
+        // No digits: nothing was read, as the standard conversion reports it.
+        *result = 0;
+        return start;
+    }
+    p = read_digits16(p, &value);
+    *result = negative ? wrap16(-static_cast<int32_t>(value)) : value;
+    return p;
+}
+
+char* parse_pair(char* p, int16_t* a, int16_t* b) {
+    bool a_negative = false;
+    bool b_negative = false;
+    if (*p == '-') {
+        a_negative = true;
+        ++p;
+    }
+    p = read_digits16(p, a);
+    if (*p == ',') ++p;
+    if (*p == '-') {
+        b_negative = true;
+        ++p;
+    }
+    p = read_digits16(p, b);
+    if (a_negative) *a = wrap16(-static_cast<int32_t>(*a));
+    if (b_negative) *b = wrap16(-static_cast<int32_t>(*b));
+    return p;
+}
+
+char* copy_word(char* d, char* p) {
+    char* from = nullptr;
+    char* to = nullptr;
+    char* after = word_bounds(p, &from, &to);
+    copy_all(d, from, to);
+    return after;
+}
+
+char* copy_word_n(char* d, std::size_t size, char* p) {
+    char* from = nullptr;
+    char* to = nullptr;
+    char* after = word_bounds(p, &from, &to);
+    copy_cut(d, size, from, to);
+    return after;
+}
+
+char* skip_word(char* p) {
+    char* from = nullptr;
+    char* to = nullptr;
+    return word_bounds(p, &from, &to);
+}
+
+// Saturates at the largest 16-bit count, so that a caller never sees a negative length.
+int16_t word_length(const char* p) {
+    const char* q = p;
+    if (*q == '"') {
+        ++q;
+        while (*q != '\0' && *q != '"') ++q;
+    } else {
+        while (!ends_word(*q)) ++q;
+    }
+    std::ptrdiff_t n = q - p;
+    return n > INT16_MAX ? INT16_MAX : static_cast<int16_t>(n);
+}
+
+char* copy_token(char* d, char* p) {
+    char* end = skip_nonblanks(p);
+    copy_all(d, p, end);
+    return end;
+}
+
+char* copy_token_n(char* d, std::size_t size, char* p) {
+    char* end = skip_nonblanks(p);
+    copy_cut(d, size, p, end);
+    return end;
+}
+
+void upper_string(char* s) {
+    for (; *s != '\0'; ++s) {
+        if (*s >= 'a' && *s <= 'z') *s = static_cast<char>(*s - 'a' + 'A');
+    }
+}
+
+void lower_string(char* s) {
+    for (; *s != '\0'; ++s) {
+        if (*s >= 'A' && *s <= 'Z') *s = static_cast<char>(*s - 'A' + 'a');
+    }
+}
+
+// The scan looks at the first character only as a possible full stop: ".dat" keeps its
+// form, while a lone separator gets the extension after it.
+void add_default_extension(char* path, const char* extension) {
+    std::size_t length = 0;
+    while (path[length] != '\0') ++length;
+    std::size_t i = length > 0 ? length - 1 : 0;
+    while (i > 0 && path[i] != '\\' && path[i] != ':' && path[i] != '.' && path[i] != '/') --i;
+    if (path[i] == '.') return;
+    char* end = path + length;
+    while (*extension != '\0') *end++ = *extension++;
+    *end = '\0';
+}

@@ -1,0 +1,236 @@
+#include "lex/words.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// A writable copy of a literal, as the scanners work on their callers' buffers.
+struct Text {
+    char buf[128];
+    explicit Text(const char* s) {
+        std::memset(buf, 0, sizeof buf);
+        std::strcpy(buf, s);
+    }
+    char* at(int offset = 0) { return buf + offset; }
+    int offset_of(const char* p) const { return static_cast<int>(p - buf); }
+};
+
+}  // namespace
+
+TEST(IsBlank, ExactlySixCharacters) {
+    for (int c = 0; c < 256; ++c) {
+        bool expected = c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+        EXPECT_EQ(is_blank(static_cast<char>(c)), expected) << c;
+    }
+}
+
+TEST(SkipScanners, StopWhereTheirRuleEnds) {
+    struct Row { const char* text; int skip_blanks, skip_nonblanks, next_word; };
+    const Row rows[] = {
+        {"", 0, 0, 0},
+        {"   ", 3, 0, 3},
+        {"abc", 0, 3, 3},
+        {"abc  ", 0, 3, 5},
+        {" \t\r\n\v\fx y", 6, 0, 8},
+        {"one two", 0, 3, 4},
+        {"  one \t two", 2, 0, 8},
+        {"\"a b\" c", 0, 2, 3},  // next_word knows no quoted strings
+        {"\xA0\xFF z", 0, 2, 3},  // high characters are no blanks
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        Text t(r.text);
+        EXPECT_EQ(t.offset_of(skip_blanks(t.at())), r.skip_blanks);
+        EXPECT_EQ(t.offset_of(skip_nonblanks(t.at())), r.skip_nonblanks);
+        EXPECT_EQ(t.offset_of(next_word(t.at())), r.next_word);
+    }
+}
+
+TEST(WordIs, MatchesTheWholeFirstWordUnderBitFiveCase) {
+    struct Row { const char* text; const char* keyword; int16_t result; };
+    const Row rows[] = {
+        {"menu", "menu", 1},     {"MENU", "menu", 1},      {"Menu", "menu", 1},
+        {"  menu main", "menu", 1}, {"\tmenu", "menu", 1}, {"menus", "menu", 0},
+        {"men", "menu", 0},      {"menu,", "menu", 0},     {"", "menu", 0},
+        {"", "", 1},             {"   ", "", 1},           {"x", "", 0},
+        {"[x", "{x", 1},         {"@", "`", 1},            {"1", "\x11", 1},
+        {"set x", "set y", 1},  // the keyword's comparison ends at its blank
+        {"\"set", "set", 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.text) + " / " + r.keyword);
+        EXPECT_EQ(word_is(r.text, r.keyword), r.result);
+    }
+}
+
+TEST(LookupWord, FirstMatchingIndexOrMinusOne) {
+    const char* const table[] = {"unknown", "menu", "script", "MENU", ""};
+    struct Row { const char* text; int16_t index; };
+    const Row rows[] = {
+        {"menu x", 1}, {"Script", 2}, {"unknown", 0}, {"", -1}, {"   ", -1}, {"nothing", -1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(lookup_word(r.text, table), r.index);
+    }
+    const char* const empty[] = {""};
+    EXPECT_EQ(lookup_word("menu", empty), -1);
+}
+
+TEST(ParsePair, ReadsSignsCommaAndWraps) {
+    struct Row { const char* text; int16_t a0, b0; int16_t a, b; int used; };
+    const Row rows[] = {
+        {"10,20", 0, 0, 10, 20, 5},  {"-3,-4", 0, 0, -3, -4, 5}, {"5-7", 0, 0, 5, -7, 3},
+        {"5 7", 0, 0, 5, 0, 1},      {"+5", 0, 0, 0, 0, 0},      {"70000", 0, 0, 4464, 0, 5},
+        {"5", 0, 9, 5, 9, 1},        {",7", 3, 0, 3, 7, 2},      {"", 1, 2, 1, 2, 0},
+        {"-,-", 4, 6, -4, -6, 3},    // a sign without digits negates what the target holds
+        {"12,3", 1, 1, 112, 13, 4},  // digits accumulate onto the targets
+        {"-32768,32768", 0, 0, -32768, -32768, 12},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        Text t(r.text);
+        int16_t a = r.a0, b = r.b0;
+        EXPECT_EQ(t.offset_of(parse_pair(t.at(), &a, &b)), r.used);
+        EXPECT_EQ(a, r.a);
+        EXPECT_EQ(b, r.b);
+    }
+}
+
+TEST(ReadDigits16, KeepsTheLowSixteenBits) {
+    struct Row { const char* text; int16_t start; int16_t value; int used; };
+    const Row rows[] = {
+        {"70000", 0, 4464, 5},      {"4294967297", 0, 1, 10}, {"32767", 0, 32767, 5},
+        {"32768", 0, -32768, 5},    {"65535", 0, -1, 5},      {"12ab", 0, 12, 2},
+        {"ab", 7, 7, 0},            {"3", 4, 43, 1},          {"99999999999999999999", 0, -1, 20},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        Text t(r.text);
+        int16_t v = r.start;
+        EXPECT_EQ(t.offset_of(read_digits16(t.at(), &v)), r.used);
+        EXPECT_EQ(v, r.value);
+    }
+}
+
+TEST(ReadNumber16, StandardConversionInSixteenBits) {
+    struct Row { const char* text; int16_t value; int used; };
+    const Row rows[] = {
+        {"12", 12, 2},      {"  -3 x", -3, 4},  {"\t+7", 7, 3},     {"70000", 4464, 5},
+        {"-70000", -4464, 6}, {"-32768", -32768, 6}, {"32768", -32768, 5}, {"x", 0, 0},
+        {"", 0, 0},         {"  -", 0, 0},      {"+-1", 0, 0},      {"5+5", 5, 1},
+        {"-4294967297", -1, 11},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        Text t(r.text);
+        int16_t v = 99;
+        EXPECT_EQ(t.offset_of(read_number16(t.at(), &v)), r.used);
+        EXPECT_EQ(v, r.value);
+    }
+}
+
+TEST(CopyWord, WordOrQuotedContent) {
+    struct Row { const char* text; const char* copied; int after; int16_t length; };
+    const Row rows[] = {
+        {"\"a b\" c", "a b", 5, 4},   {"\"ab d", "ab d", 5, 5},    {"one two", "one", 3, 3},
+        {" x", "", 0, 0},              {"", "", 0, 0},             {"\"\"", "", 2, 1},
+        {"\"abc", "abc", 4, 4},        {"ab\"c d\"", "ab\"c", 4, 4}, {"\"a\"b", "a", 3, 2},
+        {"\"ab d\" x", "ab d", 6, 5},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        Text t(r.text);
+        char d[64];
+        std::memset(d, 'Z', sizeof d);
+        EXPECT_EQ(t.offset_of(copy_word(d, t.at())), r.after);
+        EXPECT_STREQ(d, r.copied);
+        EXPECT_EQ(t.offset_of(skip_word(t.at())), r.after);
+        EXPECT_EQ(word_length(t.at()), r.length);
+        EXPECT_STREQ(t.buf, r.text);  // the source is not written
+    }
+}
+
+TEST(CopyWordN, CutsAtSizeAndReturnsTheSamePosition) {
+    struct Row { const char* text; std::size_t size; const char* copied; int after; };
+    const Row rows[] = {
+        {"abcdef x", 4, "abc", 6}, {"\"ab cd\" x", 3, "ab", 7}, {"abc", 4, "abc", 3},
+        {"abc", 1, "", 3},         {"\"abc", 10, "abc", 4},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        Text t(r.text);
+        char d[16];
+        std::memset(d, 'Z', sizeof d);
+        EXPECT_EQ(t.offset_of(copy_word_n(d, r.size, t.at())), r.after);
+        EXPECT_STREQ(d, r.copied);
+        EXPECT_EQ(d[r.size], 'Z');  // nothing written past the given size
+    }
+    Text t("abc");
+    char untouched = 'Z';
+    EXPECT_EQ(t.offset_of(copy_word_n(&untouched, 0, t.at())), 3);
+    EXPECT_EQ(untouched, 'Z');
+}
+
+TEST(CopyToken, QuotesAreOrdinary) {
+    struct Row { const char* text; std::size_t size; const char* copied; const char* cut; int after; };
+    const Row rows[] = {
+        {"\"a b\" c", 3, "\"a", "\"a", 2}, {"word next", 3, "word", "wo", 4},
+        {"", 3, "", "", 0},               {" x", 3, "", "", 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        Text t(r.text);
+        char d[32];
+        EXPECT_EQ(t.offset_of(copy_token(d, t.at())), r.after);
+        EXPECT_STREQ(d, r.copied);
+        char small[8];
+        std::memset(small, 'Z', sizeof small);
+        EXPECT_EQ(t.offset_of(copy_token_n(small, r.size, t.at())), r.after);
+        EXPECT_STREQ(small, r.cut);
+        EXPECT_EQ(small[r.size], 'Z');
+    }
+}
+
+TEST(CaseConversion, OnlyAsciiLettersChange) {
+    Text up("a1z[{\xE1\xC1 Mx");
+    upper_string(up.at());
+    EXPECT_STREQ(up.buf, "A1Z[{\xE1\xC1 MX");
+    Text low("A1Z@[\xC1\xE1 mX");
+    lower_string(low.at());
+    EXPECT_STREQ(low.buf, "a1z@[\xC1\xE1 mx");
+    Text empty("");
+    upper_string(empty.at());
+    lower_string(empty.at());
+    EXPECT_STREQ(empty.buf, "");
+}
+
+TEST(AddDefaultExtension, AppendsOnlyWithoutAnExtension) {
+    struct Row { const char* path; const char* result; };
+    const Row rows[] = {
+        {"setup", "setup.dat"},
+        {"setup.cfg", "setup.cfg"},
+        {"setup.", "setup."},
+        {"d:\\dir.x\\menu", "d:\\dir.x\\menu.dat"},
+        {"dir.x\\file", "dir.x\\file.dat"},
+        {"a:", "a:.dat"},
+        {".dat", ".dat"},
+        {"\\", "\\.dat"},
+        {"", ".dat"},
+        {".", "."},
+        {"x", "x.dat"},
+        {"../menus/setup", "../menus/setup.dat"},
+        {"dir.d/setup", "dir.d/setup.dat"},
+        {"/", "/.dat"},
+        {".profile", ".profile"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.path);
+        Text t(r.path);
+        add_default_extension(t.at(), ".dat");
+        EXPECT_STREQ(t.buf, r.result);
+    }
+}
