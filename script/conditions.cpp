@@ -1,1 +1,114 @@
 #include "script/conditions.h"
+
+#include <cstring>
+#include <iterator>
+
+#include "lex/words.h"
+#include "platform/memory.h"
+#include "platform/system.h"
+#include "screen/message.h"
+
+const char* const if_conditions[] = {"inrange", "isdir", "isfile", "isdev", "issame", ""};
+static constexpr ConditionHandler condition_handlers[] = {
+    cond_inrange, cond_isdir, cond_isfile, cond_isdev, cond_issame,
+};
+static_assert(std::size(condition_handlers) == std::size(if_conditions) - 1);
+
+namespace {
+
+char* end_of_line(char* p) { return p + std::strlen(p); }
+
+// The position after the word at p, blanks skipped; quotes are ordinary characters.
+char* after_token(char* p) { return skip_blanks(skip_nonblanks(p)); }
+
+// Sets *flag to 1 when the path word at p names something of the wanted kind, else 0. A
+// path that does not fit the path buffer makes the test false: it is never cut.
+char* test_path(char* p, int16_t* flag, PathKind wanted) {
+    *flag = 0;
+    std::unique_ptr<char[]> path = alloc_text(PATH_BUFFER_SIZE);
+    if (!path) {
+        show_message("error: not enough memory for dirname");
+        return after_token(p);
+    }
+    if (skip_nonblanks(p) - p < PATH_BUFFER_SIZE) {
+        copy_token_n(path.get(), PATH_BUFFER_SIZE, p);
+        if (sys_path_kind(path.get()) == wanted) *flag = 1;
+    }
+    return after_token(p);
+}
+
+// A word or quoted text copied into a block of its own; nullptr after the message when
+// memory runs out.
+std::unique_ptr<char[]> copy_argument(char** p) {
+    std::unique_ptr<char[]> copy = alloc_text(static_cast<std::size_t>(word_length(*p)) + 2);
+    if (!copy) {
+        show_message("error: not enough memory for string compare");
+        return nullptr;
+    }
+    *p = copy_word(copy.get(), *p);
+    return copy;
+}
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+// if [not] CONDITION ARGUMENTS COMMANDS...: returns the position of the commands after the
+// condition when the outcome is true, else the end of the line (the rest is skipped).
+char* cmd_if(Script*, char* p) {
+    int16_t flag = -1;
+    bool negate = false;
+    if (word_is(p, "not")) {
+        p = next_word(p);
+        negate = true;
+    }
+    int16_t condition = lookup_word(p, if_conditions);
+    if (condition < 0) {
+        show_messagef("error: unknown if word: %s", p);
+        return end_of_line(p);
+    }
+    p = condition_handlers[condition](next_word(p), &flag);
+    if (flag == -1) return end_of_line(p);
+    bool outcome = (flag != 0) != negate;
+    return outcome ? p : end_of_line(p);
+}
+
+// inrange VALUE [lo-hi]: the first character of the value word lies in lo (inclusive) to hi
+// (exclusive), compared as signed 8-bit codes. A range word without its opening bracket,
+// a missing one, or one too short to hold both bounds, makes the test false.
+char* cond_inrange(char* p, int16_t* flag) {
+    int8_t tested = static_cast<int8_t>(*p);
+    char* range = next_word(p);
+    *flag = 0;
+    if (range[0] == '[' && !is_blank(range[1]) && range[1] != '\0' && !is_blank(range[2]) && range[2] != '\0' &&
+        !is_blank(range[3]) && range[3] != '\0') {
+        int8_t low = static_cast<int8_t>(range[1]);
+        int8_t high = static_cast<int8_t>(range[3]);
+        if (low <= tested && tested < high) *flag = 1;
+    }
+    return next_word(range);
+}
+
+char* cond_isdir(char* p, int16_t* flag) { return test_path(p, flag, PATH_DIRECTORY); }
+char* cond_isfile(char* p, int16_t* flag) { return test_path(p, flag, PATH_REGULAR); }
+char* cond_isdev(char* p, int16_t* flag) { return test_path(p, flag, PATH_DEVICE); }
+
+// issame A B: the two words (or quoted texts) are equal, letter case ignored. When memory
+// for a copy runs out the flag stays as it was (not evaluated) and the end of the line is
+// returned, so the if command skips the rest of its line.
+char* cond_issame(char* p, int16_t* flag) {
+    p = skip_blanks(p);
+    std::unique_ptr<char[]> first = copy_argument(&p);
+    if (!first) return end_of_line(p);
+    p = skip_blanks(p);
+    std::unique_ptr<char[]> second = copy_argument(&p);
+    if (!second) return end_of_line(p);
+    const char* a = first.get();
+    const char* b = second.get();
+    while (*a != '\0' && *b != '\0' && upper(*a) == upper(*b)) {
+        ++a;
+        ++b;
+    }
+    *flag = (*a == '\0' && *b == '\0') ? 1 : 0;
+    return skip_blanks(p);
+}

@@ -1,1 +1,104 @@
 #include "script/editor.h"
+
+#include "lex/sizes.h"
+#include "lex/words.h"
+#include "platform/console.h"
+
+namespace {
+
+constexpr uint8_t SCAN_HOME = 0x47, SCAN_LEFT = 0x4B, SCAN_RIGHT = 0x4D, SCAN_END = 0x4F;
+constexpr uint8_t SCAN_DELETE = 0x53;
+
+struct Field {
+    int16_t row;
+    int16_t col;
+    int16_t length;
+    uint16_t attr;  // the attribute of the first cell, in the high byte
+};
+
+int16_t field_col(const Field& field, int16_t pos) { return wrap16(field.col + pos); }
+
+uint8_t field_char(const Field& field, int16_t pos) {
+    return uint8_t(scr_read_cell(field.row, field_col(field, pos)) & 0xFF);
+}
+
+void put_char(const Field& field, int16_t pos, uint8_t ch) {
+    scr_write_run(make_cell(ch, field.attr), field.row, field_col(field, pos), 1);
+}
+
+// Moves the characters right of pos one cell left and blanks the last cell, with the cursor
+// out of sight while the cells are read and written; the cursor then returns to pos.
+void delete_at(const Field& field, int16_t pos) {
+    CursorState scratch;
+    scr_get_cursor(&scratch);
+    int16_t look = scratch.look;
+    scratch.look = SHIFT_LOOK;
+    scr_set_cursor(&scratch);
+    for (int16_t i = wrap16(pos + 1); i < field.length; ++i) put_char(field, wrap16(i - 1), field_char(field, i));
+    put_char(field, wrap16(field.length - 1), ' ');
+    scratch.look = look;
+    scr_set_cursor(&scratch);
+}
+
+// Reads the field from the screen into buffer and trims its trailing blanks.
+void take_text(const Field& field, char* buffer) {
+    for (int16_t i = 0; i < field.length; ++i) buffer[i] = static_cast<char>(field_char(field, i));
+    buffer[field.length] = '\0';
+    for (int16_t i = field.length; i > 0 && is_blank(buffer[i - 1]); --i) buffer[i - 1] = '\0';
+}
+
+}  // namespace
+
+int16_t edit_field(char* buffer, int16_t length, const CursorState* start) {
+    if (length <= 0) return 0;
+    Field field{start->row, start->col, length, 0};
+    field.attr = scr_read_cell(field.row, field.col) & 0xFF00;
+    scr_move_cursor(field.row, field.col);
+    // A field laid over text starts with that text, in the field's colours.
+    for (int16_t i = 0; i < length; ++i) put_char(field, i, field_char(field, i));
+    scr_move_cursor(field.row, field.col);
+    int16_t pos = 0;
+    for (;;) {
+        uint16_t key;
+        while ((key = con_key_test()) == 0) {
+        }
+        uint8_t ch = uint8_t(key & 0xFF);
+        if (ch == 0) {
+            switch (key >> 8) {
+                case SCAN_LEFT:
+                    if (pos > 0) --pos;
+                    break;
+                case SCAN_RIGHT:
+                    if (pos < length - 1) ++pos;
+                    break;
+                case SCAN_HOME: pos = 0; break;
+                case SCAN_END: pos = wrap16(length - 1); break;
+                case SCAN_DELETE: delete_at(field, pos); break;
+                default:  // other extended keys confirm and stay for the next reader
+                    take_text(field, buffer);
+                    return 0;
+            }
+        } else {
+            switch (ch) {
+                case 8:
+                    if (pos > 0) --pos;
+                    break;
+                case 13:
+                case 10:
+                    con_key_read();
+                    take_text(field, buffer);
+                    return 0;
+                case 27: con_key_read(); return -1;
+                case 3:
+                case 4: return -1;  // left in the buffer: the caller's reader sees them too
+                default:
+                    put_char(field, pos, ch);
+                    ++pos;
+                    break;
+            }
+        }
+        if (pos == length) pos = wrap16(length - 1);  // typing on keeps overwriting the last cell
+        scr_move_cursor(field.row, field_col(field, pos));
+        con_key_read();
+    }
+}

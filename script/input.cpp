@@ -1,1 +1,169 @@
 #include "script/input.h"
+
+#include <cstring>
+
+#include "datafile/reader.h"
+#include "datafile/run_state.h"
+#include "lex/words.h"
+#include "platform/console.h"
+#include "platform/memory.h"
+#include "platform/system.h"
+#include "screen/message.h"
+#include "screen/video.h"
+#include "script/editor.h"
+#include "vars/variables.h"
+
+namespace {
+
+const char* const getchar_words[] = {"letter", "lowercase", "uppercase", "number", ""};
+enum GetcharWord { GETCHAR_LETTER, GETCHAR_LOWERCASE, GETCHAR_UPPERCASE, GETCHAR_NUMBER };
+
+char* end_of_line(char* p) { return p + std::strlen(p); }
+
+bool is_letter(uint8_t ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
+
+// Applies the option words from p on to ch, in their order: conversions change what the
+// later tests see. False when a test refuses the character. Unknown words do nothing.
+bool apply_getchar_words(char* p, uint8_t* ch) {
+    for (; *p != '\0'; p = next_word(p)) {
+        switch (lookup_word(p, getchar_words)) {
+            case GETCHAR_LETTER:
+                if (!is_letter(*ch)) return false;
+                break;
+            case GETCHAR_NUMBER:
+                if (*ch < '0' || *ch > '9') return false;
+                break;
+            case GETCHAR_LOWERCASE:
+                if (*ch >= 'A' && *ch <= 'Z') *ch = uint8_t(*ch - 'A' + 'a');
+                break;
+            case GETCHAR_UPPERCASE:
+                if (*ch >= 'a' && *ch <= 'z') *ch = uint8_t(*ch - 'a' + 'A');
+                break;
+            default: break;
+        }
+    }
+    return true;
+}
+
+// Stores text as a string under the variable named at name: its first word, or the content
+// of a double-quoted text; empty when the text begins with a blank. Nothing is stored when
+// the string cannot be allocated (read_string_value has reported it).
+void store_string(char* name, char* text) {
+    Value value{};
+    value.kind = VALUE_STR;
+    read_string_value(text, &value);
+    if (value.string_value) set_variable(name, std::move(value));
+}
+
+bool holds_blank(const char* text) {
+    for (; *text != '\0'; ++text)
+        if (is_blank(*text)) return true;
+    return false;
+}
+
+// Runs {mode, rest of the line} as a nested run; its result is not used.
+char* nested_run(const char* mode_word, char* p) {
+    char* end = end_of_line(p);
+    char mode[8] = {};
+    std::strncpy(mode, mode_word, sizeof mode - 1);
+    char* argv[3] = {mode, p, nullptr};
+    if (run.nested_run != nullptr) run.nested_run(2, argv);
+    return end;
+}
+
+}  // namespace
+
+// getchar NAME [letter|lowercase|uppercase|number]...: waits for a key that the option words
+// accept, echoing every key tried on the standard output at the same cell, and stores it as
+// a one-character string. Option words that are none of the four are reported once, before
+// the first key, and otherwise ignored.
+char* cmd_getchar(Script*, char* p) {
+    char* name = p;
+    char* words = next_word(p);
+    for (char* q = words; *q != '\0'; q = next_word(q))
+        if (lookup_word(q, getchar_words) < 0) show_messagef("warning: unknown getchar keyword: %s", q);
+
+    CursorState input, saved;
+    scr_get_cursor(&input);
+    saved = input;
+    input.look = INPUT_LOOK;
+    uint8_t ch;
+    for (;;) {
+        scr_set_cursor(&input);
+        ch = uint8_t(con_key_read() & 0xFF);
+        char echo = static_cast<char>(ch);
+        sys_write(STREAM_OUT, &echo, 1);
+        if (ch == 0) continue;  // extended keys have no character
+        if (apply_getchar_words(words, &ch)) break;
+    }
+    char text[2] = {static_cast<char>(ch), '\0'};
+    store_string(name, text);
+    scr_set_cursor(&saved);
+    return end_of_line(p);
+}
+
+// getstring NAME [length N] [uppercase|lowercase] [wordonly] [allownull]: edits a field of N
+// cells at the cursor until its text is accepted and stores its first word. Ends the run
+// (nullptr) when the length is missing, 0 or negative, when the buffer cannot be had, and
+// when the user cancels the field.
+char* cmd_getstring(Script*, char* p) {
+    char* name = p;
+    int16_t length = 0;
+    int16_t convert = 0;  // 1 upper case, 2 lower case
+    bool word_only = false;
+    bool allow_null = false;
+    for (char* q = next_word(p); *q != '\0';) {
+        if (word_is(q, "length")) {
+            q = next_word(q);
+            length = 0;
+            read_number16(q, &length);
+        } else if (word_is(q, "uppercase")) {
+            convert = 1;
+        } else if (word_is(q, "lowercase")) {
+            convert = 2;
+        } else if (word_is(q, "wordonly")) {
+            word_only = true;
+        } else if (word_is(q, "allownull")) {
+            allow_null = true;
+        } else {
+            show_messagef("warning: unknown getstring keyword: %s", q);
+        }
+        q = next_word(q);
+    }
+    if (length <= 0) {
+        show_message("error: 0 zero string length");
+        return nullptr;
+    }
+    std::unique_ptr<char[]> buffer = alloc_text(static_cast<std::size_t>(length) + 1);
+    if (!buffer) {
+        show_message("error: no memory for word buffer");
+        return nullptr;
+    }
+    CursorState input, saved;
+    scr_get_cursor(&input);
+    saved = input;
+    input.look = INPUT_LOOK;
+    scr_set_cursor(&input);
+    for (;;) {
+        if (edit_field(buffer.get(), length, &input) < 0) {
+            scr_set_cursor(&saved);
+            return nullptr;
+        }
+        if (convert == 1) upper_string(buffer.get());
+        if (convert == 2) lower_string(buffer.get());
+        if (!allow_null && buffer[0] == '\0') {
+            show_message("Input is required");
+        } else if (word_only && holds_blank(buffer.get())) {
+            show_message("Spaces are not allowed");
+        } else {
+            break;
+        }
+    }
+    store_string(name, buffer.get());
+    scr_set_cursor(&saved);
+    return end_of_line(p);
+}
+
+char* cmd_runmenu(Script*, char* p) { return nested_run("menu", p); }
+
+char* cmd_runscript(Script*, char* p) { return nested_run("script", p); }

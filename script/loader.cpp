@@ -1,1 +1,139 @@
 #include "script/loader.h"
+
+#include <cstring>
+
+#include "datafile/reader.h"
+#include "lex/words.h"
+#include "platform/memory.h"
+#include "screen/message.h"
+#include "script/run.h"
+#include "vars/variables.h"
+
+namespace {
+
+// 1 when the line is the header of the wanted section: its first word is "script" and,
+// when a name argument is given, the section name after it is the name argument's first
+// word. An empty name argument matches only a header without a section name.
+int16_t is_wanted_header(char* line, const char* name) {
+    if (!word_is(line, "script")) return 0;
+    if (name == nullptr) return 1;
+    return word_is(next_word(line), name);
+}
+
+// Binds the return variable named by the second word of the name argument. 0 when there
+// is none to bind or it was found, -1 after the message when it is not defined. The name
+// argument is upper-cased in place from its second word on when the variable list does
+// not hold it (the environment is then asked for the whole rest of the text).
+int16_t bind_return_variable(Script* script, char* name) {
+    if (name == nullptr) return 0;
+    char* second = next_word(name);
+    if (*second == '\0') return 0;
+    Value* value = find_variable(second);
+    if (value == nullptr) {
+        show_messagef("error: return value has not been set: %s", second);
+        return -1;
+    }
+    script->return_value = value;
+    copy_token_n(script->name, sizeof script->name, second);
+    return 0;
+}
+
+// Reads the header words after the section name: "name" and the word after it replace the
+// name of the return variable; every other word is reported and passed over.
+void read_header_words(Script* script, char* p) {
+    p = skip_blanks(p);
+    while (*p != '\0') {
+        if (word_is(p, "name")) {
+            p = next_word(p);
+            p = copy_word_n(script->name, sizeof script->name, p);
+        } else {
+            show_messagef("warning: unrecognized script word: %s", p);
+            p = next_word(p);
+        }
+        p = skip_blanks(p);
+    }
+}
+
+}  // namespace
+
+int16_t load_script(FILE* file, Script* script, char* name) {
+    int16_t size = LINE_BUFFER_SIZE;
+    std::unique_ptr<char[]> line = alloc_shrinking(&size);
+    if (!line) {
+        show_message("error: no memory for input line");
+        return -1;
+    }
+    release_script(script);
+
+    for (;;) {
+        if (read_line(file, line.get(), size) == nullptr) {
+            show_messagef("error: can not find script: %s", name ? name : "");
+            return -1;
+        }
+        if (is_wanted_header(line.get(), name)) break;
+    }
+    if (bind_return_variable(script, name) != 0) return -1;
+    // The words after "script" and the section name.
+    read_header_words(script, next_word(next_word(line.get())));
+    return store_script_lines(file, script, line.get(), size);
+}
+
+int16_t store_script_lines(FILE* file, Script* script, char* line, int16_t size) {
+    script->capacity = SCRIPT_STORE_SIZE;
+    std::unique_ptr<char[]> store = alloc_text(static_cast<std::size_t>(script->capacity));
+    while (!store && script->capacity > 0) {
+        script->capacity = int16_t(script->capacity / 2);
+        if (script->capacity > 0) store = alloc_text(static_cast<std::size_t>(script->capacity));
+    }
+    if (!store) {
+        show_message("error: no memory for script lines");
+        return -1;
+    }
+    script->line_count = 0;
+    int32_t used = 0;  // bytes of stored lines with their NULs, without the final NUL
+    while (read_line(file, line, size) != nullptr) {
+        char* p = skip_blanks(line);
+        if (*p == '\0') continue;
+        if (lookup_word(p, section_words) >= 0) break;
+        blank_controls(p);
+        if (*p != ':' && lookup_word(p, script_commands) < 0) {
+            show_messagef("error: unknown script command: %s", p);
+            continue;
+        }
+        int32_t length = static_cast<int32_t>(std::strlen(p));
+        // The line, its NUL and the final NUL of the store must fit.
+        if (used + length + 2 > script->capacity) {
+            show_message("error: script too big for memory");
+            script->line_count = 0;
+            return -1;
+        }
+        std::memcpy(store.get() + used, p, static_cast<std::size_t>(length) + 1);
+        used += length + 1;
+        script->line_count = wrap16(script->line_count + 1);
+    }
+    store[used] = '\0';
+    // Keep only the bytes used; when no smaller block can be had the full one stays.
+    if (std::unique_ptr<char[]> shrunk = alloc_text(static_cast<std::size_t>(used) + 1)) {
+        std::memcpy(shrunk.get(), store.get(), static_cast<std::size_t>(used) + 1);
+        store = std::move(shrunk);
+    }
+    script->lines = std::move(store);
+    return 0;
+}
+
+char* script_line(Script* script) {
+    if (!script->lines || script->current_line < 0 || script->current_line > script->line_count - 1)
+        return nullptr;
+    char* p = script->lines.get();
+    for (int16_t i = 0; i < script->current_line; ++i) p += std::strlen(p) + 1;
+    return p;
+}
+
+void release_script(Script* script) {
+    script->name[0] = '\0';
+    script->return_value = nullptr;
+    script->lines.reset();
+    script->capacity = 0;
+    script->line_count = 0;
+    script->current_line = 0;
+}

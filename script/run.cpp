@@ -1,1 +1,105 @@
 #include "script/run.h"
+
+#include <cstring>
+#include <iterator>
+
+#include "datafile/reader.h"
+#include "lex/words.h"
+#include "platform/memory.h"
+#include "screen/message.h"
+#include "script/conditions.h"
+#include "script/input.h"
+#include "script/loader.h"
+#include "vars/commands.h"
+#include "vars/expand.h"
+#include "vars/variables.h"
+
+const char* const script_commands[] = {
+    "getchar", "getstring", "if", "return", "goto", "runmenu", "runscript", "set", "mkdir", "execute", "",
+};
+static constexpr CommandHandler command_handlers[] = {
+    cmd_getchar, cmd_getstring, cmd_if,  cmd_return, cmd_goto,
+    cmd_runmenu, cmd_runscript, cmd_set, cmd_mkdir,  cmd_execute,
+};
+static_assert(std::size(command_handlers) == std::size(script_commands) - 1);
+
+namespace {
+
+// Substitutes the stored line into the subline. A line whose substitution does not fit is
+// not run at all (reported, and the subline left empty): running the cut text could run
+// a command line or name a path other than the one written.
+void substitute_line(char* subline, char* stored) {
+    if (expand_text(subline, SUBLINE_SIZE, stored) == 0) return;
+    subline[0] = '\0';
+    show_messagef("error: script line too long after substitution: %s", stored);
+}
+
+}  // namespace
+
+int16_t run_script(Script* script) {
+    std::unique_ptr<char[]> subline = alloc_text(SUBLINE_SIZE);
+    if (!subline) {
+        show_message("error: not enough memory for subline");
+        return -1;
+    }
+    script->current_line = 0;
+    char* stored = script_line(script);
+    if (stored != nullptr) substitute_line(subline.get(), stored);
+    for (;;) {
+        char* p = subline.get();
+        while (*p != '\0') {
+            int16_t command = lookup_word(p, script_commands);
+            if (command < 0) break;  // no keyword: the rest of the line is passed over
+            p = command_handlers[command](script, next_word(p));
+            if (p == nullptr) return 0;
+        }
+        script->current_line = wrap16(script->current_line + 1);
+        stored = script_line(script);
+        if (stored == nullptr) return 0;
+        substitute_line(subline.get(), stored);
+    }
+}
+
+// Finds the label named by the word at p and makes it the current line. Returns the end of
+// the label line in the store, so that the run goes on with the line after it; nullptr
+// after the message when no label has that name.
+char* cmd_goto(Script* script, char* p) {
+    if (script != nullptr && script->lines) {
+        char* line = script->lines.get();
+        for (int16_t k = 0; k < script->line_count; ++k) {
+            char* q = skip_blanks(line);
+            if (*q == ':' && word_is(skip_blanks(q + 1), p)) {
+                script->current_line = k;
+                return line + std::strlen(line);
+            }
+            line += std::strlen(line) + 1;
+        }
+    }
+    show_messagef("error: goto target not found: %s", p);
+    return nullptr;
+}
+
+// Stores the value at p under the script's return variable, read as the kind that the
+// invocation's variable has now, and ends the run (nullptr). A script invoked without a
+// return variable has no kind to read with: when its header named a variable with "name",
+// the value is stored there as a string; otherwise nothing is stored.
+char* cmd_return(Script* script, char* p) {
+    if (script == nullptr) return nullptr;
+    Value value{};
+    if (script->return_value == nullptr) {
+        if (script->name[0] == '\0') return nullptr;
+        value.kind = VALUE_STR;
+    } else {
+        value.kind = script->return_value->kind;
+    }
+    if (value.kind == VALUE_INT) {
+        read_int_value(p, &value);
+    } else if (value.kind == VALUE_STR) {
+        read_string_value(p, &value);
+        if (!value.string_value) return nullptr;  // no memory: reported, nothing stored
+    } else {
+        return nullptr;
+    }
+    set_variable(script->name, std::move(value));
+    return nullptr;
+}
