@@ -1,1 +1,143 @@
 #include "datafile/reader.h"
+
+#include <cstring>
+
+#include "lex/words.h"
+#include "platform/memory.h"
+#include "screen/message.h"
+
+const char* const section_words[] = {"unknown", "menu", "script", ""};
+
+namespace {
+
+// The longest line, newline excluded, that the reader takes in one piece from its largest
+// buffer: a longer one would be restored piece by piece.
+constexpr std::size_t LONGEST_SCRAMBLED_LINE = LINE_BUFFER_SIZE - 2;
+
+bool high_bit(char c) { return (static_cast<unsigned char>(c) & 0x80) != 0; }
+
+// The byte at index i of the line made of `blanks` leading blanks and then body.
+char line_byte(const char* body, std::size_t blanks, std::size_t i) {
+    return i < blanks ? ' ' : body[i - blanks];
+}
+
+// Whether the line of `blanks` blanks and the body (length bytes, no newline) scrambles into
+// a form that the reader restores: the first byte gets the high bit, no byte becomes a NUL
+// or a newline, and the last one does not become the CR that the reader drops before a
+// newline.
+bool scrambles_cleanly(const char* body, std::size_t length, std::size_t blanks) {
+    std::size_t total = blanks + length;
+    if (total == 0) return false;
+    uint8_t key = SCRAMBLE_KEY;
+    for (std::size_t i = 0; i < total; ++i) {
+        uint8_t s = static_cast<uint8_t>(static_cast<uint8_t>(line_byte(body, blanks, i)) ^ key);
+        if (s == 0 || s == '\n') return false;
+        if (i == 0 && (s & 0x80) == 0) return false;
+        if (i + 1 == total && s == '\r') return false;
+        key = static_cast<uint8_t>(key - 1);
+    }
+    return true;
+}
+
+}  // namespace
+
+// Reads as a text-mode stream does: a CR directly followed by a LF arrives as the LF alone,
+// also when the CR would be the last character that fits.
+char* read_line(FILE* file, char* line, int16_t size) {
+    if (file == nullptr || line == nullptr || size < 2) return nullptr;
+    int16_t n = 0;
+    int c = EOF;
+    while (n < size - 1) {
+        c = std::getc(file);
+        if (c == EOF) break;
+        if (c == '\r') {
+            int after = std::getc(file);
+            if (after == '\n') c = '\n';
+            else if (after != EOF) std::ungetc(after, file);
+        }
+        line[n++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    if (n == 0) return nullptr;
+    line[n] = '\0';
+    descramble_line(line);
+    return line;
+}
+
+void descramble_line(char* line) {
+    if (!high_bit(line[0])) return;
+    uint8_t key = SCRAMBLE_KEY;
+    for (char* p = line; *p != '\0'; ++p) {
+        if (*p == '\n') continue;
+        *p = static_cast<char>(static_cast<uint8_t>(*p) ^ key);
+        key = static_cast<uint8_t>(key - 1);
+    }
+}
+
+int scramble_line(const char* plain, char* out, std::size_t size) {
+    if (size > 0) out[0] = '\0';
+    // The line ends at its first newline; a CR before it is dropped by the reader anyway.
+    const char* newline = std::strchr(plain, '\n');
+    std::size_t length = newline ? static_cast<std::size_t>(newline - plain) : std::strlen(plain);
+    if (newline && length > 0 && plain[length - 1] == '\r') --length;
+    std::size_t end_length = newline ? 1 : 0;
+
+    bool scramble = false;
+    std::size_t blanks = 0;
+    if (length <= LONGEST_SCRAMBLED_LINE) {
+        for (blanks = 0; blanks + length <= LONGEST_SCRAMBLED_LINE; ++blanks) {
+            if (scrambles_cleanly(plain, length, blanks)) {
+                scramble = true;
+                break;
+            }
+        }
+    }
+    if (!scramble) blanks = length > 0 && high_bit(plain[0]) ? 1 : 0;
+
+    std::size_t total = blanks + length;
+    if (total + end_length + 1 > size) return -1;
+    uint8_t key = SCRAMBLE_KEY;
+    for (std::size_t i = 0; i < total; ++i) {
+        char b = line_byte(plain, blanks, i);
+        if (scramble) {
+            b = static_cast<char>(static_cast<uint8_t>(b) ^ key);
+            key = static_cast<uint8_t>(key - 1);
+        }
+        out[i] = b;
+    }
+    if (newline) out[total] = '\n';
+    out[total + end_length] = '\0';
+    return static_cast<int>(total + end_length);
+}
+
+std::unique_ptr<char[]> alloc_shrinking(int16_t* size) {
+    while (*size > 0) {
+        if (auto block = alloc_text(static_cast<std::size_t>(*size))) return block;
+        *size = static_cast<int16_t>(*size / 2);
+    }
+    *size = 0;
+    return nullptr;
+}
+
+// An empty word gives an empty string and leaves the kind alone; a word gives a string of
+// kind VALUE_STR. Without memory the string part is left empty (nullptr) and the kind alone.
+char* read_string_value(char* p, Value* value) {
+    int16_t n = word_length(p);
+    if (n == 0) {
+        value->string_value = alloc_text(1);
+        return p;
+    }
+    std::size_t block_size = static_cast<std::size_t>(n) + 2;
+    value->string_value = alloc_text(block_size);
+    if (!value->string_value) {
+        show_messagef("warning: no memory for string: %s", p);
+        return skip_word(p);
+    }
+    value->kind = VALUE_STR;
+    return copy_word_n(value->string_value.get(), block_size, p);
+}
+
+char* read_int_value(char* p, Value* value) {
+    value->kind = VALUE_INT;
+    return read_digits16(p, &value->int_value);
+}

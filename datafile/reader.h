@@ -16,20 +16,24 @@ enum SectionKind { SECTION_UNKNOWN = 0, SECTION_MENU = 1, SECTION_SCRIPT = 2 };
 constexpr uint8_t SCRAMBLE_KEY = 0xC5;
 
 // Reads the next line (at most size - 1 characters, newline included) into line, drops a CR
-// directly before the newline and descrambles it. nullptr at the end of the file.
+// directly before the newline and descrambles it. A longer line comes in pieces, each read
+// as a line of its own; Ctrl-Z is an ordinary byte. nullptr at the end of the file.
 char* read_line(FILE* file, char* line, int16_t size);
 void descramble_line(char* line);
 // Writes the scrambled form of one plain line (newline included or not) into out (size
 // bytes), as the reader restores it: leading blanks are added until it can be scrambled;
 // a line that cannot be, or is too long to be read in one piece, is written plain (a plain
-// line with a high first byte gets one leading blank). Returns the length written, -1 when
-// out is too small.
+// line with a high first byte gets one leading blank). The line ends at its first newline,
+// and a CR before that newline is dropped as the reader drops it. Returns the length
+// written, -1 when out is too small (out then holds an empty text).
 int scramble_line(const char* plain, char* out, std::size_t size);
 
 // A zero-filled block of *size bytes, halving *size until one can be had; nullptr with *size
 // 0 when none can.
 std::unique_ptr<char[]> alloc_shrinking(int16_t* size);
-// Reads the word or quoted text at p into a new string held by value.
+// Reads the word or quoted text at p into a new string held by value (kind VALUE_STR). At
+// a blank or the end: an empty string, kind unchanged. Without memory: "warning: no memory
+// for string: %s", no string, kind unchanged, and the word skipped.
 char* read_string_value(char* p, Value* value);
 // Reads the decimal digits at p onto value->int_value; kind becomes VALUE_INT.
 char* read_int_value(char* p, Value* value);

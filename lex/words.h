@@ -38,5 +38,6 @@ void add_default_extension(char* path, const char* extension);
 // returns the position after them. Every decimal number of the data language is read here.
 char* read_digits16(char* p, int16_t* target);
 // The standard decimal conversion: blanks and tabs skipped, one optional sign, digits; no
-// digits give 0. Keeps the low 16 bits. Returns the position after what it read.
+// digits give 0. Keeps the low 16 bits. Returns the position after the digits, or p itself
+// when there are none.
 char* read_number16(char* p, int16_t* result);
