@@ -1,0 +1,191 @@
+#include "screen/message.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/test_console.h"
+#include "screen/video.h"
+
+namespace {
+
+std::vector<uint16_t> snapshot(const MemoryConsole& con) {
+    return std::vector<uint16_t>(con.video.cells, con.video.cells + VIDEO_CELLS);
+}
+
+// A screen that is not blank, so that restoring shows.
+void paint(MemoryConsole& con) {
+    for (int i = 0; i < VIDEO_CELLS; ++i) con.video.cells[i] = uint16_t(0x1E00 | ('a' + i % 80 % 26));
+    con.video.look = 0x0D0E;
+    con.video.row = 4;
+    con.video.col = 9;
+}
+
+std::vector<std::string> sunk;
+void sink(const char* text) { sunk.emplace_back(text); }
+
+struct SinkGuard {
+    SinkGuard() {
+        sunk.clear();
+        message_sink = sink;
+    }
+    ~SinkGuard() { message_sink = nullptr; }
+};
+
+}  // namespace
+
+// A 20-character text: frame from column 10 to 37 on rows 10-12, text in columns 11-30,
+// six blanks before the right edge, all in attribute 07.
+TEST(ShowMessage, WindowGeometryWhileWaiting) {
+    InstalledConsole ic;
+    MemoryConsole& con = ic.con;
+    paint(con);
+    std::string seen_text, seen_attrs;
+    int waits = 0;
+    con.on_key_wait = [&](MemoryConsole& c) {
+        ++waits;
+        seen_text = c.text(9, 9, 5, 30);
+        seen_attrs = c.attrs(10, 10, 3, 28);
+    };
+    con.push_key('x');
+    show_message("twenty characters ok");
+    EXPECT_EQ(waits, 1);
+    const std::string top = "\xC9" + std::string(26, '\xCD') + "\xBB";
+    const std::string mid = "\xBA" "twenty characters ok      " "\xBA";
+    const std::string bottom = "\xC8" + std::string(26, '\xCD') + "\xBC";
+    EXPECT_EQ(seen_text, "jklmnopqrstuvwxyzabcdefghijklm\n"
+                         "j" + top + "m\n"
+                         "j" + mid + "m\n"
+                         "j" + bottom + "m\n"
+                         "jklmnopqrstuvwxyzabcdefghijklm");
+    std::string expected_attrs;
+    for (int r = 0; r < 3; ++r) {
+        if (r) expected_attrs += '\n';
+        for (int c = 0; c < 28; ++c) expected_attrs += "07";
+    }
+    EXPECT_EQ(seen_attrs, expected_attrs);
+}
+
+// After the key the whole video memory, the cursor and its look are as before, and the key
+// that closed the window is gone; a window reaching past column 79 changes nothing here.
+TEST(ShowMessage, RestoresCellsAndCursorAndConsumesTheKey) {
+    // 238 characters take the window to column 255, the last that the column byte reaches.
+    const std::size_t lengths[] = {0, 1, 20, 70, 238};
+    for (std::size_t n : lengths) {
+        SCOPED_TRACE(n);
+        InstalledConsole ic;
+        MemoryConsole& con = ic.con;
+        paint(con);
+        const std::vector<uint16_t> before = snapshot(con);
+        bool changed = false;
+        con.on_key_wait = [&](MemoryConsole& c) { changed = snapshot(c) != before; };
+        con.push_keys({KEY_ENTER, KEY_DOWN});
+        show_message(std::string(n, 'm').c_str());
+        EXPECT_TRUE(changed);
+        EXPECT_TRUE(snapshot(con) == before);
+        EXPECT_EQ(con.video.look, 0x0D0E);
+        EXPECT_EQ(con.video.row, 4);
+        EXPECT_EQ(con.video.col, 9);
+        ASSERT_EQ(con.keys_left(), 1u);
+        EXPECT_EQ(con.keys.front(), KEY_DOWN);
+    }
+}
+
+TEST(ShowMessage, LongTextRunsPastColumn79) {
+    InstalledConsole ic;
+    MemoryConsole& con = ic.con;
+    std::string text(70, 'w');
+    std::string right_edge;
+    con.on_key_wait = [&](MemoryConsole& c) { right_edge = c.text(12, 0, 1, 9); };
+    con.push_key(KEY_ENTER);
+    show_message(text.c_str());
+    // 78 columns from column 10: the text ends in column 80, which is column 0 of the next
+    // row, then six blanks and the side at column 87; the cell after it is untouched.
+    EXPECT_EQ(right_edge, "w      \xBA ");
+}
+
+// Tabs and newlines are blanked by show_messagef only.
+TEST(ShowMessage, ControlsBlankedOnlyWhenFormatted) {
+    InstalledConsole ic;
+    MemoryConsole& con = ic.con;
+    std::vector<std::string> lines;
+    con.on_key_wait = [&](MemoryConsole& c) { lines.push_back(c.text(11, 11, 1, 5)); };
+    con.push_keys({'a', 'b'});
+    show_messagef("%s: %s", "a\tb", "c\nd");
+    show_message("a\tb\nc");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "a b: ");
+    EXPECT_EQ(lines[1], "a\tb\nc");
+}
+
+TEST(ShowMessage, FormattedLineIsCutAt511) {
+    InstalledConsole ic;
+    SinkGuard guard;
+    const std::string long_arg(600, 'q');
+    show_messagef("error: %s", long_arg.c_str());
+    show_messagef("%c in %s: %s", 'x', "menu", "text");
+    ASSERT_EQ(sunk.size(), 2u);
+    EXPECT_EQ(sunk[0], "error: " + std::string(504, 'q'));
+    EXPECT_EQ(sunk[1], "x in menu: text");
+}
+
+TEST(ShowMessage, SinkTakesTheTextInsteadOfAWindow) {
+    InstalledConsole ic;
+    MemoryConsole& con = ic.con;
+    SinkGuard guard;
+    paint(con);
+    const std::vector<uint16_t> before = snapshot(con);
+    con.push_key('k');
+    show_message("warning: no memory for item");
+    show_messagef("error: %s\t%s", "one", "two");
+    ASSERT_EQ(sunk.size(), 2u);
+    EXPECT_EQ(sunk[0], "warning: no memory for item");
+    EXPECT_EQ(sunk[1], "error: one two");
+    EXPECT_TRUE(snapshot(con) == before);
+    EXPECT_EQ(con.keys_left(), 1u);
+    EXPECT_TRUE(con.stream_text[STREAM_ERR].empty());
+}
+
+// Without memory the text goes to standard error without a newline, no key is awaited and
+// the screen and cursor stay as they were.
+TEST(ShowMessage, WithoutMemoryWritesToStandardError) {
+    struct Row {
+        const char* name;
+        void (*arrange)();
+        bool formatted;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"cells fail", [] { mem_fail_nth(1); }, false, "error: a\tb"},
+        {"small largest block", [] { mem_set_largest_block(8); }, false, "error: a\tb"},
+        {"format buffer fails", [] { mem_fail_nth(1); }, true, "error: a\tb"},
+        {"cells of formatted line fail", [] { mem_fail_nth(2); }, true, "error: a b"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        InstalledConsole ic;
+        MemoryConsole& con = ic.con;
+        paint(con);
+        const std::vector<uint16_t> before = snapshot(con);
+        con.push_key('k');
+        r.arrange();
+        if (r.formatted) show_messagef("error: %s", "a\tb");
+        else show_message("error: a\tb");
+        EXPECT_EQ(con.stream_text[STREAM_ERR], r.expected);
+        EXPECT_TRUE(snapshot(con) == before);
+        EXPECT_EQ(con.video.row, 4);
+        EXPECT_EQ(con.video.col, 9);
+        EXPECT_EQ(con.video.look, 0x0D0E);
+        EXPECT_EQ(con.keys_left(), 1u);
+    }
+}
+
+TEST(BlankControls, ReplacesTabsAndNewlinesInPlace) {
+    char text[] = "\ta\nb\r\v c\t";
+    blank_controls(text);
+    EXPECT_STREQ(text, " a b\r\v c ");
+    char empty[] = "";
+    blank_controls(empty);
+    EXPECT_STREQ(empty, "");
+}
