@@ -1,0 +1,235 @@
+#include "vars/variables.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/test_console.h"
+
+namespace {
+
+// A writable copy of a name, as callers pass names inside their own buffers.
+struct Text {
+    char buf[256];
+    explicit Text(const std::string& s) {
+        std::memset(buf, 0, sizeof buf);
+        std::strncpy(buf, s.c_str(), sizeof buf - 1);
+    }
+    operator char*() { return buf; }
+};
+
+std::unique_ptr<char[]> heap_string(const char* s) {
+    auto p = std::make_unique<char[]>(std::strlen(s) + 1);
+    std::strcpy(p.get(), s);
+    return p;
+}
+
+int16_t set_int(const std::string& name, int16_t n) {
+    Text t(name);
+    return set_variable(t, Value{VALUE_INT, n, nullptr});
+}
+
+int16_t set_str(const std::string& name, const char* s) {
+    Text t(name);
+    return set_variable(t, Value{VALUE_STR, 0, heap_string(s)});
+}
+
+Value* find(const std::string& name) {
+    Text t(name);
+    return find_variable(t);
+}
+
+std::vector<std::string> names() {
+    std::vector<std::string> out;
+    for (Variable* v = variable_list.get(); v; v = v->next.get()) out.emplace_back(v->name);
+    return out;
+}
+
+// A fresh store, a memory console, and the messages that it shows.
+struct Store : ::testing::Test {
+    InstalledConsole screen;
+    std::vector<std::string> shown;
+    void SetUp() override {
+        free_variables();
+        screen.con.on_key_wait = [this](MemoryConsole& con) {
+            std::string row = con.text(11, 11, 1, 600);
+            shown.push_back(row.substr(0, row.find("      \xBA")));
+        };
+        screen.con.on_no_keys = [](MemoryConsole&) { return KEY_ENTER; };
+    }
+    void TearDown() override { free_variables(); }
+};
+
+}  // namespace
+
+TEST_F(Store, FindsByFirstWordInAnyCase) {
+    ASSERT_EQ(set_int("COUNT", 12), 1);
+    for (const char* name : {"count", "Count", "COUNT", "count more words", "COUNT\tx"}) {
+        SCOPED_TRACE(name);
+        Value* v = find(name);
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->kind, VALUE_INT);
+        EXPECT_EQ(v->int_value, 12);
+    }
+    EXPECT_EQ(find("counts"), nullptr);
+    EXPECT_EQ(find("coun"), nullptr);
+    EXPECT_EQ(names(), std::vector<std::string>{"COUNT"});
+}
+
+TEST_F(Store, SettingAgainKeepsOneRecordWithTheNewCase) {
+    ASSERT_EQ(set_str("Name", "one"), 1);
+    Value* held = find("NAME");
+    ASSERT_EQ(set_str("nAME more", "two"), 1);
+    EXPECT_EQ(names(), std::vector<std::string>{"nAME"});
+    ASSERT_EQ(find("name"), held);  // the pointer shows the current value
+    EXPECT_STREQ(held->string_value.get(), "two");
+    ASSERT_EQ(set_int("name", -3), 1);
+    EXPECT_EQ(held->kind, VALUE_INT);
+    EXPECT_EQ(held->string_value, nullptr);  // the string was freed
+    EXPECT_EQ(held->int_value, -3);
+}
+
+TEST_F(Store, StoresTheQuotedContentAsName) {
+    Text quoted("\"two words\" rest");
+    ASSERT_EQ(set_variable(quoted, Value{VALUE_INT, 1, nullptr}), 1);
+    EXPECT_EQ(names(), std::vector<std::string>{"two words"});
+    EXPECT_NE(find("two"), nullptr);  // only the stored name's first word is compared
+}
+
+TEST_F(Store, UndefinedNameIsUpperCasedInPlace) {
+    unsetenv("MENURUN_NO_SUCH_NAME");
+    Text name("menurun_no_such_name and more");
+    EXPECT_EQ(find_variable(name), nullptr);
+    EXPECT_STREQ(name.buf, "MENURUN_NO_SUCH_NAME AND MORE");
+    EXPECT_TRUE(names().empty());
+    Text again(name.buf);
+    EXPECT_EQ(find_variable(again), nullptr);
+    EXPECT_STREQ(again.buf, name.buf);
+}
+
+TEST_F(Store, ImportsFromTheEnvironmentOnce) {
+    setenv("MENURUN_TEST_PATH", "/bin:/usr/bin", 1);
+    Text name("menurun_test_path");
+    Value* v = find_variable(name);
+    ASSERT_NE(v, nullptr);
+    EXPECT_STREQ(name.buf, "MENURUN_TEST_PATH");
+    EXPECT_EQ(v->kind, VALUE_STR);
+    EXPECT_STREQ(v->string_value.get(), "/bin:/usr/bin");
+    EXPECT_EQ(names(), std::vector<std::string>{"MENURUN_TEST_PATH"});
+
+    setenv("MENURUN_TEST_PATH", "changed", 1);
+    Text lower("menurun_test_path");
+    EXPECT_EQ(find_variable(lower), v);  // found in the list: the environment is not read again
+    EXPECT_STREQ(lower.buf, "menurun_test_path");
+    EXPECT_STREQ(v->string_value.get(), "/bin:/usr/bin");
+
+    ASSERT_EQ(set_str("menurun_test_path", "mine"), 1);
+    EXPECT_STREQ(v->string_value.get(), "mine");
+    EXPECT_STREQ(std::getenv("MENURUN_TEST_PATH"), "changed");
+    unsetenv("MENURUN_TEST_PATH");
+}
+
+// The environment is asked for the whole converted name, blanks and all.
+TEST_F(Store, EnvironmentUsesTheWholeName) {
+    setenv("MENURUN_TEST_A", "a", 1);
+    EXPECT_EQ(find("menurun_test_a x"), nullptr);
+    EXPECT_TRUE(names().empty());
+    setenv("MENURUN_TEST_A X", "ax", 1);
+    Value* v = find("menurun_test_a x");
+    ASSERT_NE(v, nullptr);
+    EXPECT_STREQ(v->string_value.get(), "ax");
+    EXPECT_EQ(names(), std::vector<std::string>{"MENURUN_TEST_A"});
+    unsetenv("MENURUN_TEST_A");
+    unsetenv("MENURUN_TEST_A X");
+}
+
+TEST_F(Store, NoMemoryChangesNothing) {
+    ASSERT_EQ(set_int("first", 1), 1);
+    Text name("second");
+    Value value{VALUE_STR, 0, heap_string("kept")};
+    mem_fail_nth(1);
+    EXPECT_EQ(set_variable(name, std::move(value)), 0);
+    ASSERT_NE(value.string_value, nullptr);  // the caller still owns its string
+    EXPECT_STREQ(value.string_value.get(), "kept");
+    EXPECT_EQ(names(), std::vector<std::string>{"first"});
+
+    setenv("MENURUN_TEST_B", "b", 1);
+    for (long nth : {1L, 2L}) {  // the copy of the value, then the record
+        SCOPED_TRACE(nth);
+        mem_fail_nth(nth);
+        EXPECT_EQ(find("menurun_test_b"), nullptr);
+        EXPECT_EQ(names(), std::vector<std::string>{"first"});
+    }
+    mem_reset_hooks();
+    EXPECT_NE(find("menurun_test_b"), nullptr);
+    unsetenv("MENURUN_TEST_B");
+}
+
+// A name is cut to 79 characters when stored and compared by the same rule when sought.
+TEST_F(Store, LongNamesAreCutAndFoundAgain) {
+    std::string long_name(100, 'n');
+    ASSERT_EQ(set_int(long_name, 7), 1);
+    ASSERT_EQ(names().size(), 1u);
+    EXPECT_EQ(names()[0], std::string(79, 'n'));
+    Value* v = find(long_name);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->int_value, 7);
+    EXPECT_EQ(find(std::string(79, 'N')), v);
+    EXPECT_EQ(find(std::string(78, 'n')), nullptr);
+    ASSERT_EQ(set_int(long_name + "x", 8), 1);  // the same first 79 characters
+    EXPECT_EQ(names().size(), 1u);
+    EXPECT_EQ(v->int_value, 8);
+}
+
+TEST_F(Store, FreeEmptiesTheListWithoutDeepRecursion) {
+    ASSERT_EQ(set_str("s", "text"), 1);
+    // Long enough that freeing by nested destructors would exhaust the stack.
+    std::unique_ptr<Variable>* link = &variable_list->next;
+    for (int i = 0; i < 300000; ++i) {
+        *link = alloc_record<Variable>();
+        ASSERT_NE(*link, nullptr);
+        (*link)->value.kind = VALUE_STR;
+        (*link)->value.string_value = heap_string("x");
+        link = &(*link)->next;
+    }
+    free_variables();
+    EXPECT_EQ(variable_list, nullptr);
+    EXPECT_EQ(find("s"), nullptr);
+    free_variables();  // a second call does nothing
+    EXPECT_EQ(variable_list, nullptr);
+}
+
+TEST_F(Store, DumpShowsEachVariableInOrderOfCreation) {
+    dump_variables();
+    EXPECT_TRUE(shown.empty());  // an empty list shows nothing
+
+    ASSERT_EQ(set_str("COUNT", "12"), 1);
+    ASSERT_EQ(set_int("N", -3), 1);
+    ASSERT_EQ(set_int("count", 5), 1);  // set last, still listed first
+    ASSERT_EQ(set_str("E", ""), 1);
+    Text no_string("Z");
+    ASSERT_EQ(set_variable(no_string, Value{VALUE_STR, 0, nullptr}), 1);
+    dump_variables();
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         "Variable: 'count' 256  (5)",
+                         "Variable: 'N' 256  (-3)",
+                         "Variable: 'E' 512  ()",
+                         "Variable: 'Z' 512  ()",
+                     }));
+    EXPECT_EQ(screen.con.keys_left(), 0u);
+}
+
+TEST_F(Store, DumpCutsALongLineAtItsBuffer) {
+    ASSERT_EQ(set_str(std::string(79, 'L'), std::string(200, 'v').c_str()), 1);
+    dump_variables();
+    ASSERT_EQ(shown.size(), 1u);
+    std::string expected = "Variable: '" + std::string(79, 'L') + "' 512  (";
+    expected += std::string(200, 'v');
+    // The window is wider than the screen here, so its frame follows the text directly.
+    ASSERT_GT(shown[0].size(), 81u);
+    EXPECT_EQ(shown[0].substr(0, 81), expected.substr(0, 81));
+    EXPECT_NE(shown[0][81], 'v');
+}
