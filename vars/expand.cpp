@@ -1,1 +1,124 @@
 #include "vars/expand.h"
+
+#include <cstdio>
+
+#include "lex/words.h"
+#include "vars/variables.h"
+
+namespace {
+
+// The destination with its size: everything beyond size - 1 characters is dropped and
+// remembered as a cut.
+struct Output {
+    char* dest;
+    std::size_t size;
+    std::size_t length;
+    bool cut;
+};
+
+void put(Output* out, char c) {
+    if (out->length + 1 < out->size) out->dest[out->length++] = c;
+    else out->cut = true;
+}
+
+void put_range(Output* out, const char* from, const char* to) {
+    for (; from < to && !out->cut; ++from) put(out, *from);
+}
+
+void put_string(Output* out, const char* s) {
+    for (; *s != '\0' && !out->cut; ++s) put(out, *s);
+}
+
+// Looks up the name from start up to end, which is ended with a NUL for the lookup and put
+// back afterwards, and writes its value text: an integer as "%d", a string as it is, an
+// undefined name as nothing.
+void put_value(Output* out, char* start, char* end) {
+    char ending = *end;
+    *end = '\0';
+    const Value* value = find_variable(start);
+    if (value != nullptr && value->kind == VALUE_INT) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%d", value->int_value);
+        put_string(out, number);
+    } else if (value != nullptr && value->kind == VALUE_STR && value->string_value) {
+        put_string(out, value->string_value.get());
+    }
+    *end = ending;
+}
+
+// The first c at or after p, or nullptr at the end of the text.
+char* find_char(char* p, char c) {
+    for (; *p != '\0'; ++p) {
+        if (*p == c) return p;
+    }
+    return nullptr;
+}
+
+// The first right brace at or after p that comes directly after a percent sign.
+char* find_percent_brace(char* p) {
+    for (; *p != '\0'; ++p) {
+        if (*p == '}' && p[-1] == '%') return p;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int16_t expand_text(char* dest, std::size_t size, char* source) {
+    if (size == 0) return -1;
+    Output out{dest, size, 0, false};
+    char* p = source;
+    while (*p != '\0' && !out.cut) {
+        char c0 = p[0];
+        char c1 = p[1];
+        char c2 = c1 != '\0' ? p[2] : '\0';
+        char* close = nullptr;
+        if (c0 == '{' && (c1 == '$' || c1 == '%') && c2 == '}') {
+            put(&out, c1);
+            p += 3;
+            continue;
+        }
+        if (c0 == '{' && c1 == '%') {
+            close = find_percent_brace(p + 2);
+            if (close == nullptr) break;
+            put_range(&out, p + 1, close);
+        } else if (c0 == '{' && c1 == '$') {
+            close = find_char(p + 1, '}');
+            if (close == nullptr) break;
+            put_range(&out, p + 1, close);
+        } else if (c0 == '\'') {
+            close = find_char(p + 1, '\'');
+            if (close == nullptr) break;
+            put_range(&out, p + 1, close);
+        } else if ((c0 == '$' && c1 == '$') || (c0 == '%' && c1 == '%')) {
+            put(&out, c0);
+            p += 2;
+            continue;
+        } else if (c0 == '$' && c1 == '{') {
+            close = find_char(p + 2, '}');
+            if (close == nullptr) break;
+            put_value(&out, p + 2, close);
+        } else if (c0 == '%') {
+            close = find_char(p + 1, '%');
+            if (close == nullptr) break;
+            put_value(&out, p + 1, close);
+        } else if (c0 == '$' && !is_blank(c1)) {
+            close = skip_nonblanks(p + 1);
+            put_value(&out, p + 1, close);
+            if (*close == '\0') {
+                p = close;
+                continue;
+            }
+            put(&out, *close);  // the blank after the name is kept
+        } else {
+            put(&out, c0);
+            p += 1;
+            continue;
+        }
+        p = close + 1;
+    }
+    // A reference without its closing character: the rest goes out unchanged.
+    put_string(&out, p);
+    out.dest[out.length] = '\0';
+    return out.cut ? -1 : 0;
+}

@@ -1,0 +1,145 @@
+#include "vars/expand.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/test_console.h"
+#include "vars/variables.h"
+
+namespace {
+
+void set_int(const char* name, int16_t n) {
+    char text[64];
+    std::strcpy(text, name);
+    ASSERT_EQ(set_variable(text, Value{VALUE_INT, n, nullptr}), 1);
+}
+
+void set_str(const char* name, const std::string& s) {
+    char text[64];
+    std::strcpy(text, name);
+    auto copy = std::make_unique<char[]>(s.size() + 1);
+    std::memcpy(copy.get(), s.c_str(), s.size() + 1);
+    ASSERT_EQ(set_variable(text, Value{VALUE_STR, 0, std::move(copy)}), 1);
+}
+
+// N holds -5, S holds abc; X is defined nowhere.
+struct Expand : ::testing::Test {
+    InstalledConsole screen;
+    void SetUp() override {
+        free_variables();
+        unsetenv("X");
+        unsetenv("S$N");
+        set_int("N", -5);
+        set_str("S", "abc");
+    }
+    void TearDown() override { free_variables(); }
+
+    // Expands text into a buffer of size bytes; the source afterwards is left in `after`.
+    std::string run(const std::string& text, std::size_t size = 512, int16_t* result = nullptr) {
+        char source[600] = {};
+        std::strcpy(source, text.c_str());
+        char dest[600];
+        std::memset(dest, 'Z', sizeof dest);
+        int16_t r = expand_text(dest, size, source);
+        if (result) *result = r;
+        EXPECT_EQ(dest[size], 'Z');  // nothing beyond the buffer
+        after = source;
+        return dest;
+    }
+    std::string after;
+};
+
+}  // namespace
+
+TEST_F(Expand, ReferencesAndLiteralForms) {
+    struct Row { const char* source; const char* expanded; };
+    const Row rows[] = {
+        // references
+        {"$N items", "-5 items"},       {"${S}def", "abcdef"},        {"%S%def", "abcdef"},
+        {"$S $N", "abc -5"},            {"$S\t$N", "abc\t-5"},         {"x $s", "x abc"},
+        {"%n%", "-5"},                  {"${ s }", ""},               {"${S x}", "abc"},
+        // literal forms
+        {"$$N", "$N"},                  {"%%S%%", "%S%"},             {"{$}N", "$N"},
+        {"{%}S{%}", "%S%"},             {"{$N}", "$N"},               {"{%S%}", "%S%"},
+        {"'N is $N'", "N is $N"},       {"{%a}b%}", "%a}b%"},        {"{$$N}x", "$$Nx"},
+        {"''", ""},                     {"{%%}", "%%"},
+        // names run to the first blank; punctuation belongs to them
+        {"$X.", ""},                    {"${X}.", "."},               {"$S$N", ""},
+        {"$S.", ""},                    {"$S", "abc"},
+        // signs that start nothing
+        {"$", ""},                      {"$ ", "$ "},                 {"a $ b", "a $ b"},
+        {"100%", "100%"},               {"50% off 20%", "50"},        {"{", "{"},
+        {"{x}", "{x}"},                 {"}", "}"},                   {"%%", "%"},
+        // missing closing characters: the rest is copied unchanged, references and all
+        {"${S and $N", "${S and $N"},   {"%S and $N", "%S and $N"},  {"'abc $N", "'abc $N"},
+        {"a{$N", "a{$N"},               {"a{%S% $N", "a{%S% $N"},   {"$N ${S", "-5 ${S"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.source);
+        int16_t result = 1;
+        EXPECT_EQ(run(r.source, 512, &result), r.expanded);
+        EXPECT_EQ(result, 0);
+    }
+}
+
+TEST_F(Expand, SourceKeepsItsTextExceptUndefinedNames) {
+    struct Row { const char* source; const char* after; const char* expanded; };
+    const Row rows[] = {
+        {"$x and $n", "$X and $n", " and -5"},   // defined names keep their case
+        {"${ab}c %q% $s", "${AB}c %Q% $s", "c  abc"},
+        {"'$x' {$x}", "'$x' {$x}", "$x $x"},       // literals look nothing up
+        {"50% off 20%", "50% OFF 20%", "50"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.source);
+        EXPECT_EQ(run(r.source), r.expanded);
+        EXPECT_EQ(after, r.after);
+        // Expanding the changed source again gives the same output.
+        EXPECT_EQ(run(after), r.expanded);
+    }
+}
+
+TEST_F(Expand, ValuesAreNotExpandedAgain) {
+    set_str("V", "$N and %S% and 'q'");
+    EXPECT_EQ(run("<${V}>"), "<$N and %S% and 'q'>");
+}
+
+TEST_F(Expand, UndefinedNamesComeFromTheEnvironment) {
+    setenv("MENURUN_EXPAND_HOME", "/home/u", 1);
+    EXPECT_EQ(run("${menurun_expand_home}/bin"), "/home/u/bin");
+    EXPECT_EQ(after, "${MENURUN_EXPAND_HOME}/bin");
+    setenv("MENURUN_EXPAND_HOME", "/elsewhere", 1);
+    EXPECT_EQ(run("%menurun_expand_home%"), "/home/u");  // imported once, then a variable
+    unsetenv("MENURUN_EXPAND_HOME");
+}
+
+TEST_F(Expand, CutsAtTheBufferAndSaysSo) {
+    set_str("LONG", std::string(300, 'L'));
+    struct Row { const char* source; std::size_t size; std::string expanded; int16_t result; };
+    const Row rows[] = {
+        {"abcdef", 7, "abcdef", 0},
+        {"abcdefg", 7, "abcdef", -1},
+        {"$N", 3, "-5", 0},
+        {"$N", 2, "-", -1},
+        {"x$LONG", 260, "x" + std::string(258, 'L'), -1},
+        {"$LONG", 301, std::string(300, 'L'), 0},
+        {"$S $N", 5, "abc ", -1},
+        {"${S", 3, "${", -1},   // the copied rest is cut too
+        {"{$}", 1, "", -1},
+        {"", 1, "", 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.source) + " in " + std::to_string(r.size));
+        int16_t result = 1;
+        EXPECT_EQ(run(r.source, r.size, &result), r.expanded);
+        EXPECT_EQ(result, r.result);
+        EXPECT_EQ(after, r.source);  // the temporary NUL is put back, also after a cut
+    }
+    char dest[1] = {'Z'};
+    char source[] = "x";
+    EXPECT_EQ(expand_text(dest, 0, source), -1);
+    EXPECT_EQ(dest[0], 'Z');
+}
