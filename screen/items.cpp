@@ -1,1 +1,198 @@
 #include "screen/items.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "lex/sizes.h"
+#include "menu/menu.h"
+#include "platform/memory.h"
+#include "screen/frame.h"
+#include "screen/message.h"
+#include "screen/video.h"
+#include "vars/expand.h"
+#include "vars/variables.h"
+
+namespace {
+
+constexpr uint16_t MARKER_TOGGLE = 0x0800;
+constexpr int32_t FORMAT_FIELD_LIMIT = 9999;  // largest width or precision a format may ask
+
+void put_cell(char ch, uint16_t attr, int16_t row, int32_t col) {
+    scr_write_run(make_cell(static_cast<uint8_t>(ch), attr), row, wrap16(col), 1);
+}
+
+// Foreground and background colours change places; intensity and blink are dropped.
+uint8_t highlighted(uint8_t attr) { return uint8_t((attr & 0x07) << 4 | (attr >> 4 & 0x07)); }
+
+// The conversion letter of a format that takes exactly one value of the given kind, or 0.
+// A string takes %s; an integer takes d i u x X o c. Flags, a width and a precision of
+// digits are allowed where the C library defines them for the conversion (no '#' or '0'
+// with s or c, no '#' with d i u, no precision with c), h only before d i u x X o. No %n,
+// no '*', no other length modifier, no second conversion; %% is a literal anywhere.
+char format_conversion(const char* format, uint16_t kind) {
+    char found = 0;
+    for (const char* p = format; *p; ++p) {
+        if (*p != '%') continue;
+        ++p;
+        if (*p == '%') continue;
+        if (found) return 0;
+        bool alternate = false, zero = false;
+        for (; *p && std::strchr("-+ #0", *p); ++p) {
+            if (*p == '#') alternate = true;
+            if (*p == '0') zero = true;
+        }
+        int32_t width = 0;
+        for (; *p >= '0' && *p <= '9'; ++p)
+            if ((width = width * 10 + (*p - '0')) > FORMAT_FIELD_LIMIT) return 0;
+        bool precision = false;
+        if (*p == '.') {
+            precision = true;
+            int32_t digits = 0;
+            for (++p; *p >= '0' && *p <= '9'; ++p)
+                if ((digits = digits * 10 + (*p - '0')) > FORMAT_FIELD_LIMIT) return 0;
+        }
+        bool half = false;
+        if (*p == 'h') {
+            half = true;
+            ++p;
+        }
+        if (!*p) return 0;
+        const char conversion = *p;
+        if (kind == VALUE_STR) {
+            if (conversion != 's' || alternate || zero || half) return 0;
+        } else if (kind == VALUE_INT) {
+            if (!std::strchr("diuxXoc", conversion)) return 0;
+            if (alternate && !std::strchr("xXo", conversion)) return 0;
+            if (conversion == 'c' && (zero || precision || half)) return 0;
+        } else {
+            return 0;
+        }
+        found = conversion;
+    }
+    return found;
+}
+
+// Formats a value of the given kind into text (FORMAT_BUFFER_SIZE bytes) and returns the
+// number of characters to draw. Integers are seen as the 16-bit int: %d of -1 is -1, %u %x
+// %X %o of -1 are 65535 ffff FFFF 177777. A format that does not take exactly one value of
+// the kind is shown as it stands, so the author sees it. Longer output is cut at 199.
+int32_t format_value(char* text, uint16_t kind, int16_t number, const char* string,
+                     const char* format, bool has_text) {
+    if (format && !*format) format = nullptr;
+    if (kind == VALUE_INT && !format) format = "%d";
+    if (kind == VALUE_STR && !format) {
+        if (!has_text) return 0;
+        format = "%s";
+    }
+    if (kind != VALUE_INT && kind != VALUE_STR) return 0;
+
+    int written = 0;
+    const char conversion = format_conversion(format, kind);
+    if (!conversion) {
+        std::strncpy(text, format, FORMAT_BUFFER_SIZE - 1);
+        return int32_t(std::strlen(text));
+    }
+    if (kind == VALUE_STR) {
+        written = std::snprintf(text, FORMAT_BUFFER_SIZE, format, string ? string : "");
+    } else if (std::strchr("uxXo", conversion)) {
+        written = std::snprintf(text, FORMAT_BUFFER_SIZE, format, unsigned(uint16_t(number)));
+    } else {
+        written = std::snprintf(text, FORMAT_BUFFER_SIZE, format, int(number));
+    }
+    if (written < 0) return 0;
+    return written < FORMAT_BUFFER_SIZE ? written : FORMAT_BUFFER_SIZE - 1;
+}
+
+// draw_value on the parts of a value, so that an entry's own text can be drawn without a
+// Value that would own it.
+int16_t draw_formatted(uint16_t kind, int16_t number, const char* string, const MenuItem* item) {
+    std::unique_ptr<char[]> text = alloc_text(FORMAT_BUFFER_SIZE);
+    if (!text) {
+        show_message("not enough memory for string buffer");
+        return -1;
+    }
+    CursorState cursor = {};
+    scr_get_cursor(&cursor);
+    const int32_t n = format_value(text.get(), kind, number, string,
+                                   item->param.string_value.get(), item->text != nullptr);
+    const uint16_t attr = uint16_t(item->attr << 8);
+    for (int32_t i = 0; i < n; ++i) put_cell(text[i], attr, item->row, int32_t(item->col) + i);
+    scr_set_cursor(&cursor);
+    return 0;
+}
+
+// Draws the label text from the entry's place: the character after an ampersand is the
+// marker, drawn with the intensity bit toggled. A trailing ampersand marks nothing and draws
+// nothing. Returns the characters consumed, ampersands included; *cells gets those drawn.
+int32_t draw_label_text(const char* s, const MenuItem* item, uint16_t attr, int32_t* cells) {
+    int32_t j = 0, x = 0;
+    while (s[j]) {
+        uint16_t a = attr;
+        if (s[j] == '&') {
+            ++j;
+            if (!s[j]) break;
+            a ^= MARKER_TOGGLE;
+        }
+        put_cell(s[j], a, item->row, int32_t(item->col) + x);
+        ++x;
+        ++j;
+    }
+    *cells = x;
+    return j;
+}
+
+void draw_label(MenuItem* item, uint16_t attr) {
+    if (!item->text) return;
+    int32_t cells = 0;
+    std::unique_ptr<char[]> expanded = alloc_text(LABEL_BUFFER_SIZE);
+    if (!expanded) {
+        draw_label_text(item->text.get(), item, attr, &cells);
+        return;
+    }
+    expand_text(expanded.get(), LABEL_BUFFER_SIZE, item->text.get());
+    const int32_t consumed = draw_label_text(expanded.get(), item, attr, &cells);
+    if (item->length != 0 && item->length > consumed)
+        scr_write_run(make_cell(' ', attr), item->row, wrap16(int32_t(item->col) + cells),
+                      int16_t(item->length - consumed));
+}
+
+// menu width - 4 cells of the pattern repeated, or of minus signs without one (an empty
+// pattern counts as none).
+void draw_separator(const Menu* menu, const MenuItem* item, uint16_t attr) {
+    const char* pattern = item->text.get();
+    const std::size_t length = pattern ? std::strlen(pattern) : 0;
+    const int32_t count = int32_t(menu->width) - 4;
+    for (int32_t i = 0; i < count; ++i)
+        put_cell(length ? pattern[i % length] : '-', attr, item->row, int32_t(item->col) + i);
+}
+
+void draw_decoration(MenuItem* item) {
+    if (item->kind == KIND_BOX) {
+        draw_border(item_style(item), item->row, item->col, item->length, item->height);
+    } else if (item->kind == KIND_TEXT) {
+        draw_formatted(VALUE_STR, 0, item->text.get(), item);
+    } else if (item->text) {
+        // An undefined name comes back upper-cased in place and is shown as it is then.
+        if (const Value* value = find_variable(item->text.get())) draw_value(value, item);
+        else draw_formatted(VALUE_STR, 0, item->text.get(), item);
+    }
+}
+
+}  // namespace
+
+void draw_item(Menu* menu, int16_t index, int16_t highlight) {
+    if (index < 0) return;
+    MenuItem* item = menu->first_item;
+    for (int16_t k = 0; item && k < index; ++k) item = item->next;
+    if (!item) return;
+    const uint16_t attr = uint16_t((highlight ? highlighted(menu->attr) : menu->attr) << 8);
+    if (item->flags & ITEM_DECORATION) draw_decoration(item);
+    else if (item->flags & ITEM_SEPARATOR) draw_separator(menu, item, attr);
+    else draw_label(item, attr);
+    scr_move_cursor(item->row, item->col);
+}
+
+int16_t draw_value(const Value* value, const MenuItem* item) {
+    if (!value) return draw_formatted(0, 0, nullptr, item);
+    return draw_formatted(value->kind, value->int_value, value->string_value.get(), item);
+}
