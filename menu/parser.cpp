@@ -1,1 +1,377 @@
 #include "menu/parser.h"
+
+#include <cstring>
+#include <iterator>
+#include <utility>
+
+#include "datafile/reader.h"
+#include "lex/words.h"
+#include "platform/memory.h"
+#include "screen/message.h"
+#include "vars/commands.h"
+
+const char* const color_words[] = {
+    "black", "blue",   "green",   "cyan",    "red",   "magenta",   "brown",  "white",
+    "gray",  "ltblue", "ltgreen", "ltcyan",  "ltred", "ltmagenta", "yellow", "btwhite",
+    "",
+};
+
+namespace {
+
+constexpr uint8_t DEFAULT_MENU_ATTR = 0x07;  // white on black
+constexpr uint8_t BORDER_NONE = 1;
+
+const char* const border_words[] = {"none", "type1", "type2", ""};
+
+// A new heap string holding the word or quoted content at *p (a word must be there), and
+// *p moved past it; nullptr, with *p left alone, when memory runs out.
+std::unique_ptr<char[]> copy_new_word(char** p) {
+    std::unique_ptr<char[]> text = alloc_text(static_cast<std::size_t>(word_length(*p)) + 2);
+    if (text) *p = copy_word(text.get(), *p);
+    return text;
+}
+
+// F1 to F9 (either case) as a key code, scan code in the high byte; 0 for any other word.
+// Only the first two characters are looked at.
+uint16_t function_key_code(const char* p) {
+    if ((p[0] != 'F' && p[0] != 'f') || p[1] < '1' || p[1] > '9') return 0;
+    return static_cast<uint16_t>((p[1] + 10) << 8);
+}
+
+// The colour word at p ORed into *attr, as a background (shifted into bits 4-7) or a text
+// colour; 1 when the word is a colour.
+int16_t or_color(const char* p, uint8_t* attr, bool background) {
+    int16_t color = lookup_word(p, color_words);
+    if (color < 0) return 0;
+    *attr = static_cast<uint8_t>(*attr | (background ? color << 4 : color));
+    return 1;
+}
+
+// Decorations drawn in their own attribute take the menu's when their line set none.
+void inherit_attr(const Menu* menu, MenuItem* item) {
+    if (item->attr == 0) item->attr = menu->attr;
+}
+
+// Entry line handlers: p is the position after the keyword and its blanks; 0, or -1 when
+// the entry cannot be allocated (the section is then abandoned).
+using EntryHandler = int16_t (*)(Menu* menu, char* p);
+
+int16_t entry_hotkey(Menu* menu, char* p) {
+    if (!append_item(menu)) return -1;
+    std::unique_ptr<MenuHotkey> binding = alloc_record<MenuHotkey>();
+    if (!binding) {
+        show_message("error: no memory for hotkey");
+        return 0;
+    }
+    uint16_t key = function_key_code(p);
+    if (key == 0) {
+        show_message("error: expected 'F[1-9]' for hotkey");
+        return 0;
+    }
+    binding->key = key;
+    copy_token_n(binding->menu_name, sizeof binding->menu_name, next_word(p));
+    binding->next = std::move(menu->hotkeys);
+    menu->hotkeys = std::move(binding);
+    return 0;
+}
+
+int16_t entry_border(Menu* menu, char* p) {
+    if (*p == '\0') return 0;
+    int16_t style = lookup_word(p, border_words);
+    if (style < 0)
+        show_message("warning: unrecognized border type");
+    else
+        menu->border = static_cast<uint8_t>(menu->border | (style + 1));
+    return 0;
+}
+
+int16_t entry_background(Menu* menu, char* p) {
+    or_color(p, &menu->attr, true);
+    return 0;
+}
+
+int16_t entry_textcolor(Menu* menu, char* p) {
+    or_color(p, &menu->attr, false);
+    return 0;
+}
+
+// The set command reads the rest of the line as written, unsubstituted.
+int16_t entry_set(Menu*, char* p) {
+    if (*p != '\0') cmd_set(nullptr, p);
+    return 0;
+}
+
+int16_t entry_input(Menu* menu, char*) { return append_item(menu) ? 0 : -1; }
+
+int16_t entry_box(Menu* menu, char* p) {
+    MenuItem* item = append_item(menu);
+    if (!item) return -1;
+    item->flags |= ITEM_DECORATION;
+    item->kind = KIND_BOX;
+    for (p = skip_blanks(p); *p != '\0'; p = skip_blanks(p)) {
+        if (word_is(p, "at"))
+            p = parse_pair(next_word(p), &item->row, &item->col);
+        else if (word_is(p, "dims"))
+            p = parse_pair(next_word(p), &item->height, &item->length);
+        else
+            p = skip_word(p);
+    }
+    inherit_attr(menu, item);
+    return 0;
+}
+
+int16_t entry_text(Menu* menu, char* p) {
+    MenuItem* item = append_item(menu);
+    if (!item) return -1;
+    item->flags |= ITEM_DECORATION;
+    item->kind = KIND_TEXT;
+    if (*p != '\0') {
+        item->text = copy_new_word(&p);
+        if (!item->text) {
+            show_messagef("warning: no memory for displaymsg: %s", p);
+            p = skip_word(p);
+        }
+        for (p = skip_blanks(p); *p != '\0'; p = skip_blanks(p)) {
+            if (word_is(p, "using")) {
+                p = next_word(p);
+                if (*p == '\0') break;
+                // The format is held in the string part only: the kind of param stays 0.
+                item->param.string_value = copy_new_word(&p);
+                if (!item->param.string_value) {
+                    show_message("warning: no memory for displaymsg format string");
+                    p = skip_word(p);
+                }
+            } else if (word_is(p, "at")) {
+                p = parse_pair(next_word(p), &item->row, &item->col);
+            } else if (word_is(p, "dims")) {
+                // Width first here, unlike box and the menu header.
+                p = parse_pair(next_word(p), &item->length, &item->height);
+            } else if (word_is(p, "background") || word_is(p, "textcolor")) {
+                bool background = word_is(p, "background");
+                p = next_word(p);
+                if (*p == '\0') break;
+                if (!or_color(p, &item->attr, background))
+                    show_messagef("warning: unrecognized color word: %s", p);
+                p = skip_word(p);
+            } else {
+                show_messagef("warning: unrecognized 'text' word: %s", p);
+                p = skip_word(p);
+            }
+        }
+    }
+    inherit_attr(menu, item);
+    return 0;
+}
+
+int16_t entry_display(Menu* menu, char* p) {
+    MenuItem* item = append_item(menu);
+    if (!item) return -1;
+    item->flags |= ITEM_DECORATION;
+    if (*p != '\0') {
+        item->text = copy_new_word(&p);
+        if (!item->text) {
+            show_messagef("warning: no memory for display: %s", p);
+            p = skip_word(p);
+        }
+        for (p = skip_blanks(p); *p != '\0'; p = skip_blanks(p)) {
+            if (word_is(p, "using")) {
+                p = read_string_value(next_word(p), &item->param);
+            } else if (word_is(p, "at")) {
+                p = parse_pair(next_word(p), &item->row, &item->col);
+            } else if (word_is(p, "background") || word_is(p, "textcolor")) {
+                bool background = word_is(p, "background");
+                p = next_word(p);
+                if (*p == '\0') break;
+                or_color(p, &item->attr, background);
+                p = skip_word(p);
+            } else {
+                show_messagef("warning: unrecognized 'display' word: %s", p);
+                p = skip_word(p);
+            }
+        }
+    }
+    inherit_attr(menu, item);
+    return 0;
+}
+
+// The word after return: a number when it begins with a digit, else a variable's name.
+char* read_return_word(MenuItem* item, char* p) {
+    item->flags |= ITEM_RETURN;
+    if (*p >= '0' && *p <= '9') {
+        item->retval.string_value.reset();
+        item->retval.kind = VALUE_INT;
+        item->retval.int_value = 0;
+        read_digits16(p, &item->retval.int_value);
+        return skip_word(p);
+    }
+    item->retval.kind = VALUE_STR;
+    p = read_string_value(p, &item->retval);
+    if (!item->retval.string_value) {
+        // The name was lost for want of memory: the entry returns nothing rather than
+        // naming a variable it does not hold.
+        item->retval.kind = 0;
+        item->flags &= static_cast<uint8_t>(~ITEM_RETURN);
+    }
+    return p;
+}
+
+const char* const item_actions[] = {"execute", "menu", "script", ""};
+constexpr uint8_t item_action_flags[] = {ITEM_EXECUTE, ITEM_MENU, ITEM_SCRIPT};
+static_assert(std::size(item_action_flags) == std::size(item_actions) - 1);
+
+int16_t entry_item(Menu* menu, char* p) {
+    MenuItem* item = append_item(menu);
+    if (!item) return -1;
+    if (*p != '\0') {
+        // The first word is the label, whatever it is.
+        item->text = copy_new_word(&p);
+        if (!item->text) {
+            show_messagef("warning: no memory for string: %s", p);
+            p = skip_word(p);
+        }
+    }
+    for (p = skip_blanks(p); *p != '\0'; p = skip_blanks(p)) {
+        int16_t action = lookup_word(p, item_actions);
+        if (action >= 0) {
+            item->flags |= item_action_flags[action];
+            p = read_string_value(next_word(p), &item->param);
+        } else if (word_is(p, "length")) {
+            p = parse_pair(next_word(p), &item->length, &item->height);
+        } else if (word_is(p, "at")) {
+            p = parse_pair(next_word(p), &item->row, &item->col);
+        } else if (word_is(p, "return")) {
+            p = read_return_word(item, next_word(p));
+        } else if (word_is(p, "onkey")) {
+            item->flags |= ITEM_ONKEY;
+            p = next_word(p);
+        } else if (word_is(p, "hotkey")) {
+            p = next_word(p);
+            uint16_t key = function_key_code(p);
+            if (key == 0) {
+                // Reading goes on at that word, taken as an item word of its own.
+                show_message("error: expected 'F[1-9]' for item hotkey");
+                continue;
+            }
+            item->hotkey = key;
+            p = copy_token_n(item->hotkey_menu, sizeof item->hotkey_menu, next_word(p));
+        } else {
+            show_messagef("error: unknown 'item' word: %s", p);
+            p = skip_word(p);
+        }
+    }
+    return 0;
+}
+
+int16_t entry_separator(Menu* menu, char* p) {
+    MenuItem* item = append_item(menu);
+    if (!item) return -1;
+    item->flags |= ITEM_SEPARATOR;
+    if (*p != '\0') {
+        item->text = copy_new_word(&p);
+        if (!item->text) show_message("warning: no memory for string");
+    }
+    return 0;
+}
+
+const char* const entry_words[] = {
+    "hotkey", "border", "background", "textcolor", "set",       "input",
+    "box",    "text",   "display",    "item",      "separator", "",
+};
+constexpr EntryHandler entry_handlers[] = {
+    entry_hotkey, entry_border, entry_background, entry_textcolor, entry_set,       entry_input,
+    entry_box,    entry_text,   entry_display,    entry_item,      entry_separator,
+};
+static_assert(std::size(entry_handlers) == std::size(entry_words) - 1);
+
+// Reads the header words after the section name: at, dims and name.
+void parse_header_words(Menu* menu, char* p) {
+    for (p = skip_blanks(p); *p != '\0'; p = skip_blanks(p)) {
+        if (word_is(p, "at")) {
+            p = parse_pair(next_word(p), &menu->row, &menu->col);
+        } else if (word_is(p, "dims")) {
+            // Rows first, as with at.
+            p = parse_pair(next_word(p), &menu->height, &menu->width);
+        } else if (word_is(p, "name")) {
+            p = copy_word_n(menu->name, sizeof menu->name, next_word(p));
+        } else {
+            show_messagef("warning: unrecognized menu word: %s", p);
+            p = skip_word(p);
+        }
+    }
+}
+
+// The line at p heads the wanted section: menu, then the first word of name when one is
+// given.
+bool is_wanted_header(char* p, const char* name) {
+    if (!word_is(p, "menu")) return false;
+    return name == nullptr || word_is(next_word(p), name);
+}
+
+// Default width and height, then the checks; 0 when the menu may be shown.
+int16_t complete_size(Menu* menu) {
+    if (menu->width == 0) {
+        MenuItem* item = menu->first_item;
+        for (int16_t i = 0; i < menu->item_count; ++i, item = item->next) {
+            int16_t length = item->text ? static_cast<int16_t>(std::strlen(item->text.get())) : 0;
+            int16_t width = wrap16(length + 4);
+            if (width > menu->width) menu->width = width;
+        }
+    }
+    if (menu->height == 0) menu->height = wrap16(menu->item_count + 2);
+    if (menu->width != 0 && menu->height != 0 && menu->item_count != 0) return 0;
+    if (menu->width == 0) show_message("error: no width to menu");
+    if (menu->height == 0) show_message("error: no height to menu");
+    if (menu->item_count == 0) show_message("error: no items in menu");
+    return -1;
+}
+
+// Turns the entries' positions, written relative to the window's corner, into screen
+// positions; entries without one are stacked one per line inside the frame.
+void place_entries(Menu* menu) {
+    if ((menu->border & 3) == BORDER_NONE) return;
+    MenuItem* item = menu->first_item;
+    for (int16_t i = 0; i < menu->item_count; ++i, item = item->next) {
+        item->row = item->row == 0 ? wrap16(menu->row + i + 1) : wrap16(item->row + menu->row);
+        item->col = item->col == 0 ? wrap16(menu->col + 2) : wrap16(item->col + menu->col);
+    }
+}
+
+}  // namespace
+
+int16_t parse_menu_entries(FILE* file, Menu* menu, char* line, int16_t size) {
+    while (read_line(file, line, size)) {
+        char* p = skip_blanks(line);
+        if (*p == '\0') continue;
+        if (lookup_word(p, section_words) >= 0) return 0;
+        int16_t entry = lookup_word(p, entry_words);
+        // Lines that start with no keyword are comments.
+        if (entry < 0) continue;
+        if (entry_handlers[entry](menu, next_word(p)) != 0) return -1;
+    }
+    return 0;
+}
+
+int16_t parse_menu(FILE* file, Menu* menu, char* name) {
+    int16_t size = LINE_BUFFER_SIZE;
+    std::unique_ptr<char[]> line = alloc_shrinking(&size);
+    if (!line) {
+        show_message("error: no memory for input line");
+        return -1;
+    }
+    release_menu(menu);
+    *menu = Menu{};
+
+    char* p = nullptr;
+    do {
+        // A missing section gives -1 without a message, as the run's failure.
+        if (!read_line(file, line.get(), size)) return -1;
+        p = skip_blanks(line.get());
+    } while (!is_wanted_header(p, name));
+
+    parse_header_words(menu, next_word(next_word(p)));
+    if (menu->attr == 0) menu->attr = DEFAULT_MENU_ATTR;
+    if (parse_menu_entries(file, menu, line.get(), size) != 0) return -1;
+    if (complete_size(menu) != 0) return -1;
+    place_entries(menu);
+    return 0;
+}

@@ -1,0 +1,484 @@
+#include "menu/parser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "menu/test_support.h"
+#include "platform/memory.h"
+#include "platform/test_console.h"
+#include "vars/variables.h"
+
+using menu_test::item_at;
+using menu_test::MenuHolder;
+using menu_test::MessageSink;
+using menu_test::parse_text;
+using menu_test::text_of;
+using Messages = std::vector<std::string>;
+
+TEST(ParseMenu, DefaultSizeAndStackedPlacement) {
+    InstalledConsole ic;
+    MessageSink sink;
+    MenuHolder m;
+    ASSERT_EQ(parse_text("menu main at 2,10\n"
+                         "item One return 1\n"
+                         "item \"Longer one\" return 2\n"
+                         "item Three return 3\n",
+                         m.get()),
+              0);
+    EXPECT_EQ(m->row, 2);
+    EXPECT_EQ(m->col, 10);
+    EXPECT_EQ(m->width, 14);  // "Longer one" + 4
+    EXPECT_EQ(m->height, 5);
+    EXPECT_EQ(m->attr, 0x07);
+    ASSERT_EQ(m->item_count, 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(item_at(m.get(), i)->row, 3 + i);
+        EXPECT_EQ(item_at(m.get(), i)->col, 12);
+    }
+    EXPECT_EQ(text_of(item_at(m.get(), 1)), "Longer one");
+    EXPECT_TRUE(sink.messages().empty());
+}
+
+TEST(ParseMenu, HeaderWords) {
+    struct Row {
+        const char* header;
+        int16_t row, col, height, width;
+        const char* name;
+        Messages messages;
+    };
+    const std::string long_title(100, 'T');
+    const std::string header_long = "menu m name \"" + long_title + "\"";
+    const Row rows[] = {
+        {"menu m dims 10,40", 0, 0, 10, 40, "", {}},
+        {"menu m at 5,20", 5, 20, 3, 8, "", {}},
+        {"MENU m AT 5,20 DIMS 6,30 NAME Main", 5, 20, 6, 30, "Main", {}},
+        {"menu m name \"Two words\" at -1,-2", -1, -2, 3, 8, "Two words", {}},
+        // A second at continues the digits of the first.
+        {"menu m at 1,2 at 3,4", 13, 24, 3, 8, "", {}},
+        {"menu m at 1,2 wide 3 name x", 1, 2, 3, 8, "x",
+         {"warning: unrecognized menu word: wide 3 name x ", "warning: unrecognized menu word: 3 name x "}},
+        {header_long.c_str(), 0, 0, 3, 8, nullptr, {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.header);
+        InstalledConsole ic;
+        MessageSink sink;
+        MenuHolder m;
+        ASSERT_EQ(parse_text(std::string(r.header) + "\nitem Tail return 1\n", m.get()), 0);
+        EXPECT_EQ(m->row, r.row);
+        EXPECT_EQ(m->col, r.col);
+        EXPECT_EQ(m->height, r.height);
+        EXPECT_EQ(m->width, r.width);
+        // A title longer than its field is cut to 79 characters.
+        EXPECT_EQ(std::string(m->name), r.name ? r.name : long_title.substr(0, 79));
+        EXPECT_EQ(sink.messages(), r.messages);
+    }
+}
+
+TEST(ParseMenu, FindsTheNamedSectionAndStopsAtTheNext) {
+    const char* data =
+        "item Stray return 9\n"
+        "menus notme\n"
+        "menu first\n"
+        "item A return 1\n"
+        "script install\n"
+        "item InScript return 2\n"
+        "menu Main at 1,1\n"
+        "item B return 3\n"
+        "# a comment: no keyword\n"
+        "menus is no section word\n"
+        "\n"
+        "   \t \n"
+        "item C return 4\n"
+        "   MENU other\n"
+        "item D return 5\n"
+        "menu main\n"
+        "item Second main return 6\n";
+    struct Row {
+        const char* name;
+        int16_t result;
+        std::vector<std::string> labels;
+    };
+    const Row rows[] = {
+        {nullptr, 0, {"A"}},
+        {"main", 0, {"B", "C"}},
+        {"MAIN result", 0, {"B", "C"}},  // only the first word names the section
+        {"other", 0, {"D"}},
+        {"install", -1, {}},  // a script section is no menu
+        {"missing", -1, {}},
+        {"mai", -1, {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name ? r.name : "(first)");
+        InstalledConsole ic;
+        MessageSink sink;
+        MenuHolder m;
+        EXPECT_EQ(parse_text(data, m.get(), r.name), r.result);
+        if (r.result == 0) {
+            std::vector<std::string> labels;
+            for (int i = 0; i < m->item_count; ++i) labels.push_back(text_of(item_at(m.get(), i)));
+            EXPECT_EQ(labels, r.labels);
+        }
+        // A missing section is no message of the parser's.
+        EXPECT_TRUE(sink.messages().empty());
+    }
+}
+
+TEST(ParseMenu, ColoursOrOntoTheDefault) {
+    struct Row {
+        const char* lines;
+        uint8_t attr;
+    };
+    const Row rows[] = {
+        {"", 0x07},
+        {"background blue\ntextcolor yellow\n", 0x1F},
+        {"background blue\n", 0x17},
+        {"textcolor red\n", 0x07},
+        {"textcolor ltred\n", 0x0F},
+        {"background RED\n", 0x47},
+        {"background nocolour\ntextcolor\n", 0x07},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.lines);
+        InstalledConsole ic;
+        MessageSink sink;
+        MenuHolder m;
+        ASSERT_EQ(parse_text(std::string("menu m\n") + r.lines + "item X return 1\n", m.get()), 0);
+        EXPECT_EQ(m->attr, r.attr);
+        EXPECT_TRUE(sink.messages().empty());
+    }
+}
+
+// Decorations take the menu's attribute of the moment their line is read.
+TEST(ParseMenu, DecorationsInheritTheAttributeWhenRead) {
+    InstalledConsole ic;
+    MessageSink sink;
+    MenuHolder m;
+    ASSERT_EQ(parse_text("menu m\n"
+                         "box at 1,1 dims 3,10\n"
+                         "background blue\n"
+                         "box\n"
+                         "text Hi textcolor yellow\n"
+                         "display V background red\n"
+                         "text Own background red textcolor yellow\n"
+                         "display W\n"
+                         "item X return 1\n",
+                         m.get()),
+              0);
+    EXPECT_EQ(item_at(m.get(), 0)->attr, 0x07);
+    EXPECT_EQ(item_at(m.get(), 1)->attr, 0x17);
+    EXPECT_EQ(item_at(m.get(), 2)->attr, 0x0E);
+    EXPECT_EQ(item_at(m.get(), 3)->attr, 0x40);
+    EXPECT_EQ(item_at(m.get(), 4)->attr, 0x4E);
+    EXPECT_EQ(item_at(m.get(), 5)->attr, 0x17);
+    EXPECT_EQ(item_at(m.get(), 6)->attr, 0x00);  // items are drawn in the menu's attribute
+    EXPECT_EQ(m->attr, 0x17);
+}
+
+TEST(ParseMenu, BorderLinesCombine) {
+    struct Row {
+        const char* lines;
+        uint8_t border;
+        Messages messages;
+    };
+    const Row rows[] = {
+        {"", 0, {}},
+        {"border none\n", 1, {}},
+        {"border type1\n", 2, {}},
+        {"border TYPE2\n", 3, {}},
+        {"border none\nborder type1\n", 3, {}},
+        {"border\n", 0, {}},
+        {"border thick\n", 0, {"warning: unrecognized border type"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.lines);
+        InstalledConsole ic;
+        MessageSink sink;
+        MenuHolder m;
+        ASSERT_EQ(parse_text(std::string("menu m\n") + r.lines + "item X return 1\n", m.get()), 0);
+        EXPECT_EQ(m->border, r.border);
+        EXPECT_EQ(sink.messages(), r.messages);
+    }
+}
+
+TEST(ParseMenu, MenuLevelHotkeys) {
+    InstalledConsole ic;
+    MessageSink sink;
+    MenuHolder m;
+    ASSERT_EQ(parse_text("menu m at 4,10\n"
+                         "hotkey F5 first\n"
+                         "hotkey f5 second extra\n"
+                         "hotkey F1 \"quoted name\"\n"
+                         "hotkey F0 zero\n"
+                         "hotkey G5 gee\n"
+                         "hotkey F\n"
+                         "hotkey\n"
+                         "item X return 1\n",
+                         m.get()),
+              0);
+    // Every hotkey line adds an empty entry, good key name or not.
+    ASSERT_EQ(m->item_count, 8);
+    EXPECT_EQ(m->height, 10);
+    MenuItem* x = item_at(m.get(), 7);
+    EXPECT_EQ(text_of(x), "X");
+    EXPECT_EQ(x->row, 12);
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(item_at(m.get(), i)->flags, 0);
+        EXPECT_EQ(item_at(m.get(), i)->text, nullptr);
+    }
+    // Newest first; the name is one token, quotes and all.
+    std::vector<std::pair<uint16_t, std::string>> bindings;
+    for (MenuHotkey* h = m->hotkeys.get(); h; h = h->next.get()) bindings.emplace_back(h->key, h->menu_name);
+    EXPECT_EQ(bindings, (std::vector<std::pair<uint16_t, std::string>>{
+                            {0x3B00, "\"quoted"}, {0x3F00, "second"}, {0x3F00, "first"}}));
+    EXPECT_EQ(sink.messages(), (Messages(4, "error: expected 'F[1-9]' for hotkey")));
+}
+
+TEST(ParseMenu, ItemWords) {
+    struct Row {
+        const char* line;
+        const char* text;
+        uint8_t flags;
+        uint16_t retval_kind;
+        int16_t retval_int;
+        const char* retval_name;
+        const char* param;
+        int16_t length, height;
+        uint16_t hotkey;
+        const char* hotkey_menu;
+        Messages messages;
+    };
+    const std::string long_menu(100, 'h');
+    const std::string long_hotkey_line = "item K return 1 hotkey F2 " + long_menu;
+    const Row rows[] = {
+        {"item Plain", "Plain", 0x00, 0, 0, nullptr, nullptr, 0, 0, 0, "", {}},
+        {"item", "<none>", 0x00, 0, 0, nullptr, nullptr, 0, 0, 0, "", {}},
+        {"item \"&Two words\" return 12", "&Two words", 0x01, VALUE_INT, 12, nullptr, nullptr, 0, 0, 0, "", {}},
+        {"item R return 70000", "R", 0x01, VALUE_INT, 4464, nullptr, nullptr, 0, 0, 0, "", {}},
+        {"item R return 7up", "R", 0x01, VALUE_INT, 7, nullptr, nullptr, 0, 0, 0, "", {}},
+        {"item R return result", "R", 0x01, VALUE_STR, 0, "result", nullptr, 0, 0, 0, "", {}},
+        {"item E execute \"ls -l\" return 1", "E", 0x03, VALUE_INT, 1, nullptr, "ls -l", 0, 0, 0, "", {}},
+        {"item Both execute ls menu sub", "Both", 0x06, 0, 0, nullptr, "sub", 0, 0, 0, "", {}},
+        {"item S script \"install result\" onkey", "S", 0x28, 0, 0, nullptr, "install result", 0, 0, 0, "", {}},
+        {"item L length 20,3 menu m", "L", 0x04, 0, 0, nullptr, "m", 20, 3, 0, "", {}},
+        {"item at 3,4", "at", 0x00, 0, 0, nullptr, nullptr, 0, 0, 0, "", {}},
+        {"item H return 1 hotkey F3 helpmenu", "H", 0x01, VALUE_INT, 1, nullptr, nullptr, 0, 0, 0x3C00,
+         "helpmenu", {}},
+        {long_hotkey_line.c_str(), "K", 0x01, VALUE_INT, 1, nullptr, nullptr, 0, 0, 0x3D00, nullptr, {}},
+        {"item B return 1 hotkey X9 menu m", "B", 0x05, VALUE_INT, 1, nullptr, "m", 0, 0, 0, "",
+         {"error: expected 'F[1-9]' for item hotkey", "error: unknown 'item' word: X9 menu m "}},
+        {"item U bogus return 2", "U", 0x01, VALUE_INT, 2, nullptr, nullptr, 0, 0, 0, "",
+         {"error: unknown 'item' word: bogus return 2 "}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.line);
+        InstalledConsole ic;
+        MessageSink sink;
+        MenuHolder m;
+        ASSERT_EQ(parse_text(std::string("menu m\n") + r.line + "\nitem Other return 1\n", m.get()), 0);
+        MenuItem* item = m->first_item;
+        EXPECT_EQ(text_of(item), r.text);
+        EXPECT_EQ(item->flags, r.flags);
+        EXPECT_EQ(item->retval.kind, r.retval_kind);
+        if (r.retval_kind == VALUE_INT) {
+            EXPECT_EQ(item->retval.int_value, r.retval_int);
+        }
+        if (r.retval_name) {
+            ASSERT_NE(item->retval.string_value, nullptr);
+            EXPECT_STREQ(item->retval.string_value.get(), r.retval_name);
+        }
+        if (r.param) {
+            EXPECT_EQ(item->param.kind, VALUE_STR);
+            ASSERT_NE(item->param.string_value, nullptr);
+            EXPECT_STREQ(item->param.string_value.get(), r.param);
+        } else {
+            EXPECT_EQ(item->param.string_value, nullptr);
+        }
+        EXPECT_EQ(item->length, r.length);
+        EXPECT_EQ(item->height, r.height);
+        EXPECT_EQ(item->hotkey, r.hotkey);
+        // A menu name longer than the field is cut to 87 characters.
+        EXPECT_EQ(std::string(item->hotkey_menu), r.hotkey_menu ? r.hotkey_menu : long_menu.substr(0, 87));
+        EXPECT_EQ(sink.messages(), r.messages);
+    }
+}
+
+TEST(ParseMenu, TextDisplayAndSeparatorWords) {
+    InstalledConsole ic;
+    MessageSink sink;
+    MenuHolder m;
+    ASSERT_EQ(parse_text("menu m at 2,3\n"
+                         "text \"Hello there\" using \"%-20s\" at 4,5 dims 30,2\n"
+                         "text Odd wobble textcolor mauve\n"
+                         "text\n"
+                         "display count using \"%5d\" at 1,1 textcolor yellow\n"
+                         "display other sideways\n"
+                         "separator\n"
+                         "separator \"=-\" ignored words\n"
+                         "box dims 4,12 at 1,2 whatever\n"
+                         "input anything at all\n"
+                         "item X return 1\n",
+                         m.get()),
+              0);
+    MenuItem* text = item_at(m.get(), 0);
+    EXPECT_EQ(text->flags, ITEM_DECORATION);
+    EXPECT_EQ(text->kind, KIND_TEXT);
+    EXPECT_EQ(text_of(text), "Hello there");
+    EXPECT_EQ(text->param.kind, 0);  // the format sits in the string part only
+    ASSERT_NE(text->param.string_value, nullptr);
+    EXPECT_STREQ(text->param.string_value.get(), "%-20s");
+    EXPECT_EQ(text->row, 6);
+    EXPECT_EQ(text->col, 8);
+    EXPECT_EQ(text->length, 30);  // width first for text
+    EXPECT_EQ(text->height, 2);
+
+    EXPECT_EQ(text_of(item_at(m.get(), 1)), "Odd");
+    EXPECT_EQ(item_at(m.get(), 2)->text, nullptr);
+
+    MenuItem* display = item_at(m.get(), 3);
+    EXPECT_EQ(display->flags, ITEM_DECORATION);
+    EXPECT_EQ(display->kind, KIND_DISPLAY);
+    EXPECT_EQ(text_of(display), "count");
+    EXPECT_EQ(display->param.kind, VALUE_STR);
+    EXPECT_STREQ(display->param.string_value.get(), "%5d");
+    EXPECT_EQ(display->attr, 0x0E);
+    EXPECT_EQ(text_of(item_at(m.get(), 4)), "other");
+
+    EXPECT_EQ(item_at(m.get(), 5)->flags, ITEM_SEPARATOR);
+    EXPECT_EQ(item_at(m.get(), 5)->text, nullptr);
+    EXPECT_EQ(text_of(item_at(m.get(), 6)), "=-");
+
+    MenuItem* box = item_at(m.get(), 7);
+    EXPECT_EQ(box->kind, KIND_BOX);
+    EXPECT_EQ(box->flags, ITEM_DECORATION);
+    EXPECT_EQ(box->height, 4);  // rows first for box
+    EXPECT_EQ(box->length, 12);
+    EXPECT_EQ(box->row, 3);
+    EXPECT_EQ(box->col, 5);
+    EXPECT_EQ(box->text, nullptr);
+
+    MenuItem* input = item_at(m.get(), 8);
+    EXPECT_EQ(input->flags, 0);
+    EXPECT_EQ(input->text, nullptr);
+    EXPECT_EQ(input->row, 11);  // stacked on the line of its index
+
+    EXPECT_EQ(sink.messages(), (Messages{
+                                   "warning: unrecognized 'text' word: wobble textcolor mauve ",
+                                   "warning: unrecognized color word: mauve ",
+                                   "warning: unrecognized 'display' word: sideways ",
+                               }));
+}
+
+TEST(ParseMenu, PlacementIsAbsoluteWithoutBorder) {
+    struct Row {
+        const char* border;
+        int16_t at_row, at_col, plain_row, plain_col;
+    };
+    const Row rows[] = {
+        {"", 7, 23, 7, 22},
+        {"border type1\n", 7, 23, 7, 22},
+        {"border none\n", 2, 3, 0, 0},
+        {"border none\nborder type1\n", 7, 23, 7, 22},  // style 3 is a frame
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.border);
+        InstalledConsole ic;
+        MessageSink sink;
+        MenuHolder m;
+        ASSERT_EQ(parse_text(std::string("menu m at 5,20\n") + r.border +
+                                 "item A at 2,3 return 1\nitem B return 2\n",
+                             m.get()),
+                  0);
+        EXPECT_EQ(item_at(m.get(), 0)->row, r.at_row);
+        EXPECT_EQ(item_at(m.get(), 0)->col, r.at_col);
+        EXPECT_EQ(item_at(m.get(), 1)->row, r.plain_row);
+        EXPECT_EQ(item_at(m.get(), 1)->col, r.plain_col);
+    }
+}
+
+TEST(ParseMenu, ChecksOfTheCompletedMenu) {
+    struct Row {
+        const char* header;
+        const char* body;
+        Messages messages;
+    };
+    // The default height is never 0 for a real list, so its message stays out of reach.
+    const Row rows[] = {
+        {"menu m", "", {"error: no width to menu", "error: no items in menu"}},
+        {"menu m", "set unused type int 1\n", {"error: no width to menu", "error: no items in menu"}},
+        {"menu m dims 5,20", "# only a comment\n", {"error: no items in menu"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.header);
+        InstalledConsole ic;
+        MessageSink sink;
+        MenuHolder m;
+        EXPECT_EQ(parse_text(std::string(r.header) + "\n" + r.body + "menu next\nitem N return 1\n", m.get()),
+                  -1);
+        EXPECT_EQ(sink.messages(), r.messages);
+    }
+    free_variables();
+}
+
+TEST(ParseMenu, SetLineSetsAVariable) {
+    InstalledConsole ic;
+    MessageSink sink;
+    MenuHolder m;
+    ASSERT_EQ(parse_text("menu m\nset result type int 42\nset greeting \"hello there\"\nitem X return 1\n",
+                         m.get()),
+              0);
+    char name[] = "result";
+    Value* v = find_variable(name);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->kind, VALUE_INT);
+    EXPECT_EQ(v->int_value, 42);
+    char greeting[] = "greeting";
+    v = find_variable(greeting);
+    ASSERT_NE(v, nullptr);
+    EXPECT_STREQ(v->string_value.get(), "hello there");
+    EXPECT_EQ(m->item_count, 1);  // a set line is no entry
+    free_variables();
+}
+
+TEST(ParseMenu, ReparsingClearsTheMenu) {
+    InstalledConsole ic;
+    MessageSink sink;
+    MenuHolder m;
+    ASSERT_EQ(parse_text("menu a at 3,3 name A\nhotkey F1 x\nbackground red\nitem X return 1\n", m.get()), 0);
+    ASSERT_EQ(parse_text("menu b\nitem Y return 1\n", m.get()), 0);
+    EXPECT_EQ(m->item_count, 1);
+    EXPECT_EQ(text_of(m->first_item), "Y");
+    EXPECT_EQ(m->hotkeys, nullptr);
+    EXPECT_EQ(m->attr, 0x07);
+    EXPECT_EQ(m->row, 0);
+    EXPECT_STREQ(m->name, "");
+}
+
+TEST(ParseMenu, NoMemoryForAnEntryAbandonsTheSection) {
+    InstalledConsole ic;
+    MessageSink sink;
+    MenuHolder m;
+    // Every request above an entry's size fails: the line buffer shrinks, the entry fails.
+    mem_set_largest_block(static_cast<long>(sizeof(MenuItem)) - 1);
+    EXPECT_EQ(parse_text("menu m\nitem X return 1\n", m.get()), -1);
+    mem_reset_hooks();
+    EXPECT_EQ(sink.messages(), (Messages{"warning: no memory for item"}));
+}
+
+TEST(ParseMenu, NoMemoryForALabelKeepsTheEntry) {
+    InstalledConsole ic;
+    MessageSink sink;
+    MenuHolder m;
+    // The requests: the line buffer, the entry, then its label.
+    mem_fail_nth(3);
+    ASSERT_EQ(parse_text("menu m\nitem Label return 4\n", m.get()), 0);
+    EXPECT_EQ(sink.messages(), (Messages{"warning: no memory for string: Label return 4 "}));
+    ASSERT_EQ(m->item_count, 1);
+    EXPECT_EQ(m->first_item->text, nullptr);
+    EXPECT_EQ(m->first_item->retval.kind, VALUE_INT);
+    EXPECT_EQ(m->first_item->retval.int_value, 4);
+}
