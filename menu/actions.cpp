@@ -1,1 +1,89 @@
 #include "menu/actions.h"
+
+#include <cstring>
+
+#include "datafile/run_state.h"
+#include "lex/words.h"
+#include "platform/memory.h"
+#include "platform/system.h"
+#include "screen/message.h"
+#include "screen/video.h"
+#include "screen/window.h"
+#include "vars/expand.h"
+#include "vars/variables.h"
+
+namespace {
+
+// Runs the entry's command with the window taken away: the cursor stands where the entry
+// was drawn, the command line is substituted afresh, and the current directory is the same
+// afterwards. A line that does not fit its buffer is refused, never run cut.
+void execute_command(Menu* menu, MenuItem* item) {
+    close_window(menu);
+    CursorState cursor = {};
+    scr_get_cursor(&cursor);
+    cursor.row = item->row;
+    cursor.col = item->col;
+    scr_set_cursor(&cursor);
+
+    if (item->param.string_value) {
+        std::unique_ptr<char[]> directory = alloc_text(PATH_BUFFER_SIZE);
+        std::unique_ptr<char[]> command = alloc_text(COMMAND_BUFFER_SIZE);
+        bool saved = directory && sys_get_cwd(directory.get(), PATH_BUFFER_SIZE) == 0;
+        if (!command) {
+            show_message("error: not enough memory for 'execute' command");
+        } else if (expand_text(command.get(), COMMAND_BUFFER_SIZE, item->param.string_value.get()) != 0) {
+            show_messagef("error: command line too long: %s", item->param.string_value.get());
+        } else {
+            sys_run_command(command.get(), COMMAND_LINE);
+        }
+        command.reset();
+        if (saved) sys_chdir(directory.get());
+    }
+    open_window(menu);
+}
+
+// Runs the menu or script section that the entry names, substituted afresh, through the
+// nested run; its result is not the entry's.
+void run_nested(MenuItem* item, const char* mode, const char* no_memory) {
+    std::unique_ptr<char[]> name = alloc_text(NAME_BUFFER_SIZE);
+    if (!name) {
+        show_message(no_memory);
+        return;
+    }
+    if (!item->param.string_value || !run.nested_run) return;
+    // A name cut at the buffer's end still names a section: its first word counts.
+    expand_text(name.get(), NAME_BUFFER_SIZE, item->param.string_value.get());
+    char mode_word[8] = {};
+    std::strncpy(mode_word, mode, sizeof mode_word - 1);
+    char* argv[] = {mode_word, name.get(), nullptr};
+    run.nested_run(2, argv);
+}
+
+// The number a return variable yields: an integer's value, or a string's leading decimal
+// number (0 when it has none), so that a script's result stored as text still counts.
+int16_t variable_result(char* name) {
+    Value* value = find_variable(name);
+    if (!value) return -1;
+    if (value->kind == VALUE_INT) return value->int_value;
+    if (value->kind == VALUE_STR && value->string_value) {
+        int16_t number = 0;
+        read_number16(value->string_value.get(), &number);
+        return number;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int16_t activate_item(Menu* menu, MenuItem* item) {
+    if (item->flags & ITEM_EXECUTE) execute_command(menu, item);
+    if (item->flags & ITEM_MENU) run_nested(item, "menu", "error: not enough memory for 'menu' command");
+    if (item->flags & ITEM_SCRIPT) run_nested(item, "script", "error: not enough memory for 'script' command");
+
+    if (item->retval.kind == VALUE_INT) return item->retval.int_value;
+    if (item->retval.kind == VALUE_STR) {
+        if (!item->retval.string_value) return -1;
+        return variable_result(item->retval.string_value.get());
+    }
+    return 0;
+}
