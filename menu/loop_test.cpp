@@ -1,0 +1,352 @@
+#include "menu/loop.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "menu/test_support.h"
+#include "platform/memory.h"
+#include "platform/test_console.h"
+#include "screen/window.h"
+#include "vars/variables.h"
+
+using menu_test::MessageSink;
+using menu_test::nested_action;
+using menu_test::NestedRecorder;
+using menu_test::OpenMenu;
+using Keys = std::vector<uint16_t>;
+
+namespace {
+
+constexpr uint16_t ESC_KEY = KEY_ESC;
+
+// A console whose keys, once used up, read as Esc; counts how often that happened.
+struct KeyConsole {
+    InstalledConsole ic;
+    int ran_dry = 0;
+    explicit KeyConsole(const Keys& keys = {}) {
+        for (uint16_t k : keys) ic.con.push_key(k);
+        ic.con.on_no_keys = [this](MemoryConsole&) -> uint16_t {
+            ++ran_dry;
+            return ESC_KEY;
+        };
+    }
+    MemoryConsole& con() { return ic.con; }
+};
+
+uint16_t key_of(char c) { return key_for_char(static_cast<uint8_t>(c)); }
+
+// Entries at absolute positions (border none), each returning its number in list order.
+std::string positioned(const std::vector<std::pair<int, int>>& places) {
+    std::string text = "border none\n";
+    int n = 0;
+    for (auto [row, col] : places) {
+        std::string number = std::to_string(++n);
+        text += "item E" + number + " at " + std::to_string(row) + "," + std::to_string(col) + " return " +
+                number + "\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+// Each row moves from the first selectable entry with the keys, then Enter reports where
+// the highlight stands (the number of the entry reached).
+TEST(RunMenu, Navigation) {
+    using Places = std::vector<std::pair<int, int>>;
+    const Places column = {{5, 10}, {7, 10}, {9, 10}};
+    const Places triangle = {{5, 10}, {5, 30}, {8, 20}};
+    const Places triangle_reversed = {{5, 30}, {5, 10}, {8, 20}};
+    const Places row = {{5, 5}, {5, 20}, {5, 35}};
+    const Places scattered = {{9, 40}, {2, 30}, {2, 5}, {9, 60}, {5, 5}};
+    // Column difference 182 squared wraps to a negative 16-bit distance and wins.
+    const Places wrapping = {{0, 0}, {1, 1}, {1, 182}};
+    struct Row {
+        const char* what;
+        const Places& places;
+        Keys keys;
+        int16_t result;
+    };
+    const Row rows[] = {
+        {"down to the next row", column, {KEY_DOWN}, 2},
+        {"down from the last wraps to the first", column, {KEY_DOWN, KEY_DOWN, KEY_DOWN}, 1},
+        {"up from the first wraps to the last", column, {KEY_UP}, 3},
+        {"up twice from the last", column, {KEY_UP, KEY_UP}, 2},
+        {"down skips the same row", triangle, {KEY_DOWN}, 3},
+        {"up tie goes to the first in list order", triangle, {KEY_DOWN, KEY_UP}, 1},
+        {"up tie in the other list order", triangle_reversed, {KEY_DOWN, KEY_UP}, 1},
+        {"right to the nearest column", row, {KEY_RIGHT}, 2},
+        {"right from the last steps to the first", row, {KEY_RIGHT, KEY_RIGHT, KEY_RIGHT}, 1},
+        {"tab as right", row, {KEY_TAB, KEY_TAB}, 3},
+        {"left from the first steps to the last", row, {KEY_LEFT}, 3},
+        {"shift-tab as left", row, {KEY_BACKTAB, KEY_BACKTAB}, 2},
+        {"left on another row steps back in list order", triangle, {KEY_DOWN, KEY_LEFT}, 2},
+        {"right on another row steps on in list order", triangle, {KEY_DOWN, KEY_RIGHT}, 1},
+        {"pgdn: bottom row, rightmost", scattered, {KEY_PGDN}, 4},
+        {"pgup: top row, leftmost", scattered, {KEY_PGDN, KEY_PGUP}, 3},
+        {"sixteen-bit squared distance", wrapping, {KEY_DOWN}, 3},
+        {"other extended keys do nothing", column, {KEY_HOME, KEY_END, KEY_F10, KEY_F1, KEY_INSERT}, 1},
+        {"other characters do nothing", column, {key_of('x'), key_of(' '), key_of('1')}, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        KeyConsole kc(r.keys);
+        kc.con().push_key(KEY_ENTER);
+        OpenMenu menu(positioned(r.places));
+        ASSERT_TRUE(menu.opened);
+        EXPECT_EQ(run_menu(menu.get()), r.result);
+        EXPECT_EQ(kc.ran_dry, 0);
+    }
+}
+
+// Decorations, separators and labels without an action are never current: the searches
+// and the list-order steps pass over them.
+TEST(RunMenu, NavigationSkipsUnselectableEntries) {
+    const char* entries =
+        "border none\n"
+        "item One at 5,10 return 1\n"
+        "item Label at 6,10\n"
+        "display V at 7,10\n"
+        "separator\n"
+        "text T at 8,10\n"
+        "item Two at 9,10 return 2\n"
+        "box at 10,10 dims 3,5\n";
+    struct Row {
+        Keys keys;
+        int16_t result;
+    };
+    const Row rows[] = {
+        {{KEY_DOWN}, 2},
+        {{KEY_DOWN, KEY_DOWN}, 1},
+        {{KEY_UP}, 2},
+        {{KEY_PGDN}, 2},
+    };
+    for (const Row& r : rows) {
+        KeyConsole kc(r.keys);
+        kc.con().push_key(KEY_ENTER);
+        OpenMenu menu(entries);
+        ASSERT_TRUE(menu.opened);
+        EXPECT_EQ(run_menu(menu.get()), r.result);
+    }
+    free_variables();
+}
+
+TEST(RunMenu, EndingKeys) {
+    struct Row {
+        const char* what;
+        Keys keys;
+        int16_t result;
+        size_t keys_left;
+    };
+    const Row rows[] = {
+        {"esc", {KEY_ESC, key_of('z')}, 0, 1},
+        {"ctrl-c", {KEY_CTRL_C}, -1, 0},
+        {"ctrl-d", {KEY_CTRL_D}, -1, 0},
+        {"enter on a returning entry", {KEY_DOWN, KEY_ENTER}, 5, 0},
+        {"ctrl-enter activates as enter", {KEY_DOWN, KEY_CTRL_ENTER}, 5, 0},
+        {"enter on an entry that returns nothing stays", {KEY_ENTER, KEY_DOWN, KEY_ENTER}, 5, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        KeyConsole kc(r.keys);
+        NestedRecorder recorder;
+        OpenMenu menu("item Sub menu sub\nitem Five return 5\n");
+        ASSERT_TRUE(menu.opened);
+        EXPECT_EQ(run_menu(menu.get()), r.result);
+        EXPECT_EQ(kc.con().keys_left(), r.keys_left);
+        EXPECT_EQ(kc.ran_dry, 0);
+    }
+}
+
+// A menu with one selectable entry runs it at once, without a key; one without any
+// swallows one key and returns 0.
+TEST(RunMenu, StartRules) {
+    struct Row {
+        const char* entries;
+        Keys keys;
+        int16_t result;
+        size_t keys_left;
+        std::vector<std::string> runs;
+    };
+    const Row rows[] = {
+        {"text Hello\nitem Only return 7\n", {KEY_DOWN}, 7, 1, {}},
+        {"item Only menu sub\nitem Label\n", {KEY_ENTER}, 0, 1, {"menu|sub"}},
+        {"text Hello\nitem Label\nseparator\n", {key_of('q'), key_of('r')}, 0, 1, {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.entries);
+        KeyConsole kc(r.keys);
+        NestedRecorder recorder;
+        OpenMenu menu(r.entries);
+        ASSERT_TRUE(menu.opened);
+        EXPECT_EQ(run_menu(menu.get()), r.result);
+        EXPECT_EQ(kc.con().keys_left(), r.keys_left);
+        EXPECT_EQ(recorder.runs(), r.runs);
+        EXPECT_EQ(kc.ran_dry, 0);
+        // The cursor is left hidden.
+        EXPECT_EQ(kc.con().video.look, HIDDEN_LOOK);
+    }
+}
+
+TEST(RunMenu, FunctionKeys) {
+    const char* entries =
+        "hotkey F3 menu_first\n"
+        "hotkey F3 menu_later\n"
+        "hotkey F4 four\n"
+        "item A return 1 hotkey F3 own_of_a\n"
+        "item B return 2\n";
+    struct Row {
+        const char* what;
+        Keys keys;
+        std::vector<std::string> runs;
+        int16_t result;
+    };
+    const Row rows[] = {
+        {"the current entry's key first", {KEY_F1 + 0x200}, {"menu|own_of_a"}, 1},
+        {"the menu's later binding", {KEY_DOWN, KEY_F1 + 0x200}, {"menu|menu_later"}, 2},
+        {"another binding", {KEY_F1 + 0x300, KEY_F1 + 0x300}, {"menu|four", "menu|four"}, 1},
+        {"unbound keys are read and ignored", {KEY_F1, KEY_F1 + 0x800}, {}, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        KeyConsole kc(r.keys);
+        kc.con().push_key(KEY_ENTER);
+        NestedRecorder recorder;
+        nested_action() = [](char**) -> int16_t { return 9; };  // a nested result is not ours
+        OpenMenu menu(entries);
+        ASSERT_TRUE(menu.opened);
+        EXPECT_EQ(run_menu(menu.get()), r.result);
+        EXPECT_EQ(recorder.runs(), r.runs);
+        EXPECT_EQ(kc.ran_dry, 0);
+    }
+}
+
+// Any ordinary key on an onkey entry activates it and stays waiting for its action.
+TEST(RunMenu, OnkeyHandsTheKeyToTheAction) {
+    KeyConsole kc({key_of('k'), KEY_DOWN, key_of('m'), KEY_ESC});
+    NestedRecorder recorder;
+    std::vector<uint16_t> first_keys;
+    nested_action() = [&](char**) -> int16_t {
+        first_keys.push_back(con_key_read());
+        return 0;
+    };
+    OpenMenu menu("item Keys onkey script keys\nitem Plain menu plain\n");
+    ASSERT_TRUE(menu.opened);
+    EXPECT_EQ(run_menu(menu.get()), 0);
+    // The m on an entry without onkey was read and ignored.
+    EXPECT_EQ(recorder.runs(), (std::vector<std::string>{"script|keys"}));
+    EXPECT_EQ(first_keys, (std::vector<uint16_t>{key_of('k')}));
+    EXPECT_EQ(kc.ran_dry, 0);
+}
+
+// An action that leaves the key unread would be activated by it again and again: the key is
+// taken out after one activation, and the next key is seen as usual.
+TEST(RunMenu, OnkeyKeyLeftUnreadActivatesOnce) {
+    KeyConsole kc({key_of('k'), key_of('k'), KEY_ESC});
+    NestedRecorder recorder;
+    int calls = 0;
+    nested_action() = [&](char**) -> int16_t {
+        if (++calls > 5) kc.con().keys = {KEY_ESC};  // a loop without end stops here
+        return 0;
+    };
+    OpenMenu menu("item Keys onkey menu other\nitem Plain return 3\n");
+    ASSERT_TRUE(menu.opened);
+    EXPECT_EQ(run_menu(menu.get()), 0);
+    EXPECT_EQ(calls, 2);  // once for each k typed
+    EXPECT_EQ(kc.con().keys_left(), 0u);
+}
+
+TEST(RunMenu, OnkeyResultEndsTheMenuWithTheKeyStillWaiting) {
+    KeyConsole kc({key_of('y')});
+    OpenMenu menu("item Yes onkey return 7\nitem No return 3\n");
+    ASSERT_TRUE(menu.opened);
+    EXPECT_EQ(run_menu(menu.get()), 7);
+    EXPECT_EQ(kc.con().keys, (std::deque<uint16_t>{key_of('y')}));
+}
+
+// The shell key takes the window away for the user's shell and brings it back highlighted.
+TEST(RunMenu, ShellKeyRunsTheShellBetweenCloseAndOpen) {
+    KeyConsole kc({KEY_DOWN, key_of('!'), KEY_ESC});
+    std::string during;
+    CommandMode mode = COMMAND_LINE;
+    kc.con().on_command = [&](const char*, CommandMode m) {
+        mode = m;
+        during = kc.con().text(2, 10, 4, 9);
+        return 0;
+    };
+    const std::string before = kc.con().text(2, 10, 4, 9);
+    std::string after;
+    kc.con().on_key_wait = [&](MemoryConsole& con) {
+        if (con.keys.size() == 1) after = con.attrs(3, 12, 2, 3);
+    };
+    OpenMenu menu("item One return 1\nitem Two return 2\n");
+    ASSERT_TRUE(menu.opened);
+    EXPECT_EQ(run_menu(menu.get()), 0);
+    EXPECT_EQ(kc.con().commands, (std::vector<std::string>{""}));
+    EXPECT_EQ(mode, COMMAND_SHELL);
+    EXPECT_EQ(during, before);
+    // Back again with the second entry highlighted (white on black becomes black on white).
+    EXPECT_EQ(after, "070707\n707070");
+    EXPECT_EQ(kc.con().video.look, HIDDEN_LOOK);
+}
+
+TEST(RunMenu, AtSignRedrawsTheWindow) {
+    KeyConsole kc({key_of('@'), KEY_ESC});
+    OpenMenu menu("item One return 1\nitem Two return 2\n");
+    ASSERT_TRUE(menu.opened);
+    const std::string drawn = kc.con().text(2, 10, 4, 7);
+    kc.con().write_cells(2, 10, make_cell('#', 0x0700), 7);
+    kc.con().write_cells(4, 12, make_cell('#', 0x0700), 3);
+    std::string after;
+    kc.con().on_key_wait = [&](MemoryConsole& con) {
+        if (con.keys.size() == 1) after = con.text(2, 10, 4, 7);
+    };
+    // The redraw happens before Esc is looked at.
+    EXPECT_EQ(run_menu(menu.get()), 0);
+    EXPECT_EQ(after, drawn);
+}
+
+TEST(RunMenu, BackspaceDumpsVariablesThenEntries) {
+    KeyConsole kc({KEY_BACKSPACE, KEY_ESC});
+    MessageSink sink;
+    std::string name = "answer";
+    Value v{};
+    v.kind = VALUE_INT;
+    v.int_value = 42;
+    set_variable(name.data(), std::move(v));
+    OpenMenu menu("item One return 1\nitem Two return 2\n");
+    ASSERT_TRUE(menu.opened);
+    EXPECT_EQ(run_menu(menu.get()), 0);
+    ASSERT_EQ(sink.messages().size(), 3u);
+    EXPECT_NE(sink.messages()[0].find("answer"), std::string::npos);
+    EXPECT_NE(sink.messages()[1].find("'One'"), std::string::npos);
+    EXPECT_NE(sink.messages()[2].find("'Two'"), std::string::npos);
+    free_variables();
+}
+
+// Display entries are drawn again after every key, so they follow their variables.
+TEST(RunMenu, DisplaysFollowTheirVariablesAfterEachKey) {
+    KeyConsole kc({KEY_ENTER, key_of('x'), KEY_ESC});
+    NestedRecorder recorder;
+    std::string name = "counter";
+    Value v{};
+    v.kind = VALUE_INT;
+    v.int_value = 1;
+    set_variable(name.data(), std::move(v));
+    nested_action() = [](char**) -> int16_t {
+        std::string n = "counter";
+        Value nine{};
+        nine.kind = VALUE_INT;
+        nine.int_value = 9;
+        set_variable(n.data(), std::move(nine));
+        return 0;
+    };
+    OpenMenu menu("item Bump menu bump\nitem Stay return 2\ndisplay counter\n");
+    ASSERT_TRUE(menu.opened);
+    EXPECT_EQ(kc.con().text(5, 12, 1, 1), "1");
+    EXPECT_EQ(run_menu(menu.get()), 0);
+    EXPECT_EQ(recorder.runs(), (std::vector<std::string>{"menu|bump"}));
+    EXPECT_EQ(kc.con().text(5, 12, 1, 1), "9");
+    free_variables();
+}
