@@ -1,1 +1,80 @@
 #include "screen/dump.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "lex/sizes.h"
+#include "menu/menu.h"
+#include "platform/system.h"
+#include "screen/message.h"
+
+namespace {
+
+constexpr int DUMP_LINE_SIZE = 80;
+
+// The text of a string the C library would print for a null pointer.
+const char* or_null(const char* s) { return s ? s : "(null)"; }
+
+void dump_item(const MenuItem* item, int16_t index) {
+    sys_printf(STREAM_OUT, "ITEM %d\n", index);
+    sys_printf(STREAM_OUT, "\tROW: %d\tCOL: %d\n", item->row, item->col);
+    sys_printf(STREAM_OUT, "\tTEXT: %s\t\n", item->text ? item->text.get() : "<none>");
+    if (item->flags & ITEM_DECORATION) {
+        if (item->kind == KIND_BOX)
+            sys_printf(STREAM_OUT, "BOX: width: %d\theight: %d\n", item->length, item->height);
+        else if (item->kind == KIND_TEXT)
+            sys_printf(STREAM_OUT, "MSG: width: %d\theight: %d\n", item->length, item->height);
+    } else if (item->flags & ITEM_SEPARATOR) {
+        sys_printf(STREAM_OUT, "Separator\n");
+    }
+    if (item->flags & ITEM_EXECUTE)
+        sys_printf(STREAM_OUT, "Executes: %s.\n", or_null(item->param.string_value.get()));
+    if (item->flags & ITEM_RETURN) {
+        if (item->retval.kind == VALUE_INT)
+            sys_printf(STREAM_OUT, "Returns value: %d.\n", item->retval.int_value);
+        else
+            sys_printf(STREAM_OUT, "Returns variable: %s.\n", or_null(item->retval.string_value.get()));
+    }
+    if (item->flags & ITEM_MENU)
+        sys_printf(STREAM_OUT, "Popup Menu: %s.\n", or_null(item->param.string_value.get()));
+    sys_printf(STREAM_OUT, "This: %p\tPrev: %p\tNext: %p\n", static_cast<const void*>(item),
+               static_cast<const void*>(item->prev), static_cast<const void*>(item->next));
+}
+
+}  // namespace
+
+// Addresses are printed in the C library's %p form. Script entries, the onkey flag and the
+// function keys are not printed.
+void dump_menu(Menu* menu) {
+    sys_printf(STREAM_OUT, "MENU\n");
+    sys_printf(STREAM_OUT, "\tNAME: %.*s\n", int(MENU_NAME_SIZE), menu->name);
+    sys_printf(STREAM_OUT, "\tROW: %d\tCOL: %d\n", menu->row, menu->col);
+    sys_printf(STREAM_OUT, "\tWIDTH: %d\tHEIGHT: %d\n", menu->width, menu->height);
+    sys_printf(STREAM_OUT, "\tITEMS: %d\tITEM PTR: %p\n", menu->item_count,
+               static_cast<const void*>(menu->first_item));
+    const CursorState& c = menu->cursor;
+    sys_printf(STREAM_OUT, "\tCURSOR: page: %d\trow: %d\tcol: %d\tlook: %d\n", c.page, c.row,
+               c.col, c.look);
+    const ScreenSave& s = menu->screen;
+    sys_printf(STREAM_OUT, "\tSCREEN: row: %d\tcol: %d\twidth: %d\theight: %d\tbuffer: %p\n", s.row,
+               s.col, s.width, s.height, static_cast<const void*>(s.buffer.get()));
+    const MenuItem* item = menu->first_item;
+    for (int16_t i = 0; item && i < menu->item_count; ++i, item = item->next) dump_item(item, i);
+}
+
+// Each line is cut to its 80-byte buffer; a long text is shortened so that the closing
+// quote stays.
+void dump_items(Menu* menu) {
+    const MenuItem* item = menu->first_item;
+    for (int16_t i = 0; item && i < menu->item_count; ++i, item = item->next) {
+        char line[DUMP_LINE_SIZE] = {};
+        int prefix = std::snprintf(line, sizeof line, "Item # %2d: r,c: %2d,%2d atr: %4X '", i,
+                                   item->row, item->col, unsigned(item_style(item)));
+        if (prefix < 0) continue;
+        if (prefix > DUMP_LINE_SIZE - 2) prefix = DUMP_LINE_SIZE - 2;
+        const int room = DUMP_LINE_SIZE - 2 - prefix;
+        std::snprintf(line + prefix, sizeof line - prefix, "%.*s'", room,
+                      or_null(item->text.get()));
+        show_message(line);
+    }
+}
