@@ -1,0 +1,313 @@
+#include "script/input.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "lex/words.h"
+#include "screen/video.h"
+#include "platform/memory.h"
+#include "script/test_support.h"
+
+using namespace script_test;
+
+namespace {
+
+constexpr uint8_t ROW = 7;
+constexpr uint8_t COL = 30;
+
+struct InputTest : ::testing::Test, ScriptFixture {
+    InputTest() {
+        con.video.row = ROW;
+        con.video.col = COL;
+        con.video.look = 0x0607;
+    }
+    // Runs the handler on a writable copy of the text; the position it returns as an offset
+    // from the end of the text (0 for the end), or -1 for none.
+    long call(char* (*handler)(Script*, char*), const std::string& text) {
+        line.assign(text.begin(), text.end());
+        line.push_back('\0');
+        char* r = handler(nullptr, line.data());
+        if (r == nullptr) return -1;
+        return static_cast<long>(std::strlen(r));
+    }
+    void queue(const std::vector<uint16_t>& keys) {
+        for (uint16_t k : keys) con.push_key(k);
+    }
+    void expect_cursor_restored() {
+        EXPECT_EQ(con.video.row, ROW);
+        EXPECT_EQ(con.video.col, COL);
+        EXPECT_EQ(con.video.look, 0x0607);
+    }
+    std::vector<char> line;
+};
+
+uint16_t k(char c) { return key_for_char(uint8_t(c)); }
+
+}  // namespace
+
+TEST_F(InputTest, GetcharAppliesItsOptionWordsInOrder) {
+    struct Row {
+        const char* line;
+        std::vector<uint16_t> keys;
+        const char* stored;
+        std::string echo;
+    };
+    const Row rows[] = {
+        {"key uppercase letter", {k('a')}, "str:A", "a"},
+        {"key letter uppercase", {k('1'), k('a')}, "str:A", "1a"},
+        {"key number", {k('a'), k('Z'), k('5')}, "str:5", "aZ5"},
+        {"key lowercase", {k('Q')}, "str:q", "Q"},
+        {"key", {k('x')}, "str:x", "x"},
+        {"key", {k(' ')}, "str:", " "},
+        {"key", {k('"')}, "str:", "\""},
+        {"key", {KEY_UP, KEY_F1, k('q')}, "str:q", std::string("\0\0q", 3)},
+        {"key", {KEY_ENTER}, "str:", "\r"},
+        {"key number", {0x00E9, k('3')}, "str:3", "\xE9" "3"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.line);
+        con.keys.clear();
+        con.stream_text[1].clear();
+        free_variables();
+        queue(r.keys);
+        EXPECT_EQ(call(cmd_getchar, r.line), 0);
+        EXPECT_EQ(shown("key"), r.stored);
+        EXPECT_EQ(con.stream_text[1], r.echo);
+        EXPECT_EQ(con.keys_left(), 0u);
+        expect_cursor_restored();
+    }
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(InputTest, GetcharWaitsAtTheCursorWithTheInputLook) {
+    queue({KEY_DOWN, k('x')});
+    int waits = 0;
+    con.on_key_wait = [&](MemoryConsole& c) {
+        ++waits;
+        EXPECT_EQ(c.video.row, ROW);
+        EXPECT_EQ(c.video.col, COL);
+        EXPECT_EQ(c.video.look, INPUT_LOOK);
+    };
+    EXPECT_EQ(call(cmd_getchar, "key"), 0);
+    EXPECT_EQ(waits, 2);
+    expect_cursor_restored();
+}
+
+// An option word that is none of the four is reported once, before any key, and does
+// nothing; the run goes on.
+TEST_F(InputTest, GetcharReportsAnUnknownOptionWordOnce) {
+    queue({k('x'), k('7')});
+    EXPECT_EQ(call(cmd_getchar, "key bogus number"), 0);
+    EXPECT_EQ(shown("key"), "str:7");
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0], "warning: unknown getchar keyword: bogus number");
+}
+
+TEST_F(InputTest, GetstringStoresTheFirstWordOfTheField) {
+    struct Row {
+        const char* line;
+        const char* typed;
+        const char* stored;
+    };
+    const Row rows[] = {
+        {"answer length 8", "abcdefghij\r", "str:abcdefgj"},  // the last cell is overwritten
+        {"answer length 8", "two words\r", "str:two"},
+        {"answer length 8", "  xy\r", "str:"},
+        {"answer length 8", "\"a b\" c\r", "str:a b"},
+        {"answer length 8 lowercase", "AbC\r", "str:abc"},
+        {"answer length 8 uppercase", "AbC\r", "str:ABC"},
+        {"answer uppercase lowercase length 8", "AbC\r", "str:abc"},
+        {"answer lowercase uppercase length 8", "AbC\r", "str:ABC"},
+        {"answer length 8 allownull", "\r", "str:"},
+        {"answer LENGTH 3 WordOnly", "abc\r", "str:abc"},
+        {"answer length 70000", "x\r", "str:x"},  // 70000 keeps its low 16 bits: 4464
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.line);
+        con.keys.clear();
+        free_variables();
+        video_write(&con.video, ROW, COL, VIDEO_BLANK, 20);
+        con.type(r.typed);
+        EXPECT_EQ(call(cmd_getstring, r.line), 0);
+        EXPECT_EQ(shown("answer"), r.stored);
+        EXPECT_EQ(con.keys_left(), 0u);
+        expect_cursor_restored();
+    }
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(InputTest, GetstringEditsAFieldOfItsLengthAtTheCursor) {
+    video_write(&con.video, ROW, COL, uint16_t(0x1E00 | 'o'), 1);
+    video_write(&con.video, ROW, COL + 1, uint16_t(0x0700 | 'k'), 1);
+    int waits = 0;
+    con.on_key_wait = [&](MemoryConsole& c) {
+        ++waits;
+        EXPECT_EQ(c.video.row, ROW);
+        EXPECT_EQ(c.video.look, INPUT_LOOK);
+    };
+    con.type("123456789\r");
+    EXPECT_EQ(call(cmd_getstring, "answer length 4"), 0);
+    EXPECT_EQ(shown("answer"), "str:1239");
+    EXPECT_EQ(con.text(ROW, COL, 1, 5), "1239 ");
+    EXPECT_EQ(con.attrs(ROW, COL, 1, 5), "1E1E1E1E07");
+    EXPECT_EQ(waits, 10);
+    expect_cursor_restored();
+}
+
+TEST_F(InputTest, GetstringRefusesAndEditsAgain) {
+    struct Row {
+        const char* line;
+        std::vector<uint16_t> keys;
+        const char* refusal;
+        const char* stored;
+    };
+    const Row rows[] = {
+        {"answer length 5", {KEY_ENTER, k('x'), KEY_ENTER}, "Input is required", "str:x"},
+        {"answer length 5 wordonly", {k('a'), k(' '), k('b'), KEY_ENTER, KEY_HOME, KEY_RIGHT, KEY_DELETE, KEY_ENTER},
+         "Spaces are not allowed", "str:ab"},
+        {"answer length 5 wordonly", {k('a'), KEY_TAB, k('b'), KEY_ENTER, KEY_HOME, KEY_RIGHT, KEY_DELETE, KEY_ENTER},
+         "Spaces are not allowed", "str:ab"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.line);
+        con.keys.clear();
+        collected_messages().clear();
+        free_variables();
+        video_write(&con.video, ROW, COL, VIDEO_BLANK, 20);
+        queue(r.keys);
+        EXPECT_EQ(call(cmd_getstring, r.line), 0);
+        EXPECT_EQ(shown("answer"), r.stored);
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages()[0], r.refusal);
+        expect_cursor_restored();
+    }
+}
+
+// The refusal is a message window: it takes a key of its own and puts the field back.
+TEST_F(InputTest, GetstringRefusalWindowLeavesTheFieldAsItWas) {
+    message_sink = nullptr;
+    std::string shown_text;
+    con.on_key_wait = [&](MemoryConsole& c) {
+        if (c.row_text(11).find("Input is required") != std::string::npos) shown_text = c.text(10, 10, 3, 25);
+    };
+    con.push_keys({KEY_ENTER, k('q'), k('x'), KEY_ENTER});  // q closes the window
+    EXPECT_EQ(call(cmd_getstring, "answer length 5"), 0);
+    EXPECT_NE(shown_text.find("Input is required"), std::string::npos);
+    EXPECT_EQ(shown("answer"), "str:x");
+    expect_cursor_restored();
+}
+
+TEST_F(InputTest, GetstringCancelEndsTheRunAndKeepsTheVariable) {
+    for (uint16_t key : {KEY_ESC, KEY_CTRL_C, KEY_CTRL_D}) {
+        SCOPED_TRACE(key);
+        con.keys.clear();
+        set_string("answer", "old");
+        queue({k('n'), k('e'), k('w'), key});
+        EXPECT_EQ(call(cmd_getstring, "answer length 5"), -1);
+        EXPECT_EQ(shown("answer"), "str:old");
+        expect_cursor_restored();
+    }
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(InputTest, GetstringWithoutAUsableLengthEndsTheRun) {
+    for (const char* text : {"answer", "answer length", "answer length 0", "answer length -4", "answer length x",
+                             "answer length 65536"}) {
+        SCOPED_TRACE(text);
+        collected_messages().clear();
+        EXPECT_EQ(call(cmd_getstring, text), -1);
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages()[0], "error: 0 zero string length");
+        EXPECT_EQ(con.keys_left(), 0u);
+    }
+}
+
+TEST_F(InputTest, GetstringReportsUnknownKeywordsAndGoesOn) {
+    con.type("ok\r");
+    EXPECT_EQ(call(cmd_getstring, "answer bogus length 4 more"), 0);
+    EXPECT_EQ(shown("answer"), "str:ok");
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages()[0], "warning: unknown getstring keyword: bogus length 4 more");
+    EXPECT_EQ(messages()[1], "warning: unknown getstring keyword: more");
+}
+
+TEST_F(InputTest, GetstringWithoutMemoryForItsBufferEndsTheRun) {
+    mem_set_largest_block(100);
+    EXPECT_EQ(call(cmd_getstring, "answer length 200"), -1);
+    mem_reset_hooks();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0], "error: no memory for word buffer");
+}
+
+namespace {
+
+std::vector<std::string> recorded;
+
+int16_t record_run(int16_t argc, char** argv) {
+    recorded.clear();
+    for (int16_t i = 0; i < argc; ++i) recorded.emplace_back(argv[i]);
+    upper_string(argv[0]);  // the mode word is writable
+    recorded.emplace_back(argv[0]);
+    return 5;
+}
+
+}  // namespace
+
+TEST_F(InputTest, RunmenuAndRunscriptHandTheRestOfTheLineToANestedRun) {
+    run.nested_run = record_run;
+    EXPECT_EQ(call(cmd_runmenu, "tools at 2,3 "), 0);
+    EXPECT_EQ(recorded, (std::vector<std::string>{"menu", "tools at 2,3 ", "MENU"}));
+    EXPECT_EQ(call(cmd_runscript, "install result "), 0);
+    EXPECT_EQ(recorded, (std::vector<std::string>{"script", "install result ", "SCRIPT"}));
+    EXPECT_EQ(call(cmd_runscript, ""), 0);
+    EXPECT_EQ(recorded, (std::vector<std::string>{"script", "", "SCRIPT"}));
+}
+
+namespace {
+
+std::string nested_data_file;
+
+// Stands in for the driver's nested run: loads the section from the data file and runs it.
+int16_t load_and_run(int16_t argc, char** argv) {
+    if (argc != 2 || std::strcmp(argv[0], "script") != 0) return -1;
+    FILE* file = std::fopen(nested_data_file.c_str(), "r");
+    if (!file) return -1;
+    ScriptHolder s;
+    int16_t r = load_script(file, s.get(), argv[1]);
+    std::fclose(file);
+    if (r != 0) return -1;
+    return run_script(s.get());
+}
+
+}  // namespace
+
+TEST_F(InputTest, RunscriptReturnsAValueIntoAVariable) {
+    nested_data_file = dir.write("nested.dat",
+                                 "script main\n"
+                                 "set result type int 0\n"
+                                 "set word x\n"
+                                 "runscript sub result\n"
+                                 "runscript word_sub word\n"
+                                 "runscript missing\n"
+                                 "if issame $result 7 set seen yes\n"
+                                 "script sub\n"
+                                 "return 7\n"
+                                 "script word_sub\n"
+                                 "return \"quoted words\"\n");
+    run.nested_run = load_and_run;
+    FILE* file = std::fopen(nested_data_file.c_str(), "r");
+    ASSERT_NE(file, nullptr);
+    ScriptHolder s;
+    char name[] = "main";
+    ASSERT_EQ(load_script(file, s.get(), name), 0);
+    std::fclose(file);
+    EXPECT_EQ(run_script(s.get()), 0);
+    EXPECT_EQ(shown("result"), "int:7");
+    EXPECT_EQ(shown("word"), "str:quoted words");
+    EXPECT_EQ(shown("seen"), "str:yes");
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0], "error: can not find script: missing ");
+}

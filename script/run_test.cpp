@@ -1,0 +1,179 @@
+#include "script/run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/memory.h"
+#include "script/test_support.h"
+
+using namespace script_test;
+
+namespace {
+
+struct RunTest : ::testing::Test, ScriptFixture {};
+
+}  // namespace
+
+TEST_F(RunTest, CommandTableHasTheTenKeywordsInOrder) {
+    const char* const expected[] = {"getchar", "getstring", "if",  "return", "goto",
+                                    "runmenu", "runscript", "set", "mkdir",  "execute"};
+    for (int i = 0; i < 10; ++i) EXPECT_STREQ(script_commands[i], expected[i]);
+    EXPECT_STREQ(script_commands[10], "");
+}
+
+TEST_F(RunTest, ScriptWithoutLinesEndsAtOnce) {
+    EXPECT_EQ(run_text(dir, "script s\n", "s"), 0);
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(RunTest, RunsEveryLineAndEndsAfterTheLast) {
+    set_int("result", 4);
+    EXPECT_EQ(run_text(dir, "script s\nset a one\nset b two\n", "s result"), 0);
+    EXPECT_EQ(shown("a"), "str:one");
+    EXPECT_EQ(shown("b"), "str:two");
+    EXPECT_EQ(shown("result"), "int:4");  // no return: the variable keeps its value
+}
+
+// Each pass over a line substitutes it afresh, so the counter line sees the new value.
+TEST_F(RunTest, LinesAreSubstitutedWhenTheyBecomeCurrent) {
+    const char* text =
+        "script s\n"
+        "set n type int 0\n"
+        ":loop\n"
+        "set n type int $n + 1\n"
+        "set trace ${trace}$n\n"
+        "if not issame $n 3 goto loop\n";
+    EXPECT_EQ(run_text(dir, text, "s"), 0);
+    EXPECT_EQ(shown("n"), "int:3");
+    EXPECT_EQ(shown("trace"), "str:123");
+}
+
+// After substitution a variable can supply the keyword of a further command on the line.
+TEST_F(RunTest, SeveralCommandsOnOneLineRunLeftToRight) {
+    set_string("cmd", "set");
+    const char* text =
+        "script s\n"
+        "if issame a A if not isdir /nonexistent/x set chained yes\n"
+        "if issame a a $cmd from_variable 1\n"
+        "if issame a a stray words set never 1\n";
+    EXPECT_EQ(run_text(dir, text, "s"), 0);
+    EXPECT_EQ(shown("chained"), "str:yes");
+    EXPECT_EQ(shown("from_variable"), "str:1");
+    EXPECT_EQ(shown("never"), "none");
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(RunTest, LabelLinesDoNothingAndGotoGoesOnAfterTheLabel) {
+    const char* text =
+        "script s\n"
+        ":top set never_top 1\n"
+        "goto Second\n"
+        "set skipped 1\n"
+        ": second set never_label 1\n"
+        "set after yes\n"
+        ":second set never_duplicate 1\n";
+    EXPECT_EQ(run_text(dir, text, "s"), 0);
+    EXPECT_EQ(shown("never_top"), "none");
+    EXPECT_EQ(shown("skipped"), "none");
+    EXPECT_EQ(shown("never_label"), "none");
+    EXPECT_EQ(shown("never_duplicate"), "none");
+    EXPECT_EQ(shown("after"), "str:yes");
+}
+
+TEST_F(RunTest, GotoTargetFromAVariable) {
+    set_string("where", "b");
+    const char* text =
+        "script s\n"
+        "goto $where\n"
+        ":a\n"
+        "set went a\n"
+        "return\n"
+        ":b\n"
+        "set went b\n";
+    EXPECT_EQ(run_text(dir, text, "s"), 0);
+    EXPECT_EQ(shown("went"), "str:b");
+}
+
+TEST_F(RunTest, GotoMissingLabelEndsTheRun) {
+    const char* text =
+        "script s\n"
+        "goto nowhere at all\n"
+        "set after 1\n"
+        ":nowhere_else\n";
+    EXPECT_EQ(run_text(dir, text, "s"), 0);
+    EXPECT_EQ(shown("after"), "none");
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0], "error: goto target not found: nowhere at all ");
+}
+
+TEST_F(RunTest, ReturnReadsTheValueAsTheReturnVariableIsTyped) {
+    struct Row {
+        bool integer;
+        const char* line;
+        const char* stored;
+    };
+    const Row rows[] = {
+        {true, "return 12", "int:12"},
+        {true, "return", "int:0"},
+        {true, "return -5", "int:0"},
+        {true, "return 70000", "int:4464"},
+        {true, "return 7x", "int:7"},
+        {false, "return hello world", "str:hello"},
+        {false, "return \"two words\" more", "str:two words"},
+        {false, "return", "str:"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.line);
+        if (r.integer) set_int("result", 99);
+        else set_string("result", "old");
+        EXPECT_EQ(run_text(dir, std::string("script s\n") + r.line + "\nset after 1\n", "s result"), 0);
+        EXPECT_EQ(shown("result"), r.stored);
+        EXPECT_EQ(shown("after"), "none");
+    }
+}
+
+// The header word name redirects the value; the kind is still the invocation's variable's.
+TEST_F(RunTest, ReturnIntoTheVariableOfTheNameHeaderWord) {
+    set_int("result", 1);
+    EXPECT_EQ(run_text(dir, "script s name other\nreturn 12\n", "s result"), 0);
+    EXPECT_EQ(shown("other"), "int:12");
+    EXPECT_EQ(shown("result"), "int:1");
+}
+
+// Without a return variable there is no kind: with a name header word the value is stored
+// there as a string, without one nothing is stored; the run ends either way.
+TEST_F(RunTest, ReturnWithoutReturnVariable) {
+    EXPECT_EQ(run_text(dir, "script s name out\nreturn 12\nset after 1\n", "s"), 0);
+    EXPECT_EQ(shown("out"), "str:12");
+    EXPECT_EQ(shown("after"), "none");
+    free_variables();
+    EXPECT_EQ(run_text(dir, "script s\nreturn 12\nset after 1\n", "s"), 0);
+    EXPECT_EQ(variable_list, nullptr);
+}
+
+TEST_F(RunTest, NoMemoryForTheSublineRunsNothing) {
+    ScriptHolder s;
+    ASSERT_EQ(load_text(dir, "script s\nset a 1\n", s.get(), "s"), 0);
+    mem_fail_nth(1);
+    EXPECT_EQ(run_script(s.get()), -1);
+    mem_reset_hooks();
+    EXPECT_EQ(shown("a"), "none");
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0], "error: not enough memory for subline");
+}
+
+// A line that would not fit the subline after substitution is not run cut: it is reported
+// and passed over.
+TEST_F(RunTest, LineTooLongAfterSubstitutionIsNotRun) {
+    set_string("long", std::string(300, 'x').c_str());
+    const char* text =
+        "script s\n"
+        "set joined ${long}${long}\n"
+        "set fits ${long}\n";
+    EXPECT_EQ(run_text(dir, text, "s"), 0);
+    EXPECT_EQ(shown("joined"), "none");
+    EXPECT_EQ(shown("fits"), "str:" + std::string(300, 'x'));
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0], "error: script line too long after substitution: set joined ${long}${long} ");
+}

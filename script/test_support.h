@@ -1,0 +1,146 @@
+// For the script tests: data files in a temporary directory, loaded and run scripts,
+// collected messages, variables set and read back.
+#pragma once
+#include <strings.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "datafile/run_state.h"
+#include "platform/memory.h"
+#include "platform/test_console.h"
+#include "screen/message.h"
+#include "script/loader.h"
+#include "script/run.h"
+#include "script/script.h"
+#include "vars/variables.h"
+
+namespace script_test {
+
+inline std::vector<std::string>& collected_messages() {
+    static std::vector<std::string> messages;
+    return messages;
+}
+
+inline void collect_message(const char* text) { collected_messages().emplace_back(text); }
+
+// A fresh temporary directory, removed with what it holds.
+struct TempDir {
+    std::string path;
+    TempDir() {
+        char pattern[] = "/tmp/menurun-script-XXXXXX";
+        char* made = mkdtemp(pattern);
+        path = made ? made : "/tmp";
+    }
+    ~TempDir() {
+        std::string command = "rm -rf '" + path + "'";
+        if (path != "/tmp" && std::system(command.c_str()) != 0) std::perror("rm");
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::string write(const char* name, const std::string& text) const {
+        std::string file = path + "/" + name;
+        std::ofstream(file, std::ios::binary) << text;
+        return file;
+    }
+};
+
+// Every test of the script engine: a memory console, messages handed to a list instead of
+// windows, a temporary directory, and an empty variable list before and after.
+struct ScriptFixture {
+    InstalledConsole installed;
+    MemoryConsole& con = installed.con;
+    TempDir dir;
+    NestedRun previous_nested_run = run.nested_run;
+
+    ScriptFixture() {
+        free_variables();
+        collected_messages().clear();
+        message_sink = collect_message;
+    }
+    ~ScriptFixture() {
+        message_sink = nullptr;
+        run.nested_run = previous_nested_run;
+        free_variables();
+    }
+    const std::vector<std::string>& messages() const { return collected_messages(); }
+};
+
+// Writes text as the data file data.dat of dir and loads the named section (the first
+// script section when name is nullptr) into script; -99 when the file cannot be opened.
+inline int16_t load_text(const TempDir& dir, const std::string& text, Script* script, const char* name) {
+    std::string path = dir.write("data.dat", text);
+    FILE* file = std::fopen(path.c_str(), "r");
+    if (!file) return -99;
+    std::vector<char> name_text;
+    if (name) name_text.assign(name, name + std::strlen(name) + 1);
+    int16_t r = load_script(file, script, name ? name_text.data() : nullptr);
+    std::fclose(file);
+    return r;
+}
+
+// Releases the script at the end of a test.
+struct ScriptHolder {
+    Script script{};
+    ~ScriptHolder() { release_script(&script); }
+    Script* operator->() { return &script; }
+    Script* get() { return &script; }
+};
+
+// The stored lines of a loaded script, in order.
+inline std::vector<std::string> stored_lines(Script* script) {
+    std::vector<std::string> lines;
+    int16_t saved = script->current_line;
+    for (script->current_line = 0; char* p = script_line(script); ++script->current_line) lines.emplace_back(p);
+    script->current_line = saved;
+    return lines;
+}
+
+inline void set_int(const char* name, int16_t number) {
+    std::vector<char> text(name, name + std::strlen(name) + 1);
+    Value value{};
+    value.kind = VALUE_INT;
+    value.int_value = number;
+    set_variable(text.data(), std::move(value));
+}
+
+inline void set_string(const char* name, const char* string) {
+    std::vector<char> text(name, name + std::strlen(name) + 1);
+    Value value{};
+    value.kind = VALUE_STR;
+    value.string_value = alloc_text(std::strlen(string) + 1);
+    std::strcpy(value.string_value.get(), string);
+    set_variable(text.data(), std::move(value));
+}
+
+// The variable named so, or nullptr; looks only at the list, never at the environment.
+inline const Value* variable(const char* name) {
+    for (Variable* v = variable_list.get(); v; v = v->next.get())
+        if (strcasecmp(v->name, name) == 0) return &v->value;
+    return nullptr;
+}
+
+// "int:N", "str:TEXT" or "none" for the variable named so.
+inline std::string shown(const char* name) {
+    const Value* value = variable(name);
+    if (!value) return "none";
+    if (value->kind == VALUE_INT) return "int:" + std::to_string(value->int_value);
+    if (value->kind == VALUE_STR) return std::string("str:") + (value->string_value ? value->string_value.get() : "<null>");
+    return "kind:" + std::to_string(value->kind);
+}
+
+// Loads the named section of text and runs it; the load's result when it fails, else the
+// run's.
+inline int16_t run_text(const TempDir& dir, const std::string& text, const char* name) {
+    ScriptHolder holder;
+    int16_t r = load_text(dir, text, holder.get(), name);
+    if (r != 0) return r;
+    return run_script(holder.get());
+}
+
+}  // namespace script_test
