@@ -1,1 +1,185 @@
 #include "vars/commands.h"
+
+#include <cstring>
+#include <utility>
+
+#include "lex/sizes.h"
+#include "lex/words.h"
+#include "platform/memory.h"
+#include "platform/system.h"
+#include "screen/message.h"
+#include "vars/variables.h"
+
+namespace {
+
+// The value that one set command works on: the integer, or the string, which lives in the
+// variable once stored (held stays empty then) or in held while no record could take it.
+// current is nullptr when the first string value found no memory; it counts as empty.
+struct SetValue {
+    char* name;
+    uint16_t kind;
+    int16_t number;
+    char* current;
+    std::unique_ptr<char[]> held;
+};
+
+void store_number(SetValue* value) {
+    set_variable(value->name, Value{VALUE_INT, value->number, nullptr});
+}
+
+// Makes text the current string and stores it; the variable frees the string it replaces.
+void store_string(SetValue* value, std::unique_ptr<char[]> text) {
+    char* raw = text.get();
+    Value stored{VALUE_STR, 0, std::move(text)};
+    if (set_variable(value->name, std::move(stored))) value->held.reset();
+    else value->held = std::move(stored.string_value);
+    value->current = raw;
+}
+
+const char* current_text(const SetValue* value) { return value->current ? value->current : ""; }
+
+// The first value after the name and the type words; returns where the operations begin.
+char* set_first_value(SetValue* value, char* p) {
+    if (value->kind == VALUE_INT) {
+        read_number16(p, &value->number);
+        store_number(value);
+        return next_word(p);
+    }
+    int16_t n = word_length(p);
+    if (n == 0) return p;
+    std::size_t block_size = static_cast<std::size_t>(n) + 2;
+    std::unique_ptr<char[]> text = alloc_text(block_size);
+    if (!text) {
+        show_messagef("warning: no memory for set: %s", p);
+        return p;
+    }
+    p = copy_word_n(text.get(), block_size, p);
+    store_string(value, std::move(text));
+    return p;
+}
+
+// "+": adds the number, or appends the word or quoted content; p is at the operand.
+char* set_add(SetValue* value, char* p) {
+    if (value->kind == VALUE_INT) {
+        int16_t operand = 0;
+        read_number16(p, &operand);
+        value->number = wrap16(value->number + operand);
+        store_number(value);
+        return next_word(p);
+    }
+    const char* old = current_text(value);
+    std::size_t old_length = std::strlen(old);
+    std::size_t operand_size = static_cast<std::size_t>(word_length(p)) + 2;
+    std::unique_ptr<char[]> joined = alloc_text(old_length + operand_size);
+    if (!joined) {
+        show_messagef("error: not enough memory for new variable");
+        return p;
+    }
+    std::memcpy(joined.get(), old, old_length);
+    p = copy_word_n(joined.get() + old_length, operand_size, p);
+    store_string(value, std::move(joined));
+    return p;
+}
+
+// "-": subtracts the number, or removes the first occurrence of the word or quoted content
+// from the current string in place; p is at the operand.
+char* set_remove(SetValue* value, char* p) {
+    if (value->kind == VALUE_INT) {
+        int16_t operand = 0;
+        read_number16(p, &operand);
+        value->number = wrap16(value->number - operand);
+        store_number(value);
+        return next_word(p);
+    }
+    char* start = p;
+    char* end = nullptr;
+    char* after = nullptr;
+    if (*p == '"') {
+        start = p + 1;
+        end = start;
+        while (*end != '\0' && *end != '"') ++end;
+        after = *end == '"' ? end + 1 : end;
+    } else {
+        end = skip_nonblanks(p);
+        after = end;
+    }
+    std::size_t operand_length = static_cast<std::size_t>(end - start);
+    std::size_t length = std::strlen(current_text(value));
+    if (operand_length > length) {
+        show_messagef("error: string to subtract longer than source");
+        return after;
+    }
+    if (operand_length == 0) return after;
+    char* s = value->current;
+    for (std::size_t i = 0; i + operand_length <= length; ++i) {
+        if (std::memcmp(s + i, start, operand_length) == 0) {
+            std::memmove(s + i, s + i + operand_length, length - i - operand_length + 1);
+            break;
+        }
+    }
+    return after;
+}
+
+}  // namespace
+
+char* cmd_set(Script*, char* p) {
+    char* name = skip_blanks(p);
+    p = next_word(name);
+    char* name_end = skip_nonblanks(name);
+    if (*name_end != '\0') *name_end = '\0';
+    const Value* old = find_variable(name);
+
+    SetValue value{name, 0, 0, nullptr, nullptr};
+    if (word_is(p, "type")) {
+        p = next_word(p);
+        if (word_is(p, "int")) {
+            value.kind = VALUE_INT;
+            p = next_word(p);
+        } else if (word_is(p, "str")) {
+            value.kind = VALUE_STR;
+            p = next_word(p);
+        } else {
+            show_messagef("error: unknown variable type word: %s", p);
+            p = next_word(next_word(p));
+        }
+    }
+    if (value.kind == 0) value.kind = old != nullptr && old->kind == VALUE_INT ? VALUE_INT : VALUE_STR;
+
+    p = set_first_value(&value, p);
+    while (*p != '\0') {
+        p = skip_blanks(p);
+        if (word_is(p, "+")) {
+            p = set_add(&value, next_word(p));
+        } else if (word_is(p, "-")) {
+            p = set_remove(&value, next_word(p));
+        } else if (*p != '\0') {
+            show_messagef("error: unknown set word: %s", p);
+            p = next_word(p);
+        }
+        p = skip_blanks(p);
+    }
+    return next_word(p);
+}
+
+// The command interpreter runs the rest of the line, also when it is empty; its status is
+// not kept.
+char* cmd_execute(Script*, char* p) {
+    p = skip_blanks(p);
+    sys_run_command(p, COMMAND_LINE);
+    return p + std::strlen(p);
+}
+
+// The directory is the whole rest of the line without its trailing blanks. A path that does
+// not fit a path buffer is refused rather than cut, so that no other directory is made.
+char* cmd_mkdir(Script*, char* p) {
+    p = skip_blanks(p);
+    if (*p == '\0') return p;
+    std::size_t length = std::strlen(p);
+    while (length > 0 && is_blank(p[length - 1])) --length;
+    if (length < static_cast<std::size_t>(PATH_BUFFER_SIZE)) {
+        char path[PATH_BUFFER_SIZE] = {};
+        std::memcpy(path, p, length);
+        sys_mkdir(path);
+    }
+    return next_word(p);
+}
