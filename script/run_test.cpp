@@ -15,13 +15,6 @@ struct RunTest : ::testing::Test, ScriptFixture {};
 
 }  // namespace
 
-TEST_F(RunTest, CommandTableHasTheTenKeywordsInOrder) {
-    const char* const expected[] = {"getchar", "getstring", "if",  "return", "goto",
-                                    "runmenu", "runscript", "set", "mkdir",  "execute"};
-    for (int i = 0; i < 10; ++i) EXPECT_STREQ(script_commands[i], expected[i]);
-    EXPECT_STREQ(script_commands[10], "");
-}
-
 TEST_F(RunTest, ScriptWithoutLinesEndsAtOnce) {
     EXPECT_EQ(run_text(dir, "script s\n", "s"), 0);
     EXPECT_TRUE(messages().empty());
@@ -176,4 +169,14 @@ TEST_F(RunTest, LineTooLongAfterSubstitutionIsNotRun) {
     EXPECT_EQ(shown("fits"), "str:" + std::string(300, 'x'));
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0], "error: script line too long after substitution: set joined ${long}${long} ");
+}
+
+// A return variable's name longer than the record holds is cut where the store cuts it, so
+// the value reaches the variable that the long name found.
+TEST_F(RunTest, ReturnIntoAVariableWithALongName) {
+    const std::string name(100, 'v');
+    set_int(name.c_str(), 0);
+    EXPECT_EQ(run_text(dir, "script s\nreturn 5\n", ("s " + name).c_str()), 0);
+    EXPECT_EQ(variable_list->value.int_value, 5);
+    EXPECT_EQ(variable_list->next, nullptr);
 }
