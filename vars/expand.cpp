@@ -67,7 +67,8 @@ char* find_percent_brace(char* p) {
 int16_t expand_text(char* dest, std::size_t size, char* source) {
     if (size == 0) return -1;
     Output out{dest, size, 0, false};
-    char* p = source;
+    char empty[1] = {'\0'};
+    char* p = source != nullptr ? source : empty;  // no text expands to nothing
     while (*p != '\0' && !out.cut) {
         char c0 = p[0];
         char c1 = p[1];

@@ -7,4 +7,5 @@
 // ended with a NUL while they are looked up, and undefined names are left upper-cased.
 // A result longer than size - 1 characters is cut there. Returns 0 when the whole result
 // fitted, -1 when it was cut (callers that must not run a cut command line refuse it).
+// A null source expands to the empty text.
 int16_t expand_text(char* dest, std::size_t size, char* source);

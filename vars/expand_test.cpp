@@ -138,8 +138,10 @@ TEST_F(Expand, CutsAtTheBufferAndSaysSo) {
         EXPECT_EQ(result, r.result);
         EXPECT_EQ(after, r.source);  // the temporary NUL is put back, also after a cut
     }
-    char dest[1] = {'Z'};
+    char dest[2] = {'Z', 'Z'};
     char source[] = "x";
     EXPECT_EQ(expand_text(dest, 0, source), -1);
     EXPECT_EQ(dest[0], 'Z');
+    EXPECT_EQ(expand_text(dest, 2, nullptr), 0);
+    EXPECT_STREQ(dest, "");
 }

@@ -9,5 +9,7 @@ constexpr uint16_t VALUE_STR = 512;
 struct Value {
     uint16_t kind;  // VALUE_INT, VALUE_STR, or 0 for no value
     int16_t int_value;
-    std::unique_ptr<char[]> string_value;  // owned heap string when kind is VALUE_STR
+    // Owned heap string when kind is VALUE_STR; nullptr where no memory could be had for it,
+    // which every reader takes as the empty string.
+    std::unique_ptr<char[]> string_value;
 };

@@ -20,8 +20,12 @@ extern std::unique_ptr<Variable> variable_list;
 // a new string variable. The pointer stays valid until free_variables.
 Value* find_variable(char* name);
 // Stores value under the first word (or quoted content) at name, taking over its string
-// (moved out only when stored). 1 when stored, 0 when no record could be had.
+// (moved out only when stored). 1 when stored, 0 when no record could be had. A name is
+// stored cut to VARIABLE_NAME_SIZE - 1 characters, and names are compared over that many
+// characters of the name sought, so a long name is found again by itself.
 int16_t set_variable(char* name, Value&& value);
+// Frees every record without recursion; the list is empty afterwards.
 void free_variables();
-// One message window per variable, in order of creation.
+// One message window per variable, in order of creation; a line longer than 81 characters
+// is cut.
 void dump_variables();
