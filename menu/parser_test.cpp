@@ -483,3 +483,41 @@ TEST(ParseMenu, NoMemoryForALabelKeepsTheEntry) {
     EXPECT_EQ(m->first_item->retval.kind, VALUE_INT);
     EXPECT_EQ(m->first_item->retval.int_value, 4);
 }
+
+// The requests of a line, in order: the line buffer, the entry, then what the entry holds.
+TEST(ParseMenu, NoMemoryForWhatAnEntryHolds) {
+    struct Row {
+        const char* line;
+        long fail_nth;
+        Messages messages;
+    };
+    const Row rows[] = {
+        {"hotkey F2 other", 3, {"error: no memory for hotkey"}},
+        {"text Hello using \"%s!\"", 3, {"warning: no memory for displaymsg: Hello using \"%s!\" "}},
+        {"text Hello using \"%s!\"", 4, {"warning: no memory for displaymsg format string"}},
+        {"display count at 1,1", 3, {"warning: no memory for display: count at 1,1 "}},
+        {"separator =-", 3, {"warning: no memory for string"}},
+        {"item Named return result", 4, {"warning: no memory for string: result "}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.line);
+        InstalledConsole ic;
+        MessageSink sink;
+        MenuHolder m;
+        mem_fail_nth(r.fail_nth);
+        ASSERT_EQ(parse_text(std::string("menu m\n") + r.line + "\nitem X return 1\n", m.get()), 0);
+        EXPECT_EQ(sink.messages(), r.messages);
+        EXPECT_EQ(m->item_count, 2);  // the entry stays
+        MenuItem* first = m->first_item;
+        EXPECT_EQ(m->hotkeys, nullptr);
+        if (r.fail_nth == 4) {
+            // What was had before the failure stays; a lost return name leaves no return.
+            EXPECT_NE(first->text, nullptr);
+            EXPECT_EQ(first->param.string_value, nullptr);
+            EXPECT_EQ(first->retval.kind, 0);
+            EXPECT_EQ(first->flags & ITEM_RETURN, 0);
+        } else {
+            EXPECT_EQ(first->text, nullptr);
+        }
+    }
+}
