@@ -62,7 +62,7 @@ bool holds_blank(const char* text) {
 }
 
 // Runs {mode, rest of the line} as a nested run; its result is not used.
-char* nested_run(const char* mode_word, char* p) {
+char* run_nested_section(const char* mode_word, char* p) {
     char* end = end_of_line(p);
     char mode[8] = {};
     std::strncpy(mode, mode_word, sizeof mode - 1);
@@ -164,6 +164,6 @@ char* cmd_getstring(Script*, char* p) {
     return end_of_line(p);
 }
 
-char* cmd_runmenu(Script*, char* p) { return nested_run("menu", p); }
+char* cmd_runmenu(Script*, char* p) { return run_nested_section("menu", p); }
 
-char* cmd_runscript(Script*, char* p) { return nested_run("script", p); }
+char* cmd_runscript(Script*, char* p) { return run_nested_section("script", p); }
