@@ -47,6 +47,9 @@ uint16_t video_read(const VideoMemory* video, uint8_t row, uint8_t col);
 // multiple of 8, BS one left (not past 0), BEL and NUL nothing, other bytes as glyphs in the
 // attribute of the cell there; wraps past column 79 and scrolls up below row 24.
 void video_teletype(VideoMemory* video, const char* data, std::size_t n);
+// As video_teletype; also sets touched[offset] for every visible cell it writes, and every
+// one of the 80 x 25 when it scrolls (touched: VIDEO_ROWS * VIDEO_COLUMNS flags, or nullptr).
+void video_teletype_touching(VideoMemory* video, const char* data, std::size_t n, bool* touched);
 
 // How a command runs: a command line through /bin/sh -c, whose directory change lasts, or
 // the user's interactive shell.

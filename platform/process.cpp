@@ -61,6 +61,9 @@ int run_shell(const char* command, CommandMode mode,
         sigaction(SIGQUIT, &old_quit, nullptr);
         if (old_int.sa_handler == SIG_IGN) signal(SIGINT, SIG_DFL);
         if (old_quit.sa_handler == SIG_IGN) signal(SIGQUIT, SIG_DFL);
+        // The terminal console ignores SIGPIPE for itself; a command gets the usual action,
+        // so that a pipeline's writer ends when its reader does.
+        signal(SIGPIPE, SIG_DFL);
         if (on_output) {
             int null_fd = open("/dev/null", O_RDONLY);
             if (null_fd >= 0) dup2(null_fd, 0);

@@ -24,6 +24,11 @@ uint16_t video_read(const VideoMemory* video, uint8_t row, uint8_t col) {
 
 namespace {
 
+void touch_all(bool* touched) {
+    if (touched)
+        for (int i = 0; i < VIDEO_ROWS * VIDEO_COLUMNS; ++i) touched[i] = true;
+}
+
 void scroll_up(VideoMemory* video) {
     uint16_t* cells = video->cells;
     std::memmove(cells, cells + VIDEO_COLUMNS,
@@ -33,10 +38,11 @@ void scroll_up(VideoMemory* video) {
         cells[(VIDEO_ROWS - 1) * VIDEO_COLUMNS + c] = uint16_t(attr | ' ');
 }
 
-void line_feed(VideoMemory* video) {
+void line_feed(VideoMemory* video, bool* touched) {
     if (video->row >= VIDEO_ROWS - 1) {
         video->row = VIDEO_ROWS - 1;
         scroll_up(video);
+        touch_all(touched);
     } else {
         ++video->row;
     }
@@ -45,16 +51,20 @@ void line_feed(VideoMemory* video) {
 }  // namespace
 
 void video_teletype(VideoMemory* video, const char* data, std::size_t n) {
+    video_teletype_touching(video, data, n, nullptr);
+}
+
+void video_teletype_touching(VideoMemory* video, const char* data, std::size_t n, bool* touched) {
     for (std::size_t i = 0; i < n; ++i) {
         uint8_t ch = static_cast<uint8_t>(data[i]);
         switch (ch) {
             case '\r': video->col = 0; break;
-            case '\n': line_feed(video); break;
+            case '\n': line_feed(video, touched); break;
             case '\t': {
                 int next = (video->col / 8 + 1) * 8;
                 if (next >= VIDEO_COLUMNS) {
                     video->col = 0;
-                    line_feed(video);
+                    line_feed(video, touched);
                 } else {
                     video->col = uint8_t(next);
                 }
@@ -68,14 +78,15 @@ void video_teletype(VideoMemory* video, const char* data, std::size_t n) {
             default: {
                 if (video->col >= VIDEO_COLUMNS) {
                     video->col = 0;
-                    line_feed(video);
+                    line_feed(video, touched);
                 }
                 if (video->row >= VIDEO_ROWS) video->row = VIDEO_ROWS - 1;
                 unsigned offset = video_offset(video->row, video->col);
                 video->cells[offset] = uint16_t((video->cells[offset] & 0xFF00) | ch);
+                if (touched && offset < unsigned(VIDEO_ROWS * VIDEO_COLUMNS)) touched[offset] = true;
                 if (++video->col >= VIDEO_COLUMNS) {
                     video->col = 0;
-                    line_feed(video);
+                    line_feed(video, touched);
                 }
             }
         }

@@ -1,0 +1,506 @@
+#include "platform/terminal_console.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+#include "platform/process.h"
+#include "platform/terminal_keys.h"
+
+namespace {
+
+// What the signal handlers need, kept where they can reach it without the console object:
+// they only write fixed sequences and set the terminal's modes.
+struct TerminalSignals {
+    volatile sig_atomic_t active;      // the terminal is taken: raw modes, alternate screen
+    volatile sig_atomic_t in_command;  // a command runs: the terminal is in its start modes
+    volatile sig_atomic_t resized;
+    volatile sig_atomic_t continued;
+    volatile sig_atomic_t shape_sent;  // a cursor shape was set: the way out resets it
+    int fd;
+    int wake[2];  // the handlers write a byte here to cut a wait for keys short
+    struct termios saved;
+    struct termios raw;
+};
+
+TerminalSignals signals_state = {0, 0, 0, 0, 0, -1, {-1, -1}, {}, {}};
+TerminalConsole* active_console = nullptr;
+bool exit_hook_installed = false;
+
+const int fatal_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
+                             SIGBUS, SIGFPE,  SIGILL, SIGABRT};
+const int other_signals[] = {SIGTSTP, SIGCONT, SIGWINCH, SIGPIPE};
+struct sigaction previous_fatal[std::size(fatal_signals)];
+struct sigaction previous_other[std::size(other_signals)];
+bool handlers_installed = false;
+
+// The way back to the main screen: colours, cursor shape and visibility, main screen.
+const char ENTER_SCREEN[] = "\x1b[?1049h\x1b[0m\x1b[H\x1b[2J";
+const char RESET_COLOURS[] = "\x1b[0m";
+const char RESET_SHAPE[] = "\x1b[0 q";
+const char SHOW_CURSOR[] = "\x1b[?25h";
+const char LEAVE_SCREEN[] = "\x1b[?1049l";
+
+// Writes all n bytes, as far as the terminal takes them; safe in a signal handler.
+void write_fully(int fd, const char* data, std::size_t n) {
+    while (n > 0) {
+        ssize_t w = write(fd, data, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w < 0 && errno == EAGAIN) {
+            struct pollfd p = {fd, POLLOUT, 0};
+            poll(&p, 1, 100);
+            continue;
+        }
+        if (w <= 0) return;
+        data += w;
+        n -= static_cast<std::size_t>(w);
+    }
+}
+
+void write_text(int fd, const char* text) { write_fully(fd, text, std::strlen(text)); }
+
+// Puts the terminal back from a signal handler or the way out: only fixed sequences and the
+// saved modes. With at_exit the main screen comes back; otherwise the alternate screen
+// stays, as while a command runs.
+void leave_terminal(bool at_exit) {
+    int fd = signals_state.fd;
+    if (fd < 0) return;
+    write_text(fd, RESET_COLOURS);
+    if (at_exit) {
+        if (signals_state.shape_sent) write_text(fd, RESET_SHAPE);
+        write_text(fd, SHOW_CURSOR);
+        write_text(fd, LEAVE_SCREEN);
+    }
+    tcsetattr(fd, TCSADRAIN, &signals_state.saved);
+}
+
+void wake_up() {
+    if (signals_state.wake[1] >= 0) {
+        ssize_t w = write(signals_state.wake[1], "!", 1);
+        (void)w;
+    }
+}
+
+void on_fatal_signal(int sig) {
+    if (signals_state.active) {
+        signals_state.active = 0;
+        leave_terminal(true);
+    }
+    // SA_RESETHAND has put back the default action: the signal takes its normal course.
+    raise(sig);
+}
+
+// A stop sent from outside: leaves the screen as for a command (and shows the cursor for
+// the shell), stops, and takes the terminal again when continued.
+void on_stop_signal(int) {
+    int saved_errno = errno;
+    bool leave = signals_state.active && !signals_state.in_command;
+    if (leave) {
+        leave_terminal(false);
+        write_text(signals_state.fd, SHOW_CURSOR);
+    }
+    struct sigaction stop = {}, mine = {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGTSTP, &stop, &mine);
+    raise(SIGTSTP);
+    sigset_t unblock, old;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &unblock, &old);  // the stop happens here
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    sigaction(SIGTSTP, &mine, nullptr);
+    if (leave && signals_state.active && !signals_state.in_command) {
+        tcsetattr(signals_state.fd, TCSADRAIN, &signals_state.raw);
+        signals_state.continued = 1;
+        wake_up();
+    }
+    errno = saved_errno;
+}
+
+void on_continue_signal(int) {
+    int saved_errno = errno;
+    if (signals_state.active && !signals_state.in_command) {
+        tcsetattr(signals_state.fd, TCSADRAIN, &signals_state.raw);
+        signals_state.continued = 1;
+        wake_up();
+    }
+    errno = saved_errno;
+}
+
+void on_resize_signal(int) {
+    int saved_errno = errno;
+    signals_state.resized = 1;
+    wake_up();
+    errno = saved_errno;
+}
+
+void install_handlers() {
+    if (handlers_installed) return;
+    for (std::size_t i = 0; i < std::size(fatal_signals); ++i) {
+        sigaction(fatal_signals[i], nullptr, &previous_fatal[i]);
+        // A signal ignored or handled by whoever started us keeps its treatment.
+        if (previous_fatal[i].sa_handler != SIG_DFL || (previous_fatal[i].sa_flags & SA_SIGINFO)) continue;
+        struct sigaction action = {};
+        action.sa_handler = on_fatal_signal;
+        action.sa_flags = SA_RESETHAND;
+        sigemptyset(&action.sa_mask);
+        sigaction(fatal_signals[i], &action, nullptr);
+    }
+    void (*const other_handlers[])(int) = {on_stop_signal, on_continue_signal, on_resize_signal, SIG_IGN};
+    static_assert(std::size(other_handlers) == std::size(other_signals));
+    for (std::size_t i = 0; i < std::size(other_signals); ++i) {
+        struct sigaction action = {};
+        action.sa_handler = other_handlers[i];
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        sigaction(other_signals[i], &action, &previous_other[i]);
+    }
+    handlers_installed = true;
+}
+
+void remove_handlers() {
+    if (!handlers_installed) return;
+    for (std::size_t i = 0; i < std::size(fatal_signals); ++i) {
+        struct sigaction current = {};
+        sigaction(fatal_signals[i], nullptr, &current);
+        if (current.sa_handler == on_fatal_signal) sigaction(fatal_signals[i], &previous_fatal[i], nullptr);
+    }
+    for (std::size_t i = 0; i < std::size(other_signals); ++i)
+        sigaction(other_signals[i], &previous_other[i], nullptr);
+    handlers_installed = false;
+}
+
+void restore_at_exit() {
+    if (active_console) active_console->restore();
+}
+
+bool utf8_locale() {
+    locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+    if (locale == static_cast<locale_t>(0)) return false;
+    const char* codeset = nl_langinfo_l(CODESET, locale);
+    bool utf8 = codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
+    freelocale(locale);
+    return utf8;
+}
+
+// Whether the stream's descriptor is the terminal the console talks to.
+bool same_terminal(int stream_fd, int fd) {
+    if (!isatty(stream_fd)) return false;
+    struct stat a = {}, b = {};
+    if (fstat(stream_fd, &a) == 0 && fstat(fd, &b) == 0 && S_ISCHR(a.st_mode) && S_ISCHR(b.st_mode) &&
+        a.st_rdev == b.st_rdev)
+        return true;
+    // /dev/tty is a device of its own: compare the sessions the two terminals belong to.
+    pid_t session = tcgetsid(stream_fd);
+    return session != -1 && session == tcgetsid(fd);
+}
+
+// Raw input with one way out: Ctrl-\ stays the quit key, the other signal keys are off.
+struct termios raw_from(const struct termios& start) {
+    struct termios raw = start;
+    raw.c_iflag &= ~tcflag_t(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON | PARMRK);
+    raw.c_oflag &= ~tcflag_t(OPOST);
+    raw.c_cflag &= ~tcflag_t(CSIZE | PARENB);
+    raw.c_cflag |= CS8;
+    raw.c_lflag &= ~tcflag_t(ECHO | ECHONL | ICANON | IEXTEN);
+    raw.c_lflag |= ISIG;
+    raw.c_cc[VINTR] = _POSIX_VDISABLE;
+    raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+#ifdef VDSUSP
+    raw.c_cc[VDSUSP] = _POSIX_VDISABLE;
+#endif
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    return raw;
+}
+
+[[noreturn]] void no_terminal(const char* reason, const char* detail) {
+    if (detail) std::fprintf(stderr, "menurun: no terminal: %s: %s\n", reason, detail);
+    else std::fprintf(stderr, "menurun: no terminal: %s\n", reason);
+    std::exit(1);
+}
+
+long now_ms() {
+    struct timespec t = {};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+}  // namespace
+
+TerminalConsole::TerminalConsole(const char* device) {
+    std::snprintf(device_path, sizeof device_path, "%s", device ? device : "/dev/tty");
+    video_reset(&video);
+    view_reset(&view, VIDEO_ROWS, VIDEO_COLUMNS);
+    out.reserve(16384);
+}
+
+TerminalConsole::~TerminalConsole() { restore(); }
+
+void TerminalConsole::start() {
+    if (is_started) return;
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0') no_terminal("TERM is not set", nullptr);
+    if (std::strcmp(term, "dumb") == 0) no_terminal("TERM is dumb", nullptr);
+    int tty = open(device_path, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (tty < 0) no_terminal(device_path, std::strerror(errno));
+    if (tcgetattr(tty, &saved_modes) != 0) {
+        int error = errno;
+        close(tty);
+        no_terminal(device_path, std::strerror(error));
+    }
+    if (active_console && active_console != this) active_console->restore();
+
+    fd = tty;
+    raw_modes = raw_from(saved_modes);
+    style = output_style_for(std::getenv("COLORTERM"), std::getenv("NO_COLOR"), utf8_locale());
+    escape_delay = escape_delay_ms(std::getenv("ESCDELAY"));
+    stream_is_terminal[STREAM_OUT] = same_terminal(STDOUT_FILENO, fd);
+    stream_is_terminal[STREAM_ERR] = same_terminal(STDERR_FILENO, fd);
+    if (signals_state.wake[0] < 0 && pipe(signals_state.wake) == 0) {
+        for (int end : signals_state.wake) {
+            fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
+            fcntl(end, F_SETFD, FD_CLOEXEC);
+        }
+    }
+    signals_state.fd = fd;
+    signals_state.saved = saved_modes;
+    signals_state.raw = raw_modes;
+    signals_state.shape_sent = 0;
+    signals_state.resized = 0;
+    signals_state.continued = 0;
+    signals_state.in_command = 0;
+    install_handlers();
+    if (!exit_hook_installed) exit_hook_installed = std::atexit(restore_at_exit) == 0;
+
+    active_console = this;
+    is_started = true;
+    signals_state.active = 1;
+    tcsetattr(fd, TCSADRAIN, &raw_modes);
+    write_text(fd, ENTER_SCREEN);
+    read_size();
+    view_reset(&view, view.rows, view.cols);
+    pending_count = 0;
+    key_first = key_count = 0;
+}
+
+void TerminalConsole::restore() {
+    if (!is_started) return;
+    flush();
+    signals_state.active = 0;
+    leave_terminal(true);
+    remove_handlers();
+    signals_state.fd = -1;
+    close(fd);
+    fd = -1;
+    is_started = false;
+    if (active_console == this) active_console = nullptr;
+}
+
+void TerminalConsole::read_size() {
+    struct winsize size = {};
+    int16_t rows = VIDEO_ROWS, cols = VIDEO_COLUMNS;
+    if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        rows = static_cast<int16_t>(size.ws_row > 1000 ? 1000 : size.ws_row);
+        cols = static_cast<int16_t>(size.ws_col > 1000 ? 1000 : size.ws_col);
+    }
+    view.rows = rows;
+    view.cols = cols;
+}
+
+void TerminalConsole::write_out() {
+    if (fd >= 0 && !out.empty()) write_fully(fd, out.data(), out.size());
+    out.clear();
+}
+
+void TerminalConsole::flush() {
+    if (!is_started) return;
+    render_view(&view, &video, &style, &out);
+    if (view.shape >= 0) signals_state.shape_sent = 1;
+    write_out();
+}
+
+void TerminalConsole::service_signals() {
+    char scrap[64];
+    while (signals_state.wake[0] >= 0 && read(signals_state.wake[0], scrap, sizeof scrap) > 0) {
+    }
+    bool repaint = false;
+    if (signals_state.continued) {
+        signals_state.continued = 0;
+        out.append(ENTER_SCREEN);  // whatever ran meanwhile may have left the alternate screen
+        repaint = true;
+    }
+    if (signals_state.resized) {
+        signals_state.resized = 0;
+        out.append("\x1b[0m\x1b[H\x1b[2J");
+        repaint = true;
+    }
+    if (!repaint) return;
+    read_size();
+    view_reset(&view, view.rows, view.cols);
+}
+
+bool TerminalConsole::read_input(int timeout_ms) {
+    if (pending_count >= sizeof pending) return false;
+    struct pollfd fds[2] = {{fd, POLLIN, 0}, {signals_state.wake[0], POLLIN, 0}};
+    int ready = poll(fds, signals_state.wake[0] >= 0 ? 2 : 1, timeout_ms);
+    if (ready <= 0 || (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) return false;
+    ssize_t n = read(fd, pending + pending_count, sizeof pending - pending_count);
+    if (n > 0) {
+        pending_count += static_cast<std::size_t>(n);
+        return true;
+    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
+    // The terminal hung up: there is no one left to answer a menu.
+    restore();
+    std::fputs("menurun: terminal lost\n", stderr);
+    std::exit(1);
+}
+
+void TerminalConsole::push_key(uint16_t key) {
+    if (key_count >= TERMINAL_KEY_QUEUE) return;
+    keys[(key_first + key_count) % TERMINAL_KEY_QUEUE] = key;
+    ++key_count;
+}
+
+void TerminalConsole::decode_pending(bool wait_for_rest, int* report_row, int* report_col) {
+    while (pending_count > 0 && key_count < TERMINAL_KEY_QUEUE) {
+        KeyDecode d = decode_key(pending, pending_count, false, style.utf8);
+        if (d.kind == DECODE_MORE) {
+            if (!wait_for_rest) return;
+            if (read_input(escape_delay)) continue;
+            d = decode_key(pending, pending_count, true, style.utf8);
+        }
+        std::size_t used = static_cast<std::size_t>(d.used);
+        if (used == 0 || used > pending_count) used = pending_count;  // never stalls
+        std::memmove(pending, pending + used, pending_count - used);
+        pending_count -= used;
+        if (d.kind == DECODE_KEY) push_key(d.key);
+        if (d.kind == DECODE_REPORT && report_row && report_col) {
+            *report_row = d.row - 1;
+            *report_col = d.col - 1;
+        }
+    }
+}
+
+void TerminalConsole::get_cursor(uint16_t* look, uint8_t* row, uint8_t* col) {
+    start();
+    *look = video.look;
+    *row = video.row;
+    *col = video.col;
+}
+
+void TerminalConsole::set_look(uint16_t look) {
+    start();
+    video.look = look;
+}
+
+void TerminalConsole::move_cursor(uint8_t page, uint8_t row, uint8_t col) {
+    start();
+    if (page != 0) return;
+    video.row = row;
+    video.col = col;
+}
+
+uint16_t TerminalConsole::read_cell(uint8_t row, uint8_t col) {
+    start();
+    return video_read(&video, row, col);
+}
+
+void TerminalConsole::write_cells(uint8_t row, uint8_t col, uint16_t cell, int count) {
+    start();
+    if (count <= 0) return;
+    if (count > VIDEO_CELLS) count = VIDEO_CELLS;  // more only writes the same cells again
+    video_write(&video, row, col, cell, count);
+    view_touch(&view, video_offset(row, col), count);
+}
+
+void TerminalConsole::select_page(uint8_t) {}
+
+uint16_t TerminalConsole::key_test() {
+    start();
+    service_signals();
+    flush();
+    if (key_count == 0) {
+        if (pending_count > 0 || read_input(0)) decode_pending(true, nullptr, nullptr);
+    }
+    if (key_count == 0) {
+        // Nothing typed: sleep a little, so that a menu polling for keys costs no CPU.
+        if (read_input(TERMINAL_KEY_TEST_WAIT_MS)) decode_pending(true, nullptr, nullptr);
+    }
+    return key_count > 0 ? keys[key_first] : 0;
+}
+
+uint16_t TerminalConsole::key_read() {
+    start();
+    for (;;) {
+        service_signals();
+        flush();
+        if (key_count == 0 && pending_count > 0) decode_pending(true, nullptr, nullptr);
+        if (key_count > 0) {
+            uint16_t key = keys[key_first];
+            key_first = (key_first + 1) % TERMINAL_KEY_QUEUE;
+            --key_count;
+            return key;
+        }
+        if (read_input(-1)) decode_pending(true, nullptr, nullptr);
+    }
+}
+
+bool TerminalConsole::stream_write(int stream, const char* data, std::size_t n) {
+    if (!is_started || signals_state.in_command) return false;
+    if (stream != STREAM_OUT && stream != STREAM_ERR) return false;
+    if (!stream_is_terminal[stream]) return false;
+    // Text-mode streams write the newline as CR LF.
+    for (std::size_t i = 0; i < n; ++i) {
+        if (data[i] == '\n') video_teletype_touching(&video, "\r\n", 2, view.touched);
+        else video_teletype_touching(&video, data + i, 1, view.touched);
+    }
+    return true;
+}
+
+void TerminalConsole::follow_terminal_cursor() {
+    out.append("\x1b[6n");
+    write_out();
+    int row = -1, col = -1;
+    long deadline = now_ms() + TERMINAL_REPORT_WAIT_MS;
+    while (row < 0) {
+        long left = deadline - now_ms();
+        if (left <= 0) break;
+        // Keys typed before the report are queued in order; the rest stays pending.
+        if (read_input(static_cast<int>(left))) decode_pending(false, &row, &col);
+    }
+    if (row < 0 || col < 0) return;
+    video.row = static_cast<uint8_t>(row < VIDEO_ROWS ? row : VIDEO_ROWS - 1);
+    video.col = static_cast<uint8_t>(col < VIDEO_COLUMNS ? col : VIDEO_COLUMNS - 1);
+}
+
+int TerminalConsole::run_command(const char* command, CommandMode mode) {
+    if (!is_started) return run_shell(command, mode, nullptr);  // the terminal stays untouched
+    service_signals();
+    flush();
+    out.append(RESET_COLOURS);
+    write_out();
+    signals_state.in_command = 1;
+    tcsetattr(fd, TCSADRAIN, &saved_modes);
+    int status = run_shell(command, mode, nullptr);
+    tcsetattr(fd, TCSADRAIN, &raw_modes);
+    signals_state.in_command = 0;
+    // What the command printed stays: only the cells drawn from now on are sent.
+    view_forget(&view);
+    follow_terminal_cursor();
+    return status;
+}

@@ -1,0 +1,86 @@
+// The console on a real terminal: the video memory drawn on the terminal's alternate screen,
+// keys decoded from its input, commands run on the same screen. The terminal is taken on
+// the first screen or keyboard operation and put back exactly as it was on every way out.
+#pragma once
+#include <termios.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/terminal_output.h"
+
+constexpr int TERMINAL_PENDING_BYTES = 256;  // bytes read from the terminal, not yet decoded
+constexpr int TERMINAL_KEY_QUEUE = 64;       // keys decoded, not yet taken
+constexpr int TERMINAL_KEY_TEST_WAIT_MS = 50;
+constexpr int TERMINAL_REPORT_WAIT_MS = 200;
+
+class TerminalConsole : public Console {
+public:
+    // The terminal is the controlling terminal, /dev/tty, unless another device is named
+    // (tests give a pseudo-terminal). Nothing is touched until the first screen or keyboard
+    // operation.
+    explicit TerminalConsole(const char* device = "/dev/tty");
+    ~TerminalConsole() override;
+    TerminalConsole(const TerminalConsole&) = delete;
+    TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+    void get_cursor(uint16_t* look, uint8_t* row, uint8_t* col) override;
+    void set_look(uint16_t look) override;
+    void move_cursor(uint8_t page, uint8_t row, uint8_t col) override;
+    uint16_t read_cell(uint8_t row, uint8_t col) override;
+    void write_cells(uint8_t row, uint8_t col, uint16_t cell, int count) override;
+    void select_page(uint8_t page) override;
+    uint16_t key_test() override;
+    uint16_t key_read() override;
+    bool stream_write(int stream, const char* data, std::size_t n) override;
+    int run_command(const char* command, CommandMode mode) override;
+
+    // Sends what is still to be drawn, then puts the terminal back as it was found: modes,
+    // cursor, main screen. Does nothing when the terminal was not taken; a later screen or
+    // keyboard operation takes it again.
+    void restore();
+    bool started() const { return is_started; }
+
+private:
+    // Takes the terminal unless it is taken; without one, reports "menurun: no terminal"
+    // with the reason on standard error and ends the process with status 1.
+    void start();
+    // Sends the changed cells and the cursor in one write.
+    void flush();
+    void write_out();
+    // Acts on the resizes and continues that the signal handlers noted: a full repaint.
+    void service_signals();
+    // Waits up to timeout_ms (-1: no limit) for input and reads what is there into the
+    // pending bytes; false when nothing came (a signal cuts the wait short).
+    bool read_input(int timeout_ms);
+    // Decodes the pending bytes into the key queue. A sequence that may go on is waited for
+    // (the Esc wait) when wait_for_rest is set, else left pending. A cursor position
+    // report sets *report_row and *report_col (0-based) when they are given, and is
+    // dropped otherwise.
+    void decode_pending(bool wait_for_rest, int* report_row, int* report_col);
+    void push_key(uint16_t key);
+    // Asks the terminal where its cursor is and moves the video cursor there.
+    void follow_terminal_cursor();
+    void read_size();
+
+    char device_path[64];
+    int fd = -1;
+    bool is_started = false;
+    bool stream_is_terminal[3] = {false, false, false};
+    struct termios saved_modes = {};
+    struct termios raw_modes = {};
+    OutputStyle style = {COLOR_ANSI, false};
+    int escape_delay = 25;
+
+    VideoMemory video;
+    TerminalView view;
+    std::string out;
+
+    uint8_t pending[TERMINAL_PENDING_BYTES];
+    std::size_t pending_count = 0;
+    uint16_t keys[TERMINAL_KEY_QUEUE];
+    int key_first = 0;
+    int key_count = 0;
+};

@@ -1,0 +1,171 @@
+#include "platform/terminal_keys.h"
+
+#include <cstring>
+#include <iterator>
+
+#include "platform/console.h"
+#include "platform/terminal_glyphs.h"
+
+namespace {
+
+constexpr uint8_t ESC = 0x1B;
+
+// The sequences of the cursor and function keys, without their leading Esc: the CSI and
+// SS3 forms of xterm and its kin, the VT220 and rxvt forms, the Linux console's F1-F5.
+const char* const key_sequences[] = {
+    "[A", "[B", "[C", "[D", "[H", "[F", "[Z",                          // cursor keys, Shift-Tab
+    "OA", "OB", "OC", "OD", "OH", "OF", "OM",                          // SS3 cursor keys, keypad Enter
+    "OP", "OQ", "OR", "OS",                                            // SS3 F1-F4
+    "[1~", "[2~", "[3~", "[4~", "[5~", "[6~", "[7~", "[8~",            // editing keys
+    "[11~", "[12~", "[13~", "[14~", "[15~",                            // F1-F5
+    "[17~", "[18~", "[19~", "[20~", "[21~", "[23~", "[24~",            // F6-F12
+    "[[A", "[[B", "[[C", "[[D", "[[E",                                 // Linux console F1-F5
+    "",
+};
+const uint16_t sequence_keys[] = {
+    KEY_UP, KEY_DOWN, KEY_RIGHT, KEY_LEFT, KEY_HOME, KEY_END, KEY_BACKTAB,
+    KEY_UP, KEY_DOWN, KEY_RIGHT, KEY_LEFT, KEY_HOME, KEY_END, KEY_ENTER,
+    KEY_F1, 0x3C00, 0x3D00, 0x3E00,
+    KEY_HOME, KEY_INSERT, KEY_DELETE, KEY_END, KEY_PGUP, KEY_PGDN, KEY_HOME, KEY_END,
+    KEY_F1, 0x3C00, 0x3D00, 0x3E00, 0x3F00,
+    0x4000, 0x4100, 0x4200, 0x4300, KEY_F10, KEY_F11, KEY_F12,
+    KEY_F1, 0x3C00, 0x3D00, 0x3E00, 0x3F00,
+};
+static_assert(std::size(sequence_keys) == std::size(key_sequences) - 1);
+
+KeyDecode result(KeyDecodeKind kind, std::size_t used, uint16_t key = 0) {
+    return KeyDecode{kind, static_cast<int>(used), key, 0, 0};
+}
+
+bool is_param(uint8_t b) { return b >= 0x30 && b <= 0x3F; }
+bool is_intermediate(uint8_t b) { return b >= 0x20 && b <= 0x2F; }
+bool is_final(uint8_t b) { return b >= 0x40 && b <= 0x7E; }
+bool is_letter(uint8_t b) { return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z'); }
+
+// The key of a complete sequence (Esc excluded: body, length bytes), or 0.
+uint16_t sequence_key(const uint8_t* body, std::size_t length) {
+    for (int i = 0; key_sequences[i][0] != '\0'; ++i) {
+        if (std::strlen(key_sequences[i]) == length && std::memcmp(key_sequences[i], body, length) == 0)
+            return sequence_keys[i];
+    }
+    return 0;
+}
+
+// A cursor position report "Esc [ row ; col R" in body (after the Esc); false otherwise.
+bool cursor_report(const uint8_t* body, std::size_t length, int16_t* row, int16_t* col) {
+    if (length < 5 || body[0] != '[' || body[length - 1] != 'R') return false;
+    int16_t values[2] = {0, 0};
+    int field = 0;
+    std::size_t digits = 0;
+    for (std::size_t i = 1; i + 1 < length; ++i) {
+        if (body[i] == ';') {
+            if (field == 1 || digits == 0) return false;
+            field = 1;
+            digits = 0;
+        } else if (body[i] >= '0' && body[i] <= '9') {
+            if (++digits > 4) return false;
+            values[field] = static_cast<int16_t>(values[field] * 10 + (body[i] - '0'));
+        } else {
+            return false;
+        }
+    }
+    if (field != 1 || digits == 0) return false;
+    *row = values[0];
+    *col = values[1];
+    return true;
+}
+
+// A complete escape sequence of `length` bytes, Esc included.
+KeyDecode complete_sequence(const uint8_t* bytes, std::size_t length) {
+    KeyDecode report = result(DECODE_REPORT, length);
+    if (cursor_report(bytes + 1, length - 1, &report.row, &report.col)) return report;
+    uint16_t key = sequence_key(bytes + 1, length - 1);
+    return key ? result(DECODE_KEY, length, key) : result(DECODE_DROP, length);
+}
+
+// Esc [ ...: the Linux console's Esc [ [ letter, or a control sequence of parameters,
+// intermediates and a final byte (rxvt ends its shifted keys with '$').
+KeyDecode decode_csi(const uint8_t* bytes, std::size_t n, bool waited) {
+    if (n >= 3 && bytes[2] == '[') {
+        if (n >= 4) return complete_sequence(bytes, 4);
+        return waited ? result(DECODE_DROP, n) : result(DECODE_MORE, 0);
+    }
+    std::size_t i = 2;
+    while (i < n && is_param(bytes[i])) ++i;
+    if (i < n && bytes[i] == '$') return complete_sequence(bytes, i + 1);
+    while (i < n && is_intermediate(bytes[i])) ++i;
+    if (i < n) {
+        if (is_final(bytes[i])) return complete_sequence(bytes, i + 1);
+        return result(DECODE_DROP, i);  // broken off by a byte that belongs to no sequence
+    }
+    if (n >= static_cast<std::size_t>(KEY_SEQUENCE_LIMIT)) return result(DECODE_DROP, KEY_SEQUENCE_LIMIT);
+    return waited ? result(DECODE_DROP, n) : result(DECODE_MORE, 0);
+}
+
+// Esc O ...: a final byte, possibly after parameters (old xterm's modified F1-F4); Esc O
+// alone or followed by anything else is Alt-O.
+KeyDecode decode_ss3(const uint8_t* bytes, std::size_t n, bool waited) {
+    std::size_t i = 2;
+    while (i < n && is_param(bytes[i])) ++i;
+    if (i < n) {
+        if (is_final(bytes[i])) return complete_sequence(bytes, i + 1);
+        if (i == 2) return result(DECODE_KEY, 2, key_for_alt_letter('o'));
+        return result(DECODE_DROP, i);
+    }
+    if (n >= static_cast<std::size_t>(KEY_SEQUENCE_LIMIT)) return result(DECODE_DROP, KEY_SEQUENCE_LIMIT);
+    if (!waited) return result(DECODE_MORE, 0);
+    if (n == 2) return result(DECODE_KEY, 2, key_for_alt_letter('o'));
+    return result(DECODE_DROP, n);
+}
+
+KeyDecode decode_escape(const uint8_t* bytes, std::size_t n, bool waited) {
+    if (n == 1) return waited ? result(DECODE_KEY, 1, KEY_ESC) : result(DECODE_MORE, 0);
+    uint8_t next = bytes[1];
+    if (next == '[') return decode_csi(bytes, n, waited);
+    if (next == 'O') return decode_ss3(bytes, n, waited);
+    if (is_letter(next)) return result(DECODE_KEY, 2, key_for_alt_letter(next));
+    // Esc before a control key or a character from 0x80 on is the Esc key itself, so that
+    // Esc typed quickly before Enter still counts; Alt with any other key is not in the
+    // table and is dropped whole.
+    if (next < 0x20 || next >= 0x7F) return result(DECODE_KEY, 1, KEY_ESC);
+    return result(DECODE_DROP, 2);
+}
+
+KeyDecode decode_character(const uint8_t* bytes, std::size_t n, bool waited, bool utf8) {
+    uint32_t ch = bytes[0];
+    std::size_t used = 1;
+    if (utf8) {
+        int length = utf8_decode(bytes, n, &ch);
+        if (length == 0) return waited ? result(DECODE_DROP, n) : result(DECODE_MORE, 0);
+        if (length < 0) return result(DECODE_DROP, 1);
+        used = static_cast<std::size_t>(length);
+    }
+    int code = cp437_from_unicode(ch);
+    if (code < 32 || code == 127) return result(DECODE_DROP, used);
+    return result(DECODE_KEY, used, key_for_char(static_cast<uint8_t>(code)));
+}
+
+}  // namespace
+
+KeyDecode decode_key(const uint8_t* bytes, std::size_t n, bool waited, bool utf8) {
+    if (n == 0) return result(DECODE_MORE, 0);
+    uint8_t first = bytes[0];
+    if (first == ESC) return decode_escape(bytes, n, waited);
+    if (first == 127) return result(DECODE_KEY, 1, KEY_BACKSPACE);  // the usual Backspace
+    if (first < 0x80) {
+        uint16_t key = key_for_char(first);
+        return key ? result(DECODE_KEY, 1, key) : result(DECODE_DROP, 1);
+    }
+    return decode_character(bytes, n, waited, utf8);
+}
+
+int escape_delay_ms(const char* escdelay) {
+    if (escdelay == nullptr || *escdelay == '\0') return 25;
+    int value = 0;
+    for (const char* p = escdelay; *p; ++p) {
+        if (*p < '0' || *p > '9') return 25;
+        value = value * 10 + (*p - '0');
+        if (value > 10000) return 25;
+    }
+    return value;
+}

@@ -1,0 +1,35 @@
+// Decoding the bytes a terminal sends for its keys into the keyboard service's key codes.
+// Pure: the terminal console feeds it what it has read and waits when it asks for more.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+enum KeyDecodeKind {
+    DECODE_MORE = 0,  // the bytes may be the start of a longer sequence: wait for more
+    DECODE_KEY,       // `used` bytes give `key`
+    DECODE_DROP,      // `used` bytes give no key (an unknown sequence, a control glyph)
+    DECODE_REPORT,    // `used` bytes are a cursor position report: `row`, `col`, 1-based
+};
+
+struct KeyDecode {
+    KeyDecodeKind kind;
+    int used;
+    uint16_t key;
+    int16_t row;
+    int16_t col;
+};
+
+// The longest escape sequence taken whole; a longer one is dropped in pieces of this size.
+constexpr int KEY_SEQUENCE_LIMIT = 32;
+
+// Decodes the key at the start of the n pending bytes (n > 0). `waited` tells that the wait
+// for further bytes is over: a lone Esc is then the Esc key, Esc O the Alt-O key, a cut
+// sequence or a cut UTF-8 character is dropped, and the result is never DECODE_MORE.
+// With utf8, bytes from 0x80 on form UTF-8 characters; otherwise each is taken as the ISO
+// 8859-1 character of its value. A character arrives as its code page 437 code; one that
+// has none, or whose code is below 32 or 127, is dropped.
+KeyDecode decode_key(const uint8_t* bytes, std::size_t n, bool waited, bool utf8);
+
+// The Esc wait in milliseconds from the value of ESCDELAY (nullptr when unset): its
+// decimal value from 0 to 10000, otherwise 25.
+int escape_delay_ms(const char* escdelay);

@@ -1,0 +1,196 @@
+#include "platform/terminal_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+
+namespace {
+
+const uint8_t* bytes_of(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
+
+// Feeds the chunks one after another as the console reads them, decoding what it can after
+// each and resolving the rest once the wait is over; returns the keys in order.
+std::vector<uint16_t> decode_chunks(const std::vector<std::string>& chunks, bool utf8 = true) {
+    std::vector<uint16_t> keys;
+    std::string pending;
+    auto drain = [&](bool waited) {
+        while (!pending.empty()) {
+            KeyDecode d = decode_key(bytes_of(pending), pending.size(), waited, utf8);
+            if (d.kind == DECODE_MORE) return;
+            EXPECT_GT(d.used, 0);
+            EXPECT_LE(static_cast<std::size_t>(d.used), pending.size());
+            if (d.kind == DECODE_KEY) keys.push_back(d.key);
+            pending.erase(0, static_cast<std::size_t>(d.used));
+        }
+    };
+    for (const std::string& chunk : chunks) {
+        pending += chunk;
+        drain(false);
+    }
+    drain(true);
+    return keys;
+}
+
+std::vector<uint16_t> decode_all(const std::string& bytes, bool utf8 = true) {
+    return decode_chunks({bytes}, utf8);
+}
+
+}  // namespace
+
+// The forms that xterm, the VT220, rxvt, the Linux console, tmux and screen send.
+TEST(DecodeKey, SequencesOfCommonTerminals) {
+    struct Row { const char* bytes; uint16_t key; };
+    const Row rows[] = {
+        {"\x1b[A", KEY_UP}, {"\x1b[B", KEY_DOWN}, {"\x1b[C", KEY_RIGHT}, {"\x1b[D", KEY_LEFT},
+        {"\x1bOA", KEY_UP}, {"\x1bOB", KEY_DOWN}, {"\x1bOC", KEY_RIGHT}, {"\x1bOD", KEY_LEFT},
+        {"\x1b[H", KEY_HOME}, {"\x1b[F", KEY_END}, {"\x1bOH", KEY_HOME}, {"\x1bOF", KEY_END},
+        {"\x1b[1~", KEY_HOME}, {"\x1b[4~", KEY_END}, {"\x1b[7~", KEY_HOME}, {"\x1b[8~", KEY_END},
+        {"\x1b[2~", KEY_INSERT}, {"\x1b[3~", KEY_DELETE}, {"\x1b[5~", KEY_PGUP}, {"\x1b[6~", KEY_PGDN},
+        {"\x1bOP", KEY_F1}, {"\x1bOQ", 0x3C00}, {"\x1bOR", 0x3D00}, {"\x1bOS", 0x3E00},
+        {"\x1b[11~", KEY_F1}, {"\x1b[12~", 0x3C00}, {"\x1b[13~", 0x3D00}, {"\x1b[14~", 0x3E00},
+        {"\x1b[15~", 0x3F00}, {"\x1b[17~", 0x4000}, {"\x1b[18~", 0x4100}, {"\x1b[19~", 0x4200},
+        {"\x1b[20~", 0x4300}, {"\x1b[21~", KEY_F10}, {"\x1b[23~", KEY_F11}, {"\x1b[24~", KEY_F12},
+        {"\x1b[[A", KEY_F1}, {"\x1b[[B", 0x3C00}, {"\x1b[[C", 0x3D00}, {"\x1b[[D", 0x3E00},
+        {"\x1b[[E", 0x3F00}, {"\x1b[Z", KEY_BACKTAB}, {"\x1bOM", KEY_ENTER},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.bytes + 1);
+        EXPECT_EQ(decode_all(r.bytes), std::vector<uint16_t>{r.key});
+    }
+}
+
+TEST(DecodeKey, SingleBytes) {
+    struct Row { const char* bytes; uint16_t key; };
+    const Row rows[] = {
+        {"\r", KEY_ENTER}, {"\n", KEY_CTRL_ENTER}, {"\t", KEY_TAB}, {"\x7f", KEY_BACKSPACE},
+        {"\b", KEY_BACKSPACE}, {"\x03", KEY_CTRL_C}, {"\x04", KEY_CTRL_D}, {"\x1a", 0x2C1A},
+        {"a", 0x1E61}, {"A", 0x1E41}, {"1", 0x0231}, {" ", 0x3920}, {"!", 0x0221}, {"~", 0x297E},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(static_cast<int>(r.bytes[0]));
+        EXPECT_EQ(decode_all(r.bytes), std::vector<uint16_t>{r.key});
+    }
+    EXPECT_TRUE(decode_all(std::string("\0", 1)).empty());
+}
+
+TEST(DecodeKey, LoneEscWaitsThenIsEsc) {
+    KeyDecode d = decode_key(bytes_of("\x1b"), 1, false, true);
+    EXPECT_EQ(d.kind, DECODE_MORE);
+    d = decode_key(bytes_of("\x1b"), 1, true, true);
+    EXPECT_EQ(d.kind, DECODE_KEY);
+    EXPECT_EQ(d.key, KEY_ESC);
+    EXPECT_EQ(d.used, 1);
+    // Two Escs typed quickly are two Escs; Esc before Enter stays Esc then Enter.
+    EXPECT_EQ(decode_all("\x1b\x1b"), (std::vector<uint16_t>{KEY_ESC, KEY_ESC}));
+    EXPECT_EQ(decode_all("\x1b\r"), (std::vector<uint16_t>{KEY_ESC, KEY_ENTER}));
+    EXPECT_EQ(decode_all("\x1b\x1b[A"), (std::vector<uint16_t>{KEY_ESC, KEY_UP}));
+}
+
+TEST(DecodeKey, EscThenLetterIsAlt) {
+    EXPECT_EQ(decode_all("\x1bx"), std::vector<uint16_t>{0x2D00});
+    EXPECT_EQ(decode_all("\x1bX"), std::vector<uint16_t>{0x2D00});
+    EXPECT_EQ(decode_all("\x1b" "a"), std::vector<uint16_t>{0x1E00});
+    // Esc O waits, since it starts the SS3 keys; alone it is Alt-O.
+    EXPECT_EQ(decode_key(bytes_of("\x1bO"), 2, false, true).kind, DECODE_MORE);
+    EXPECT_EQ(decode_all("\x1bO"), std::vector<uint16_t>{0x1800});
+    EXPECT_EQ(decode_all("\x1bO\r"), (std::vector<uint16_t>{0x1800, KEY_ENTER}));
+}
+
+// A complete sequence that is not in the table goes whole, never as Esc and letters.
+TEST(DecodeKey, UnknownSequencesDroppedWhole) {
+    const char* const rows[] = {
+        "\x1b[1;5A", "\x1b[1;2P", "\x1b[25~", "\x1b[200~", "\x1b[2$", "\x1bOa",
+        "\x1b[E",    "\x1b[G",    "\x1bO2P",  "\x1b[99Z",  "\x1b[[Z", "\x1b" "1",
+    };
+    for (const char* r : rows) {
+        SCOPED_TRACE(r + 1);
+        std::string bytes = std::string(r) + "q";
+        KeyDecode d = decode_key(bytes_of(bytes), bytes.size(), false, true);
+        EXPECT_EQ(d.kind, DECODE_DROP);
+        EXPECT_EQ(d.used, static_cast<int>(std::strlen(r)));
+        EXPECT_EQ(decode_all(bytes), std::vector<uint16_t>{0x1071});
+    }
+}
+
+// Sequences arrive in pieces: every split gives the same key, and what follows stays.
+TEST(DecodeKey, SplitReads) {
+    const std::string sequences[] = {"\x1b[A", "\x1bOP", "\x1b[15~", "\x1b[[C", "\xc3\xa9"};
+    const uint16_t expected[] = {KEY_UP, KEY_F1, 0x3F00, 0x3D00, 0x0082};
+    for (int i = 0; i < 5; ++i) {
+        const std::string& s = sequences[i];
+        for (std::size_t cut = 1; cut < s.size(); ++cut) {
+            SCOPED_TRACE(s.substr(1) + " cut at " + std::to_string(cut));
+            EXPECT_EQ(decode_chunks({s.substr(0, cut), s.substr(cut) + "z"}),
+                      (std::vector<uint16_t>{expected[i], 0x2C7A}));
+        }
+    }
+    // Cut off when the wait ended: the start of a sequence is dropped, never delivered.
+    EXPECT_TRUE(decode_all("\x1b[1").empty());
+    EXPECT_TRUE(decode_all("\x1b[").empty());
+    EXPECT_EQ(decode_all("\x1b[A\x1b[B"), (std::vector<uint16_t>{KEY_UP, KEY_DOWN}));
+}
+
+TEST(DecodeKey, Utf8ToCodePage) {
+    struct Row { const char* bytes; std::vector<uint16_t> keys; };
+    const Row rows[] = {
+        {"\xc3\xa9", {0x0082}},          // é
+        {"\xc3\x87", {0x0080}},          // Ç
+        {"\xe2\x96\x91", {0x00B0}},      // light shade
+        {"\xc2\xa0", {0x00FF}},          // no-break space
+        {"\xe2\x82\xac", {}},            // euro sign: not in the code page
+        {"\xe2\x98\xba", {}},            // smiley: its code is 1, which would act as Ctrl-A
+        {"\xe2\x86\x90", {}},            // left arrow: code 27, which would act as Esc
+        {"\xe2\x8c\x82", {}},            // house: code 127
+        {"\xf0\x9f\x98\x80", {}},        // an emoji
+        {"\xff" "a", {0x1E61}},          // a stray byte goes alone
+        {"\xc3" "a", {0x1E61}},          // a cut character goes alone
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.bytes);
+        EXPECT_EQ(decode_all(r.bytes), r.keys);
+    }
+    KeyDecode d = decode_key(bytes_of("\xe2\x96"), 2, false, true);
+    EXPECT_EQ(d.kind, DECODE_MORE);
+    EXPECT_TRUE(decode_all("\xe2\x96").empty());
+}
+
+TEST(DecodeKey, EightBitLocaleTakesLatin1) {
+    EXPECT_EQ(decode_all("\xe9", false), std::vector<uint16_t>{0x0082});
+    EXPECT_EQ(decode_all("\xc7", false), std::vector<uint16_t>{0x0080});
+    EXPECT_TRUE(decode_all("\x80", false).empty());
+    EXPECT_TRUE(decode_all("\xa4", false).empty());  // currency sign: not in the code page
+}
+
+TEST(DecodeKey, CursorPositionReport) {
+    KeyDecode d = decode_key(bytes_of("\x1b[12;40Rx"), 9, false, true);
+    EXPECT_EQ(d.kind, DECODE_REPORT);
+    EXPECT_EQ(d.used, 8);
+    EXPECT_EQ(d.row, 12);
+    EXPECT_EQ(d.col, 40);
+    // Not reports: no column, a parameter too long, a letter inside.
+    for (const char* s : {"\x1b[12R", "\x1b[;5R", "\x1b[123456;1R", "\x1b[1;R"}) {
+        SCOPED_TRACE(s + 1);
+        EXPECT_EQ(decode_key(bytes_of(s), std::strlen(s), false, true).kind, DECODE_DROP);
+    }
+}
+
+TEST(DecodeKey, OverlongSequenceDroppedInPieces) {
+    std::string bytes = "\x1b[" + std::string(60, '1');
+    KeyDecode d = decode_key(bytes_of(bytes), bytes.size(), false, true);
+    EXPECT_EQ(d.kind, DECODE_DROP);
+    EXPECT_EQ(d.used, KEY_SEQUENCE_LIMIT);
+}
+
+TEST(EscapeDelay, FromEnvironmentValue) {
+    struct Row { const char* value; int ms; };
+    const Row rows[] = {{nullptr, 25}, {"", 25}, {"100", 100}, {"0", 0}, {"10000", 10000},
+                        {"10001", 25}, {"-5", 25}, {"12ms", 25}, {"999999999999", 25}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.value ? r.value : "(unset)");
+        EXPECT_EQ(escape_delay_ms(r.value), r.ms);
+    }
+}

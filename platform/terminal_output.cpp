@@ -1,0 +1,301 @@
+#include "platform/terminal_output.h"
+
+#include <cstring>
+
+#include "platform/terminal_glyphs.h"
+
+namespace {
+
+// ANSI's colour order for the PC's: black, blue, green, cyan, red, magenta, brown, white.
+const int ansi_of_pc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+const uint32_t vga_palette[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+// How a PC attribute shows in a colour mode. In monochrome the colours are -1.
+struct Look {
+    int fg;
+    int bg;
+    bool bold;
+    bool reverse;
+    bool blink;
+};
+
+long luminance(int pc_color) {
+    uint32_t rgb = vga_palette[pc_color & 15];
+    return 299L * (rgb >> 16) + 587L * ((rgb >> 8) & 0xFF) + 114L * (rgb & 0xFF);
+}
+
+Look look_of(uint8_t attr, ColorMode mode) {
+    Look look = {attr & 15, (attr >> 4) & 7, false, false, (attr & 0x80) != 0};
+    if (mode == COLOR_NONE) {
+        look.reverse = luminance(look.bg) > luminance(look.fg);
+        look.bold = (attr & 8) != 0;
+        look.fg = look.bg = -1;
+    }
+    return look;
+}
+
+void append_number(std::string* out, long value) {
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    while (n > 0) out->push_back(digits[--n]);
+}
+
+void append_rgb(std::string* out, const char* lead, int pc_color) {
+    uint32_t rgb = vga_palette[pc_color & 15];
+    out->append(lead);
+    append_number(out, rgb >> 16);
+    out->push_back(';');
+    append_number(out, (rgb >> 8) & 0xFF);
+    out->push_back(';');
+    append_number(out, rgb & 0xFF);
+}
+
+void append_fg(std::string* out, int fg, ColorMode mode) {
+    if (mode == COLOR_TRUE) return append_rgb(out, "38;2;", fg);
+    append_number(out, (fg < 8 ? 30 : 90) + ansi_of_pc[fg & 7]);
+}
+
+void append_bg(std::string* out, int bg, ColorMode mode) {
+    if (mode == COLOR_TRUE) return append_rgb(out, "48;2;", bg);
+    append_number(out, 40 + ansi_of_pc[bg & 7]);
+}
+
+// Starts the next parameter of a sequence being built.
+void next_param(std::string* out, bool* first) {
+    if (*first) out->append("\x1b[");
+    else out->push_back(';');
+    *first = false;
+}
+
+bool is_blank_code(uint8_t ch) { return ch == ' ' || ch == 0 || ch == 0xFF; }
+
+// Appends the glyph of the code and returns its byte count.
+std::size_t append_glyph(std::string* out, uint8_t code, bool utf8) {
+    if (!utf8) {
+        out->push_back(cp437_ascii(code));
+        return 1;
+    }
+    char bytes[4];
+    int n = cp437_utf8(code, bytes);
+    out->append(bytes, static_cast<std::size_t>(n));
+    return static_cast<std::size_t>(n);
+}
+
+std::size_t glyph_length(uint8_t code, bool utf8) {
+    if (!utf8) return 1;
+    char bytes[4];
+    return static_cast<std::size_t>(cp437_utf8(code, bytes));
+}
+
+// The number of bytes that "Esc [ n X" takes.
+std::size_t move_length(int n) { return n == 1 ? 3 : n < 10 ? 4 : n < 100 ? 5 : 6; }
+
+void append_relative(std::string* out, int n, char direction) {
+    out->append("\x1b[");
+    if (n != 1) append_number(out, n);
+    out->push_back(direction);
+}
+
+// Whether the cells from the cursor up to (not including) col, which the terminal shows
+// as the video memory holds them, are cheaper to write again than to jump over.
+bool gap_is_cheaper(const TerminalView* view, const VideoMemory* video, int row, int col,
+                    const OutputStyle* style) {
+    int gap = col - view->cursor_col;
+    std::size_t bytes = 0;
+    for (int c = view->cursor_col; c < col; ++c) {
+        int i = row * VIDEO_COLUMNS + c;
+        uint16_t cell = video->cells[i];
+        if (!view->known[i] || view->cells[i] != cell) return false;
+        uint8_t attr = static_cast<uint8_t>(cell >> 8), ch = static_cast<uint8_t>(cell);
+        if (view->attr != attr && !(is_blank_code(ch) && blank_looks_same(view->attr, attr, style->color)))
+            return false;
+        bytes += glyph_length(ch, style->utf8);
+        if (bytes > move_length(gap)) return false;
+    }
+    return true;
+}
+
+// Moves the terminal's cursor to (row, col), a cell inside the terminal, the short way.
+void move_to(TerminalView* view, const VideoMemory* video, int row, int col,
+             const OutputStyle* style, std::string* out) {
+    bool known = view->cursor_row >= 0 && view->cursor_col >= 0;
+    if (known && view->cursor_row == row && view->cursor_col == col) return;
+    if (known && view->cursor_row == row && view->cursor_col < col) {
+        if (gap_is_cheaper(view, video, row, col, style)) {
+            for (int c = view->cursor_col; c < col; ++c)
+                append_glyph(out, static_cast<uint8_t>(video->cells[row * VIDEO_COLUMNS + c]), style->utf8);
+        } else {
+            append_relative(out, col - view->cursor_col, 'C');
+        }
+    } else if (known && view->cursor_row == row) {
+        if (col == 0) out->push_back('\r');
+        else append_relative(out, view->cursor_col - col, 'D');
+    } else if (known && view->cursor_row + 1 == row && col == 0) {
+        out->append("\r\n");  // never at the bottom row: row lies inside the terminal
+    } else if (known && view->cursor_row + 1 == row && view->cursor_col == col) {
+        out->push_back('\n');
+    } else {
+        out->append("\x1b[");
+        if (row != 0 || col != 0) append_number(out, row + 1);
+        if (col != 0) {
+            out->push_back(';');
+            append_number(out, col + 1);
+        }
+        out->push_back('H');
+    }
+    view->cursor_row = static_cast<int16_t>(row);
+    view->cursor_col = static_cast<int16_t>(col);
+}
+
+void place_cursor(TerminalView* view, const VideoMemory* video, const OutputStyle* style,
+                  std::string* out) {
+    int rows = view->rows < VIDEO_ROWS ? view->rows : VIDEO_ROWS;
+    int cols = view->cols < VIDEO_COLUMNS ? view->cols : VIDEO_COLUMNS;
+    bool inside = video->row < rows && video->col < cols;
+    CursorShape shape = cursor_shape(video->look);
+    bool visible = inside && shape != CURSOR_HIDDEN;
+    if (!visible && view->visible != 0) {
+        out->append("\x1b[?25l");
+        view->visible = 0;
+    }
+    // A hidden cursor still goes to its cell: screen readers follow the terminal's cursor.
+    if (inside) move_to(view, video, video->row, video->col, style, out);
+    if (!visible) return;
+    if (view->shape != shape) {
+        out->append(shape == CURSOR_BLOCK ? "\x1b[1 q" : "\x1b[3 q");
+        view->shape = static_cast<int16_t>(shape);
+    }
+    if (view->visible != 1) {
+        out->append("\x1b[?25h");
+        view->visible = 1;
+    }
+}
+
+}  // namespace
+
+OutputStyle output_style_for(const char* colorterm, const char* no_color, bool utf8_locale) {
+    OutputStyle style = {COLOR_ANSI, utf8_locale};
+    if (colorterm && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0))
+        style.color = COLOR_TRUE;
+    if (no_color && *no_color) style.color = COLOR_NONE;
+    return style;
+}
+
+uint32_t vga_rgb(int pc_color) { return vga_palette[pc_color & 15]; }
+
+void append_sgr(std::string* out, int shown, uint8_t attr, ColorMode mode) {
+    Look want = look_of(attr, mode);
+    bool first = true;
+    if (shown < 0 || shown > 0xFF) {
+        out->append("\x1b[0");
+        first = false;
+        if (mode != COLOR_NONE) {
+            out->push_back(';');
+            append_fg(out, want.fg, mode);
+            out->push_back(';');
+            append_bg(out, want.bg, mode);
+        }
+        if (want.bold) out->append(";1");
+        if (want.reverse) out->append(";7");
+        if (want.blink) out->append(";5");
+        out->push_back('m');
+        return;
+    }
+    Look had = look_of(static_cast<uint8_t>(shown), mode);
+    if (had.fg != want.fg) {
+        next_param(out, &first);
+        append_fg(out, want.fg, mode);
+    }
+    if (had.bg != want.bg) {
+        next_param(out, &first);
+        append_bg(out, want.bg, mode);
+    }
+    if (had.bold != want.bold) {
+        next_param(out, &first);
+        out->append(want.bold ? "1" : "22");
+    }
+    if (had.reverse != want.reverse) {
+        next_param(out, &first);
+        out->append(want.reverse ? "7" : "27");
+    }
+    if (had.blink != want.blink) {
+        next_param(out, &first);
+        out->append(want.blink ? "5" : "25");
+    }
+    if (!first) out->push_back('m');
+}
+
+bool blank_looks_same(int shown, uint8_t attr, ColorMode mode) {
+    if (shown < 0 || shown > 0xFF) return false;
+    Look had = look_of(static_cast<uint8_t>(shown), mode);
+    Look want = look_of(attr, mode);
+    return had.bg == want.bg && had.reverse == want.reverse;
+}
+
+CursorShape cursor_shape(uint16_t look) {
+    unsigned start = look >> 8, end = look & 0xFF;
+    if ((start & 0x20) != 0 || start > end) return CURSOR_HIDDEN;
+    if (start <= 3 && end >= 7) return CURSOR_BLOCK;
+    return CURSOR_UNDERLINE;
+}
+
+void view_reset(TerminalView* view, int16_t rows, int16_t cols) {
+    view_forget(view);
+    for (bool& t : view->touched) t = true;
+    view->rows = rows;
+    view->cols = cols;
+}
+
+void view_forget(TerminalView* view) {
+    for (int i = 0; i < SCREEN_CELLS; ++i) {
+        view->known[i] = false;
+        view->touched[i] = false;
+    }
+    view->cursor_row = view->cursor_col = -1;
+    view->attr = -1;
+    view->shape = -1;
+    view->visible = -1;
+}
+
+void view_touch(TerminalView* view, unsigned offset, long count) {
+    if (count > VIDEO_CELLS) count = VIDEO_CELLS;
+    for (long i = 0; i < count; ++i) {
+        unsigned o = (offset + static_cast<unsigned>(i)) % VIDEO_CELLS;
+        if (o < static_cast<unsigned>(SCREEN_CELLS)) view->touched[o] = true;
+    }
+}
+
+void render_view(TerminalView* view, const VideoMemory* video, const OutputStyle* style,
+                 std::string* out) {
+    int rows = view->rows < VIDEO_ROWS ? view->rows : VIDEO_ROWS;
+    int cols = view->cols < VIDEO_COLUMNS ? view->cols : VIDEO_COLUMNS;
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < cols; ++col) {
+            int i = row * VIDEO_COLUMNS + col;
+            uint16_t cell = video->cells[i];
+            bool send = view->known[i] ? view->cells[i] != cell : view->touched[i];
+            if (!send) continue;
+            move_to(view, video, row, col, style, out);
+            uint8_t attr = static_cast<uint8_t>(cell >> 8), ch = static_cast<uint8_t>(cell);
+            if (view->attr != attr && !(is_blank_code(ch) && blank_looks_same(view->attr, attr, style->color))) {
+                append_sgr(out, view->attr, attr, style->color);
+                view->attr = attr;
+            }
+            append_glyph(out, ch, style->utf8);
+            view->cells[i] = cell;
+            view->known[i] = true;
+            view->touched[i] = false;
+            // After the last column the terminal holds the cursor in a pending wrap.
+            if (++view->cursor_col >= view->cols) view->cursor_row = view->cursor_col = -1;
+        }
+    }
+    place_cursor(view, video, style, out);
+}

@@ -1,0 +1,73 @@
+// The terminal backend's output, as pure functions over plain data: PC attributes as SGR
+// colours, the cursor's look, and the escape output that brings a terminal from what it
+// shows to what the video memory holds.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/console.h"
+
+enum ColorMode {
+    COLOR_ANSI = 0,  // the 16 ANSI colours (30-37, 90-97, 40-47)
+    COLOR_TRUE = 1,  // the exact VGA colours as 24-bit SGR
+    COLOR_NONE = 2,  // monochrome: reverse video, bold for intensity
+};
+
+struct OutputStyle {
+    ColorMode color;
+    bool utf8;  // glyphs as UTF-8; otherwise the ASCII stand-ins
+};
+
+// The style for the environment's COLORTERM and NO_COLOR values (nullptr when unset) and
+// the locale: NO_COLOR set and not empty gives monochrome, COLORTERM truecolor or 24bit
+// the VGA colours.
+OutputStyle output_style_for(const char* colorterm, const char* no_color, bool utf8_locale);
+
+// The 24-bit VGA colour (0xRRGGBB) of a PC colour 0-15.
+uint32_t vga_rgb(int pc_color);
+
+// Appends the SGR sequence that changes the terminal's attribute from `shown` to `attr`:
+// only the parameters that differ, nothing when nothing does; with shown -1 (not known)
+// a full one starting with 0.
+void append_sgr(std::string* out, int shown, uint8_t attr, ColorMode mode);
+
+// Whether a blank drawn in attribute `shown` looks the same as one in `attr` (only the
+// background, and in monochrome the reverse video, can be seen of it).
+bool blank_looks_same(int shown, uint8_t attr, ColorMode mode);
+
+// The cursor's look from the start line (high byte) and end line (low byte): hidden when
+// the start line has bit 0x20 set or lies below the end line, a block for a start line of
+// 0-3 and an end line of 7 or more, an underline otherwise.
+enum CursorShape { CURSOR_HIDDEN = 0, CURSOR_UNDERLINE = 1, CURSOR_BLOCK = 2 };
+CursorShape cursor_shape(uint16_t look);
+
+constexpr int SCREEN_CELLS = VIDEO_ROWS * VIDEO_COLUMNS;
+
+// What the terminal shows, as far as the console knows it.
+struct TerminalView {
+    uint16_t cells[SCREEN_CELLS];
+    bool known[SCREEN_CELLS];    // false: the terminal may show anything there
+    bool touched[SCREEN_CELLS];  // written by the system since the last drawing
+    int16_t rows;                // the terminal's size: only the cells inside it are drawn
+    int16_t cols;
+    int16_t cursor_row;          // the terminal's cursor, -1 when not known
+    int16_t cursor_col;
+    int16_t attr;                // the SGR attribute in effect, -1 when not known
+    int16_t shape;               // the CursorShape last sent (not hidden), -1 when none
+    int16_t visible;             // the cursor shown 1, hidden 0, not known -1
+};
+
+// A terminal of the given size that shows nothing known yet: every cell is sent.
+void view_reset(TerminalView* view, int16_t rows, int16_t cols);
+// The terminal showed foreign output: nothing is known of its cells, its cursor or its
+// attribute, and only the cells the system writes from now on are sent.
+void view_forget(TerminalView* view);
+// Marks the visible cells among count cells from the video offset as written.
+void view_touch(TerminalView* view, unsigned offset, long count);
+
+// Appends the escape output that makes the terminal show page 0 of the video memory: every
+// cell inside the terminal's size that differs from what it shows or was written while it
+// was not known, then the cursor at the video cursor with its look (hidden, but still
+// placed, when it lies outside the screen). Updates the view to what the terminal shows.
+void render_view(TerminalView* view, const VideoMemory* video, const OutputStyle* style,
+                 std::string* out);

@@ -1,0 +1,430 @@
+#include "platform/terminal_output.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "platform/terminal_glyphs.h"
+
+namespace {
+
+// A small terminal that understands what render_view sends: cursor moves, SGR in the 16
+// ANSI colours, CR, LF and UTF-8 glyphs. It keeps code page codes and PC attributes, so
+// that what it shows can be compared with the video memory.
+struct EmulatedTerminal {
+    int rows = VIDEO_ROWS, cols = VIDEO_COLUMNS;
+    uint16_t cells[VIDEO_ROWS * VIDEO_COLUMNS];
+    int row = 0, col = 0;
+    bool pending_wrap = false;
+    uint8_t attr = 0x07;
+    bool cursor_visible = true;
+    int moves = 0;  // cursor movements
+
+    EmulatedTerminal() {
+        for (uint16_t& c : cells) c = 0x0720;
+    }
+
+    void sgr(int p) {
+        static const int pc_of_ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+        if (p == 0) attr = 0x07;
+        else if (p >= 30 && p <= 37) attr = uint8_t((attr & 0xF0) | pc_of_ansi[p - 30]);
+        else if (p >= 90 && p <= 97) attr = uint8_t((attr & 0xF0) | 8 | pc_of_ansi[p - 90]);
+        else if (p >= 40 && p <= 47) attr = uint8_t((attr & 0x8F) | pc_of_ansi[p - 40] << 4);
+        else if (p == 5) attr |= 0x80;
+        else if (p == 25) attr &= 0x7F;
+        else ADD_FAILURE() << "unexpected SGR " << p;
+    }
+
+    void feed(const std::string& out) {
+        std::size_t i = 0;
+        while (i < out.size()) {
+            uint8_t b = static_cast<uint8_t>(out[i]);
+            if (b == 0x1B) {
+                ASSERT_LT(i + 1, out.size());
+                ASSERT_EQ(out[i + 1], '[');
+                std::size_t j = i + 2;
+                std::string params;
+                while (j < out.size() && !(out[j] >= 0x40 && out[j] <= 0x7E)) params += out[j++];
+                ASSERT_LT(j, out.size());
+                control(params, out[j]);
+                i = j + 1;
+                continue;
+            }
+            if (b == '\r') {
+                col = 0, pending_wrap = false, ++moves, ++i;
+                continue;
+            }
+            if (b == '\n') {
+                ASSERT_LT(row + 1, rows) << "a line feed would scroll";
+                ++row, pending_wrap = false, ++moves, ++i;
+                continue;
+            }
+            uint32_t ch = 0;
+            int n = utf8_decode(reinterpret_cast<const uint8_t*>(out.data() + i), out.size() - i, &ch);
+            ASSERT_GT(n, 0);
+            int code = ch == 0x20 ? 0x20 : cp437_from_unicode(ch);
+            ASSERT_GE(code, 0);
+            put(static_cast<uint8_t>(code));
+            i += static_cast<std::size_t>(n);
+        }
+    }
+
+    void put(uint8_t code) {
+        if (pending_wrap) {
+            col = 0, pending_wrap = false;
+            ASSERT_LT(row + 1, rows) << "writing would scroll";
+            ++row;
+        }
+        ASSERT_LT(row, rows);
+        ASSERT_LT(col, cols);
+        if (row < VIDEO_ROWS && col < VIDEO_COLUMNS) cells[row * VIDEO_COLUMNS + col] = uint16_t(attr << 8 | code);
+        if (col + 1 == cols) pending_wrap = true;
+        else ++col;
+    }
+
+    void control(const std::string& params, char final) {
+        if (final == 'm') {
+            if (params.empty()) return sgr(0);
+            const char* p = params.c_str();
+            while (*p) {
+                sgr(std::atoi(p));
+                p = std::strchr(p, ';');
+                if (!p) break;
+                ++p;
+            }
+            return;
+        }
+        if (params == "?25") {
+            cursor_visible = final == 'h';
+            return;
+        }
+        if (final == 'q') return;  // cursor shape
+        int n = params.empty() ? 1 : std::atoi(params.c_str());
+        ++moves;
+        pending_wrap = false;
+        if (final == 'C') col += n;
+        else if (final == 'D') col -= n;
+        else if (final == 'H') {
+            row = params.empty() ? 0 : std::atoi(params.c_str()) - 1;
+            const char* semi = std::strchr(params.c_str(), ';');
+            col = semi ? std::atoi(semi + 1) - 1 : 0;
+        } else {
+            ADD_FAILURE() << "unexpected control " << params << final;
+        }
+        EXPECT_GE(row, 0);
+        EXPECT_GE(col, 0);
+        EXPECT_LT(col, cols);
+    }
+};
+
+struct Screen {
+    VideoMemory video;
+    TerminalView view;
+    OutputStyle style = {COLOR_ANSI, true};
+    Screen(int16_t rows = VIDEO_ROWS, int16_t cols = VIDEO_COLUMNS) {
+        video_reset(&video);
+        view_reset(&view, rows, cols);
+    }
+    void write(int row, int col, uint16_t cell, int count = 1) {
+        video_write(&video, uint8_t(row), uint8_t(col), cell, count);
+        view_touch(&view, video_offset(uint8_t(row), uint8_t(col)), count);
+    }
+    std::string render() {
+        std::string out;
+        render_view(&view, &video, &style, &out);
+        return out;
+    }
+};
+
+// The text of an escape output with the control sequences taken out.
+std::string glyphs_of(const std::string& out) {
+    std::string text;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (out[i] == '\x1b') {
+            while (i < out.size() && !(out[i] >= 0x40 && out[i] <= 0x7E && out[i] != '[')) ++i;
+            continue;
+        }
+        text += out[i];
+    }
+    return text;
+}
+
+}  // namespace
+
+TEST(CodePage, UnicodeGlyphs) {
+    struct Row { uint8_t code; const char* utf8; };
+    const Row rows[] = {
+        {0x01, "\u263A"}, {0x02, "\u263B"}, {0x03, "\u2665"}, {0x0F, "\u263C"}, {0x18, "\u2191"},
+        {0x1B, "\u2190"}, {0x7F, "\u2302"}, {0x80, "\u00C7"}, {0x82, "\u00E9"}, {0x9E, "\u20A7"},
+        {0xB0, "\u2591"}, {0xB3, "\u2502"}, {0xBA, "\u2551"}, {0xC4, "\u2500"}, {0xC9, "\u2554"},
+        {0xCD, "\u2550"}, {0xDA, "\u250C"}, {0xDB, "\u2588"}, {0xE1, "\u00DF"}, {0xE6, "\u00B5"},
+        {0xF9, "\u2219"}, {0xFE, "\u25A0"}, {0xFF, "\u00A0"}, {0x00, " "},      {'A', "A"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.code);
+        char out[4];
+        int n = cp437_utf8(r.code, out);
+        EXPECT_EQ(std::string(out, static_cast<std::size_t>(n)), r.utf8);
+    }
+}
+
+// Every code but 0 (shown as a blank) has a glyph of its own, and typing it gives the code.
+TEST(CodePage, EveryGlyphMapsBack) {
+    for (int code = 1; code < 256; ++code) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(cp437_from_unicode(cp437_unicode[code]), code);
+    }
+    EXPECT_EQ(cp437_from_unicode(' '), 0x20);
+    EXPECT_EQ(cp437_from_unicode(0x20AC), -1);  // euro sign
+    EXPECT_EQ(cp437_from_unicode(0x01), -1);    // a control is not a glyph
+}
+
+TEST(CodePage, AsciiFallback) {
+    const char* line_drawing = "\xB3\xB4\xB9\xBA\xBB\xBC\xBF\xC0\xC1\xC4\xC5\xC9\xCD\xCE\xD9\xDA";
+    const char* expected = "|++|+++++-++-+++";
+    for (int i = 0; line_drawing[i]; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(cp437_ascii(static_cast<uint8_t>(line_drawing[i])), expected[i]);
+    }
+    EXPECT_EQ(cp437_ascii('A'), 'A');
+    EXPECT_EQ(cp437_ascii('~'), '~');
+    EXPECT_EQ(cp437_ascii(0x00), ' ');
+    EXPECT_EQ(cp437_ascii(0xFF), ' ');
+    for (uint8_t code : {0x01, 0x1B, 0x7F, 0x82, 0xB0, 0xDB, 0xE1, 0xFE}) EXPECT_EQ(cp437_ascii(code), '?');
+}
+
+TEST(Utf8, DecodeRejectsBrokenForms) {
+    struct Row { const char* bytes; int length; uint32_t ch; };
+    const Row rows[] = {
+        {"A", 1, 'A'},           {"\xc3\xa9", 2, 0xE9}, {"\xe2\x94\x80", 3, 0x2500},
+        {"\xf0\x9f\x98\x80", 4, 0x1F600},
+        {"\xc3", 0, 0},          {"\xe2\x94", 0, 0},    {"\x80", -1, 0},   {"\xc0\xaf", -1, 0},
+        {"\xe0\x80\x80", -1, 0}, {"\xed\xa0\x80", -1, 0}, {"\xf5\x80\x80\x80", -1, 0},
+        {"\xc3(", -1, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.bytes);
+        uint32_t ch = 0;
+        EXPECT_EQ(utf8_decode(reinterpret_cast<const uint8_t*>(r.bytes), std::strlen(r.bytes), &ch), r.length);
+        if (r.length > 0) {
+            EXPECT_EQ(ch, r.ch);
+        }
+    }
+}
+
+TEST(Sgr, AttributeToColours) {
+    struct Row { int shown; uint8_t attr; ColorMode mode; const char* sgr; };
+    const Row rows[] = {
+        {-1, 0x07, COLOR_ANSI, "\x1b[0;37;40m"},
+        {-1, 0x1F, COLOR_ANSI, "\x1b[0;97;44m"},
+        {-1, 0x4E, COLOR_ANSI, "\x1b[0;93;41m"},   // yellow (bright brown) on red
+        {-1, 0x36, COLOR_ANSI, "\x1b[0;33;46m"},   // brown on cyan
+        {-1, 0xD5, COLOR_ANSI, "\x1b[0;35;45;5m"}, // blinking
+        {0x1F, 0x1E, COLOR_ANSI, "\x1b[93m"},      // only what changes
+        {0x1F, 0x71, COLOR_ANSI, "\x1b[34;47m"},
+        {0x9F, 0x1F, COLOR_ANSI, "\x1b[25m"},
+        {0x17, 0x17, COLOR_ANSI, ""},
+        {-1, 0x06, COLOR_TRUE, "\x1b[0;38;2;170;85;0;48;2;0;0;0m"},
+        {-1, 0x9F, COLOR_TRUE, "\x1b[0;38;2;255;255;255;48;2;0;0;170;5m"},
+        {0x07, 0x08, COLOR_TRUE, "\x1b[38;2;85;85;85m"},
+        {-1, 0x70, COLOR_NONE, "\x1b[0;7m"},       // black on white: reverse video
+        {-1, 0x1F, COLOR_NONE, "\x1b[0;1m"},       // bright white on blue: bold
+        {-1, 0x17, COLOR_NONE, "\x1b[0m"},
+        {-1, 0x3E, COLOR_NONE, "\x1b[0;1m"},       // yellow is lighter than cyan
+        {-1, 0x31, COLOR_NONE, "\x1b[0;7m"},       // cyan is lighter than blue
+        {0x17, 0x70, COLOR_NONE, "\x1b[7m"},
+        {0x70, 0x1E, COLOR_NONE, "\x1b[1;27m"},
+        {0x17, 0x14, COLOR_NONE, ""},              // colour changes show nothing here
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << std::hex << r.shown << " -> " << int(r.attr) << " mode " << r.mode);
+        std::string out;
+        append_sgr(&out, r.shown, r.attr, r.mode);
+        EXPECT_EQ(out, r.sgr);
+    }
+}
+
+TEST(Sgr, StyleFromEnvironment) {
+    struct Row { const char* colorterm; const char* no_color; ColorMode mode; };
+    const Row rows[] = {
+        {nullptr, nullptr, COLOR_ANSI},  {"truecolor", nullptr, COLOR_TRUE}, {"24bit", nullptr, COLOR_TRUE},
+        {"yes", nullptr, COLOR_ANSI},    {nullptr, "1", COLOR_NONE},         {"truecolor", "1", COLOR_NONE},
+        {"truecolor", "", COLOR_TRUE},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << (r.colorterm ? r.colorterm : "-") << " " << (r.no_color ? r.no_color : "-"));
+        EXPECT_EQ(output_style_for(r.colorterm, r.no_color, true).color, r.mode);
+    }
+    EXPECT_FALSE(output_style_for(nullptr, nullptr, false).utf8);
+}
+
+TEST(CursorShape, FromLook) {
+    struct Row { uint16_t look; CursorShape shape; };
+    const Row rows[] = {
+        {0x0607, CURSOR_UNDERLINE}, {0x0007, CURSOR_BLOCK}, {0x0307, CURSOR_BLOCK},
+        {0x000D, CURSOR_BLOCK},     {0x0407, CURSOR_UNDERLINE}, {0x0006, CURSOR_UNDERLINE},
+        {0x0100, CURSOR_HIDDEN},    {0x0700, CURSOR_HIDDEN},    {0x2607, CURSOR_HIDDEN},
+        {0x2000, CURSOR_HIDDEN},    {0x0606, CURSOR_UNDERLINE},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.look);
+        EXPECT_EQ(cursor_shape(r.look), r.shape);
+    }
+}
+
+TEST(RenderView, SameCellsTwiceSendNothingTheSecondTime) {
+    Screen s;
+    s.write(3, 10, 0x1FC9);
+    s.write(3, 11, 0x1FCD, 20);
+    std::string first = s.render();
+    EXPECT_NE(first.find("\u2554\u2550\u2550"), std::string::npos);
+    EXPECT_EQ(s.render(), "");
+    // Writing the same cells again changes nothing the terminal shows.
+    s.write(3, 11, 0x1FCD, 20);
+    EXPECT_EQ(s.render(), "");
+}
+
+TEST(RenderView, OneChangedCellSendsOneCellAndAMove) {
+    Screen s;
+    s.render();
+    s.video.row = 5, s.video.col = 11;  // where writing a cell leaves the cursor
+    s.write(5, 10, 0x0758);
+    EXPECT_EQ(s.render(), "\x1b[6;11HX");
+    s.write(5, 10, 0x1F59);
+    EXPECT_EQ(s.render(), "\x1b[D\x1b[97;44mY");
+    s.video.row = 0, s.video.col = 0;
+    s.write(24, 79, 0x1F5A);
+    EXPECT_EQ(s.render(), "\x1b[25;80HZ\x1b[H");
+}
+
+TEST(RenderView, ShortGapsAreWrittenOverNotJumped) {
+    Screen s;
+    s.render();
+    s.video.row = 3, s.video.col = 13;
+    s.write(3, 10, 0x0758);
+    s.write(3, 12, 0x0759);
+    EXPECT_EQ(s.render(), "\x1b[4;11HX Y");
+    s.write(3, 0, 0x0741);
+    s.write(3, 40, 0x0742);
+    EXPECT_EQ(s.render(), "\rA\x1b[39CB\x1b[28D");
+}
+
+TEST(RenderView, BlanksKeepTheColourWhenOnlyTheForegroundDiffers) {
+    Screen s;
+    s.write(0, 0, 0x1F41);
+    s.write(0, 1, 0x1720, 5);  // blanks in another foreground on the same background
+    s.write(0, 6, 0x1F42);
+    std::string out = s.render();
+    EXPECT_NE(out.find("\x1b[0;97;44mA     B"), std::string::npos) << out;
+}
+
+TEST(RenderView, SmallTerminalShowsTheTopLeftPart) {
+    Screen s(10, 40);
+    std::string out = s.render();
+    EXPECT_EQ(glyphs_of(out), std::string(400, ' '));
+    s.render();
+    s.write(20, 5, 0x0741);
+    s.write(2, 50, 0x0742);
+    EXPECT_EQ(s.render(), "");
+    s.write(9, 39, 0x0743);
+    s.video.row = 9, s.video.col = 39;
+    EXPECT_EQ(s.render(), "\x1b[10;40HC\x1b[10;40H");
+}
+
+TEST(RenderView, CursorFollowsTheVideoCursorAndItsLook) {
+    Screen s;
+    s.render();
+    s.video.row = 7, s.video.col = 20;
+    s.video.look = 0x0100;  // hidden, but still placed for screen readers
+    EXPECT_EQ(s.render(), "\x1b[?25l\x1b[8;21H");
+    s.video.look = 0x0007;
+    EXPECT_EQ(s.render(), "\x1b[1 q\x1b[?25h");
+    s.video.look = 0x0607;
+    EXPECT_EQ(s.render(), "\x1b[3 q");
+    s.video.row = 25;  // below the screen: hidden, left where it was
+    EXPECT_EQ(s.render(), "\x1b[?25l");
+}
+
+// After foreign output only the cells that the system writes are sent, changed or not.
+TEST(RenderView, ForgottenViewSendsOnlyTouchedCells) {
+    Screen s;
+    s.write(1, 1, 0x0741);
+    s.render();
+    view_forget(&s.view);
+    s.video.row = 1, s.video.col = 2;
+    std::string out = s.render();
+    EXPECT_EQ(glyphs_of(out), "");
+    // The cursor is placed in full: its place and look are not known.
+    EXPECT_EQ(out, "\x1b[2;3H\x1b[3 q\x1b[?25h");
+    s.write(1, 1, 0x0741);
+    EXPECT_EQ(s.render(), "\x1b[D\x1b[0;37;40mA");
+}
+
+// A random mix of writes, forgetting and redrawing: the terminal always ends up showing
+// exactly what the video memory holds where the system wrote since it last forgot.
+TEST(RenderView, TerminalShowsTheVideoMemory) {
+    std::mt19937 random(12345);
+    for (int16_t cols : {80, 100, 80}) {
+        SCOPED_TRACE(cols);
+        Screen s(25, cols);
+        auto term = std::make_unique<EmulatedTerminal>();
+        term->cols = cols;
+        term->feed(s.render());
+        bool must_match[SCREEN_CELLS];
+        for (bool& m : must_match) m = true;
+        for (int round = 0; round < 600; ++round) {
+            if (round % 7 == 6) {
+                // A command wrote over the screen and left the cursor and colours anywhere.
+                view_forget(&s.view);
+                for (int i = 0; i < SCREEN_CELLS; ++i) {
+                    term->cells[i] = uint16_t(0x4E00 | ('a' + i % 26));
+                    must_match[i] = false;
+                }
+                term->row = 12, term->col = 33, term->attr = 0x4E;
+            }
+            int writes = 1 + static_cast<int>(random() % 12);
+            for (int w = 0; w < writes; ++w) {
+                int row = static_cast<int>(random() % 25), col = static_cast<int>(random() % 80);
+                // Few attributes and glyphs, as in menus, so that runs and gaps occur;
+                // now and then any cell at all.
+                const uint16_t attrs[] = {0x1F00, 0x1700, 0x7000, 0x9E00};
+                const uint8_t glyphs[] = {' ', 'x', 0xC4, 0x00, 0xFF, 'Q'};
+                uint16_t cell = uint16_t(attrs[random() % 4] | glyphs[random() % 6]);
+                if (random() % 8 == 0) cell = static_cast<uint16_t>(random() % 0x10000);
+                int count = 1 + static_cast<int>(random() % 30);
+                s.write(row, col, cell, count);
+                for (int i = row * 80 + col; i < row * 80 + col + count && i < SCREEN_CELLS; ++i) must_match[i] = true;
+            }
+            s.video.row = static_cast<uint8_t>(random() % 26);
+            s.video.col = static_cast<uint8_t>(random() % 80);
+            term->feed(s.render());
+            ASSERT_FALSE(testing::Test::HasFailure());
+            for (int i = 0; i < SCREEN_CELLS; ++i) {
+                if (!must_match[i]) {  // what the command left stays
+                    ASSERT_EQ(term->cells[i], uint16_t(0x4E00 | ('a' + i % 26))) << "cell " << i;
+                    continue;
+                }
+                uint16_t want = s.video.cells[i];
+                uint16_t shown = term->cells[i];
+                auto blank = [](uint16_t cell) {
+                    uint8_t ch = uint8_t(cell);
+                    return ch == 0 || ch == ' ' || ch == 0xFF;
+                };
+                if (blank(want)) {  // of a blank only the background shows
+                    ASSERT_TRUE(blank(shown)) << "cell " << i;
+                    ASSERT_EQ(shown & 0x7000, want & 0x7000) << "cell " << i;
+                } else {
+                    ASSERT_EQ(shown, want) << "cell " << i;
+                }
+            }
+            if (s.video.row < 25) {
+                ASSERT_EQ(term->row, s.video.row);
+                ASSERT_EQ(term->col, s.video.col);
+            }
+        }
+    }
+}
