@@ -1,0 +1,369 @@
+#include "platform/terminal_console.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace {
+
+// A pseudo-terminal of 80 x 25 that a console can be given as its device: the test reads
+// what the console sends from the master side and types keys into it.
+struct Pty {
+    int master = -1;
+    int slave = -1;  // kept open so that the master never reads end of file
+    std::string path;
+
+    Pty() {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
+        path = ptsname(master);
+        slave = open(path.c_str(), O_RDWR | O_NOCTTY);
+        resize(25, 80);
+    }
+    ~Pty() {
+        if (slave >= 0) close(slave);
+        if (master >= 0) close(master);
+    }
+    void resize(int rows, int cols) {
+        struct winsize size = {};
+        size.ws_row = static_cast<unsigned short>(rows);
+        size.ws_col = static_cast<unsigned short>(cols);
+        ioctl(master, TIOCSWINSZ, &size);
+    }
+    void type(const std::string& bytes) const {
+        ssize_t w = write(master, bytes.data(), bytes.size());
+        EXPECT_EQ(w, static_cast<ssize_t>(bytes.size()));
+    }
+    // Everything sent until nothing more comes for quiet_ms.
+    std::string read_quiet(int quiet_ms = 100) const {
+        std::string got;
+        for (;;) {
+            struct pollfd p = {master, POLLIN, 0};
+            if (poll(&p, 1, quiet_ms) <= 0) return got;
+            char chunk[4096];
+            ssize_t n = read(master, chunk, sizeof chunk);
+            if (n <= 0) return got;
+            got.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+    // Everything sent until marker arrived (or 3 seconds passed).
+    std::string read_until(const std::string& marker) const {
+        std::string got;
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (got.find(marker) == std::string::npos && std::chrono::steady_clock::now() < end) {
+            struct pollfd p = {master, POLLIN, 0};
+            if (poll(&p, 1, 50) <= 0) continue;
+            char chunk[4096];
+            ssize_t n = read(master, chunk, sizeof chunk);
+            if (n > 0) got.append(chunk, static_cast<std::size_t>(n));
+        }
+        return got;
+    }
+    struct termios modes() const {
+        struct termios t = {};
+        tcgetattr(slave, &t);
+        return t;
+    }
+};
+
+bool same_modes(const struct termios& a, const struct termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// Sets an environment variable for the lifetime of the object (nullptr unsets it).
+struct ScopedEnv {
+    std::string name;
+    std::string old;
+    bool had;
+    ScopedEnv(const char* n, const char* value) : name(n) {
+        const char* o = std::getenv(n);
+        had = o != nullptr;
+        if (had) old = o;
+        if (value) setenv(n, value, 1);
+        else unsetenv(n);
+    }
+    ~ScopedEnv() {
+        if (had) setenv(name.c_str(), old.c_str(), 1);
+        else unsetenv(name.c_str());
+    }
+};
+
+class TerminalConsoleTest : public testing::Test {
+protected:
+    ScopedEnv term{"TERM", "xterm"};
+    ScopedEnv locale{"LC_ALL", "C.UTF-8"};
+    ScopedEnv colorterm{"COLORTERM", nullptr};
+    ScopedEnv no_color{"NO_COLOR", nullptr};
+    ScopedEnv escdelay{"ESCDELAY", nullptr};
+    Pty pty;
+    void SetUp() override { ASSERT_GE(pty.slave, 0) << "no pseudo-terminal"; }
+};
+
+// Starts a console on the device, draws, and ends as `how` says: 0 exit(), else raise(how).
+void start_and_end(const char* device, int how) {
+    static TerminalConsole con(device);
+    con.write_cells(0, 0, 0x1F41, 3);
+    con.key_test();
+    if (how == 0) std::exit(0);
+    raise(how);
+    std::exit(99);
+}
+
+}  // namespace
+
+TEST_F(TerminalConsoleTest, StartsOnlyOnScreenOrKeyboardUse) {
+    struct termios before = pty.modes();
+    TerminalConsole con(pty.path.c_str());
+    con.select_page(0);
+    EXPECT_FALSE(con.stream_write(STREAM_OUT, "x\n", 2));
+    EXPECT_FALSE(con.started());
+    EXPECT_EQ(pty.read_quiet(50), "");
+    EXPECT_TRUE(same_modes(pty.modes(), before));
+
+    con.write_cells(0, 0, 0x1F41, 1);
+    EXPECT_TRUE(con.started());
+    EXPECT_NE(pty.read_quiet().find("\x1b[?1049h"), std::string::npos);
+    struct termios raw = pty.modes();
+    EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | IEXTEN), 0u);
+    EXPECT_NE(raw.c_lflag & ISIG, 0u);  // Ctrl-\ still quits
+    EXPECT_EQ(raw.c_cc[VINTR], _POSIX_VDISABLE);
+    EXPECT_EQ(raw.c_cc[VSUSP], _POSIX_VDISABLE);
+    EXPECT_EQ(raw.c_cc[VQUIT], before.c_cc[VQUIT]);
+    EXPECT_EQ(raw.c_iflag & (IXON | ICRNL), 0u);
+    EXPECT_EQ(raw.c_oflag & OPOST, 0u);
+}
+
+TEST_F(TerminalConsoleTest, DrawsWhenTheKeyboardIsLookedAtAndRestores) {
+    struct termios before = pty.modes();
+    TerminalConsole con(pty.path.c_str());
+    con.write_cells(2, 3, 0x1FC9, 1);
+    con.write_cells(2, 4, 0x1FCD, 5);
+    EXPECT_EQ(pty.read_quiet(50).find("\u2554"), std::string::npos);  // not before the keys
+    EXPECT_EQ(con.key_test(), 0);
+    std::string out = pty.read_quiet();
+    EXPECT_NE(out.find("\x1b[97;44m\u2554\u2550\u2550\u2550\u2550\u2550"), std::string::npos);
+    con.restore();
+    out = pty.read_quiet();
+    EXPECT_NE(out.find("\x1b[?1049l"), std::string::npos);
+    EXPECT_NE(out.find("\x1b[?25h"), std::string::npos);
+    EXPECT_TRUE(same_modes(pty.modes(), before));
+    EXPECT_FALSE(con.started());
+}
+
+TEST_F(TerminalConsoleTest, KeysFromTheTerminal) {
+    TerminalConsole con(pty.path.c_str());
+    EXPECT_EQ(con.key_test(), 0);
+    pty.read_quiet();
+    struct Row { const char* bytes; uint16_t key; };
+    const Row rows[] = {
+        {"\x1b[A", KEY_UP},   {"\x1bOB", KEY_DOWN}, {"\x1b[[A", KEY_F1}, {"\x1b", KEY_ESC},
+        {"\x1bx", 0x2D00},    {"\xc3\xa9", 0x0082}, {"\r", KEY_ENTER},   {"\x03", KEY_CTRL_C},
+        {"\x1b[1;5A" "a", 0x1E61},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.bytes);
+        pty.type(r.bytes);
+        EXPECT_EQ(con.key_read(), r.key);
+    }
+    // The key test leaves the key waiting.
+    pty.type("z");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(con.key_test(), 0x2C7A);
+    EXPECT_EQ(con.key_test(), 0x2C7A);
+    EXPECT_EQ(con.key_read(), 0x2C7A);
+    EXPECT_EQ(con.key_test(), 0);
+}
+
+// A sequence split across reads is joined within the Esc wait.
+TEST_F(TerminalConsoleTest, EscWaitJoinsSplitSequences) {
+    ScopedEnv delay("ESCDELAY", "2000");
+    TerminalConsole con(pty.path.c_str());
+    con.key_test();
+    std::thread typist([this] {
+        pty.type("\x1b[1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        pty.type("5~");
+    });
+    EXPECT_EQ(con.key_read(), 0x3F00);
+    typist.join();
+}
+
+TEST_F(TerminalConsoleTest, CommandRunsInStartModesAndCursorFollows) {
+    TerminalConsole con(pty.path.c_str());
+    con.write_cells(0, 0, 0x0741, 1);
+    con.key_test();
+    pty.read_quiet();
+    // The terminal answers the position report; a key typed before the answer is kept.
+    std::thread terminal([this] {
+        pty.read_until("\x1b[6n");
+        pty.type("k\x1b[7;3R");
+    });
+    std::string command = "stty -a < " + pty.path + " | grep -q -- ' icanon' && exit 3";
+    EXPECT_EQ(con.run_command(command.c_str(), COMMAND_LINE), 3);
+    terminal.join();
+    uint16_t look;
+    uint8_t row, col;
+    con.get_cursor(&look, &row, &col);
+    EXPECT_EQ(row, 6);
+    EXPECT_EQ(col, 2);
+    EXPECT_EQ(con.key_read(), 0x256B);
+    EXPECT_EQ(pty.modes().c_lflag & ICANON, 0u);
+
+    // What the command left stays: only the cells drawn now are sent.
+    pty.read_quiet();
+    con.write_cells(0, 0, 0x0741, 1);
+    con.key_test();
+    std::string out = pty.read_quiet();
+    EXPECT_NE(out.find("\x1b[H\x1b[0;37;40mA"), std::string::npos) << out;
+    EXPECT_LT(out.size(), 40u) << out;
+}
+
+TEST_F(TerminalConsoleTest, CommandWithoutReportLeavesTheCursor) {
+    TerminalConsole con(pty.path.c_str());
+    con.move_cursor(0, 4, 9);
+    con.key_test();
+    EXPECT_EQ(con.run_command("true", COMMAND_LINE), 0);
+    uint16_t look;
+    uint8_t row, col;
+    con.get_cursor(&look, &row, &col);
+    EXPECT_EQ(row, 4);
+    EXPECT_EQ(col, 9);
+}
+
+// Before the screen is used a command runs as it is, and the terminal stays untouched.
+TEST_F(TerminalConsoleTest, CommandBeforeStartLeavesTheTerminal) {
+    TerminalConsole con(pty.path.c_str());
+    EXPECT_EQ(con.run_command("exit 4", COMMAND_LINE), 4);
+    EXPECT_FALSE(con.started());
+    EXPECT_EQ(pty.read_quiet(50), "");
+}
+
+// SIGPIPE is ignored while the terminal is taken, but a command gets its usual action.
+TEST_F(TerminalConsoleTest, CommandGetsTheUsualSigpipe) {
+    TerminalConsole con(pty.path.c_str());
+    con.key_test();
+    struct sigaction now = {};
+    sigaction(SIGPIPE, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
+    EXPECT_EQ(con.run_command("kill -PIPE $$", COMMAND_LINE), 128 + SIGPIPE);
+    con.restore();
+    sigaction(SIGPIPE, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
+TEST_F(TerminalConsoleTest, StreamToTheTerminalGoesThroughTheTeletype) {
+    int saved_stderr = dup(STDERR_FILENO);
+    dup2(pty.slave, STDERR_FILENO);
+    TerminalConsole con(pty.path.c_str());
+    con.move_cursor(0, 3, 0);
+    bool shown = con.stream_write(STREAM_ERR, "hi\nthere", 8);
+    bool redirected = con.stream_write(STREAM_OUT, "x", 1);
+    dup2(saved_stderr, STDERR_FILENO);
+    close(saved_stderr);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(redirected);  // standard output is not this terminal
+    EXPECT_EQ(con.read_cell(3, 0) & 0xFF, 'h');
+    EXPECT_EQ(con.read_cell(3, 1) & 0xFF, 'i');
+    EXPECT_EQ(con.read_cell(4, 0) & 0xFF, 't');  // the newline is CR LF
+    con.key_test();
+    EXPECT_NE(pty.read_quiet().find("there"), std::string::npos);
+}
+
+TEST_F(TerminalConsoleTest, ResizeRepaintsTheTopLeftPart) {
+    TerminalConsole con(pty.path.c_str());
+    con.write_cells(0, 5, 0x074C, 1);
+    con.write_cells(0, 50, 0x0752, 1);
+    con.key_test();
+    pty.read_quiet();
+    pty.resize(10, 40);
+    raise(SIGWINCH);  // the pseudo-terminal is no controlling terminal: nobody else sends it
+    con.key_test();
+    std::string out = pty.read_quiet();
+    EXPECT_NE(out.find("\x1b[2J"), std::string::npos);
+    EXPECT_NE(out.find("L"), std::string::npos);
+    EXPECT_EQ(out.find("R"), std::string::npos);
+}
+
+TEST_F(TerminalConsoleTest, NoTerminalEndsWithStatus1) {
+    {
+        ScopedEnv dumb("TERM", "dumb");
+        TerminalConsole con(pty.path.c_str());
+        con.select_page(0);  // no screen use yet: nothing happens
+        EXPECT_EXIT(con.write_cells(0, 0, 0x0741, 1), testing::ExitedWithCode(1),
+                    "^menurun: no terminal: TERM is dumb\n$");
+    }
+    {
+        ScopedEnv unset("TERM", nullptr);
+        TerminalConsole con(pty.path.c_str());
+        EXPECT_EXIT(con.key_test(), testing::ExitedWithCode(1), "^menurun: no terminal: TERM is not set\n$");
+    }
+    TerminalConsole con("/nonexistent/tty");
+    EXPECT_EXIT(con.key_read(), testing::ExitedWithCode(1), "^menurun: no terminal: /nonexistent/tty: ");
+    EXPECT_EQ(pty.read_quiet(50), "");
+}
+
+// exit() and the fatal signals put the terminal back before the process ends.
+TEST_F(TerminalConsoleTest, EveryWayOutRestores) {
+    struct termios before = pty.modes();
+    struct Row { int how; const char* name; };
+    const Row rows[] = {{0, "exit"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"},
+                        {SIGQUIT, "SIGQUIT"}, {SIGABRT, "SIGABRT"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        if (r.how == 0) {
+            EXPECT_EXIT(start_and_end(pty.path.c_str(), 0), testing::ExitedWithCode(0), "");
+        } else {
+            EXPECT_EXIT(start_and_end(pty.path.c_str(), r.how), testing::KilledBySignal(r.how), "");
+        }
+        std::string out = pty.read_quiet();
+        EXPECT_NE(out.find("\x1b[?1049h"), std::string::npos);
+        EXPECT_NE(out.find("A"), std::string::npos);
+        EXPECT_NE(out.find("\x1b[?1049l"), std::string::npos);
+        EXPECT_TRUE(same_modes(pty.modes(), before));
+    }
+}
+
+// A stop from outside leaves the screen in the start modes; continuing takes it again and
+// draws it all.
+TEST_F(TerminalConsoleTest, StopAndContinueFromOutside) {
+    struct termios before = pty.modes();
+    pid_t child = fork();
+    if (child == 0) {
+        TerminalConsole con(pty.path.c_str());
+        con.write_cells(0, 0, 0x0751, 1);
+        while (con.key_read() != 0x1071) {
+        }
+        con.restore();
+        _exit(0);
+    }
+    ASSERT_GT(child, 0);
+    pty.read_until("Q");
+    kill(child, SIGTSTP);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+    EXPECT_TRUE(WIFSTOPPED(status));
+    EXPECT_TRUE(same_modes(pty.modes(), before));
+    pty.read_quiet();
+    kill(child, SIGCONT);
+    std::string out = pty.read_until("Q");
+    EXPECT_NE(out.find("\x1b[?1049h"), std::string::npos);
+    EXPECT_NE(out.find("Q"), std::string::npos);
+    EXPECT_EQ(pty.modes().c_lflag & ICANON, 0u);
+    pty.type("q");
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(same_modes(pty.modes(), before));
+}
