@@ -1,2 +1,44 @@
+// menurun's start: the terminal console, the nested runs, one run of the command line.
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "datafile/reader.h"
+#include "datafile/run_state.h"
 #include "driver/driver.h"
-int main(int argc, char** argv) { return run_main(int16_t(argc), argv) & 0xFF; }
+#include "lex/words.h"
+#include "platform/memory.h"
+#include "platform/terminal_console.h"
+
+int main(int argc, char** argv) {
+    // Puts the terminal back when main returns; its exit hook and signal handlers do it on
+    // every other way out.
+    TerminalConsole terminal;
+    console_install(&terminal);
+    run.nested_run = run_main;
+
+    char fallback_name[] = "menurun";
+    char* fallback_argv[] = {fallback_name, nullptr};
+    if (argc < 1 || argv == nullptr || argv[0] == nullptr) {
+        argc = 1;
+        argv = fallback_argv;
+    }
+    if (argc > INT16_MAX) argc = INT16_MAX;
+
+    // A program installed under a mode word's name would be taken for a nested run of that
+    // mode: "./menu" is the same program and names the same default data file.
+    std::unique_ptr<char[]> program;
+    if (lookup_word(argv[0], section_words) >= 0) {
+        std::size_t length = std::strlen(argv[0]);
+        program = alloc_text(length + 3);
+        if (program) {
+            std::memcpy(program.get(), "./", 2);
+            std::memcpy(program.get() + 2, argv[0], length);
+            argv[0] = program.get();
+        }
+    }
+
+    int result = run_main(static_cast<int16_t>(argc), argv);
+    terminal.restore();
+    return result & 0xFF;
+}
