@@ -187,7 +187,10 @@ void restore_at_exit() {
     if (active_console) active_console->restore();
 }
 
+// The locale's own word where the C library can tell it (a static one may not), else the
+// locale's name.
 bool utf8_locale() {
+    if (locale_name_is_utf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"))) return true;
     locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
     if (locale == static_cast<locale_t>(0)) return false;
     const char* codeset = nl_langinfo_l(CODESET, locale);

@@ -1,5 +1,7 @@
 #include "platform/terminal_output.h"
 
+#include <strings.h>
+
 #include <cstring>
 
 #include "platform/terminal_glyphs.h"
@@ -187,6 +189,15 @@ OutputStyle output_style_for(const char* colorterm, const char* no_color, bool u
         style.color = COLOR_TRUE;
     if (no_color && *no_color) style.color = COLOR_NONE;
     return style;
+}
+
+bool locale_name_is_utf8(const char* lc_all, const char* lc_ctype, const char* lang) {
+    const char* name = lc_all && *lc_all ? lc_all : lc_ctype && *lc_ctype ? lc_ctype : lang;
+    const char* dot = name ? std::strchr(name, '.') : nullptr;
+    if (dot == nullptr) return false;
+    std::size_t length = std::strcspn(dot + 1, "@");  // a modifier may follow the codeset
+    return (length == 5 && strncasecmp(dot + 1, "utf-8", 5) == 0) ||
+           (length == 4 && strncasecmp(dot + 1, "utf8", 4) == 0);
 }
 
 uint32_t vga_rgb(int pc_color) { return vga_palette[pc_color & 15]; }

@@ -23,6 +23,11 @@ struct OutputStyle {
 // the VGA colours.
 OutputStyle output_style_for(const char* colorterm, const char* no_color, bool utf8_locale);
 
+// Whether the locale named by the environment is a UTF-8 one, from its name: the first
+// set and non-empty one of LC_ALL, LC_CTYPE and LANG (nullptr when unset), whose codeset,
+// after the '.', is UTF-8 or utf8 in any letter case.
+bool locale_name_is_utf8(const char* lc_all, const char* lc_ctype, const char* lang);
+
 // The 24-bit VGA colour (0xRRGGBB) of a PC colour 0-15.
 uint32_t vga_rgb(int pc_color);
 

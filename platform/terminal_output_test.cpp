@@ -262,6 +262,22 @@ TEST(Sgr, StyleFromEnvironment) {
     EXPECT_FALSE(output_style_for(nullptr, nullptr, false).utf8);
 }
 
+TEST(Sgr, Utf8LocaleFromItsName) {
+    struct Row { const char* lc_all; const char* lc_ctype; const char* lang; bool utf8; };
+    const Row rows[] = {
+        {nullptr, nullptr, "C.UTF-8", true},      {nullptr, nullptr, "en_US.utf8", true},
+        {nullptr, nullptr, "de_DE.UTF-8@euro", true}, {nullptr, nullptr, "C", false},
+        {nullptr, nullptr, "en_US.ISO-8859-1", false}, {nullptr, nullptr, nullptr, false},
+        {"C", nullptr, "C.UTF-8", false},         {"", "en_GB.UTF-8", "C", true},
+        {nullptr, "POSIX", "C.UTF-8", false},     {nullptr, nullptr, "x.UTF-8x", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << (r.lc_all ? r.lc_all : "-") << " " << (r.lc_ctype ? r.lc_ctype : "-")
+                                        << " " << (r.lang ? r.lang : "-"));
+        EXPECT_EQ(locale_name_is_utf8(r.lc_all, r.lc_ctype, r.lang), r.utf8);
+    }
+}
+
 TEST(CursorShape, FromLook) {
     struct Row { uint16_t look; CursorShape shape; };
     const Row rows[] = {
