@@ -74,12 +74,12 @@ char* cmd_if(Script*, char* p) {
 }
 
 // inrange VALUE [lo-hi]: the first character of the value word lies in lo (inclusive) to hi
-// (exclusive), compared as signed 8-bit codes. A range word without its opening bracket,
-// a missing one, or one too short to hold both bounds, makes the test false.
+// (exclusive), compared as signed 8-bit codes. Without a range word the test holds; a range
+// word without its opening bracket, or one too short to hold both bounds, makes it false.
 char* cond_inrange(char* p, int16_t* flag) {
     int8_t tested = static_cast<int8_t>(*p);
     char* range = next_word(p);
-    *flag = 0;
+    *flag = range[0] == '\0' ? 1 : 0;
     if (range[0] == '[' && !is_blank(range[1]) && range[1] != '\0' && !is_blank(range[2]) && range[2] != '\0' &&
         !is_blank(range[3]) && range[3] != '\0') {
         int8_t low = static_cast<int8_t>(range[1]);

@@ -89,7 +89,7 @@ TEST_F(ConditionsTest, InrangeTestsTheFirstCharacterAgainstABracketRange) {
         {"a [\x80-\xF0] x", 0, "x"},
         {"5 [0+9] x", 1, "x"},              // the third character is not examined
         {"5 0-9 x", 0, "x"},                // no bracket: false
-        {"5", 0, ""},                       // no range word: false
+        {"5", 1, ""},                       // no range word: true
         {"5 [0- x", 0, "x"},                // too short to hold the upper bound
         {"5 [0 x", 0, "x"},
         {"5 [ x", 0, "x"},
