@@ -1,0 +1,104 @@
+#include "tools/key_names.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+
+#include "platform/console.h"
+#include "platform/terminal_glyphs.h"
+
+namespace {
+
+const char* const key_names[] = {
+    "Up",  "Down", "Left", "Right", "Home", "End", "PgUp", "PgDn", "Ins",     "Del",
+    "F1",  "F2",   "F3",   "F4",    "F5",   "F6",  "F7",   "F8",   "F9",      "F10",
+    "F11", "F12",  "Tab",  "BTab",  "Enter", "C-Enter", "Esc", "Bksp", "Space", "",
+};
+const uint16_t named_keys[] = {
+    KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_HOME, KEY_END, KEY_PGUP, KEY_PGDN, KEY_INSERT, KEY_DELETE,
+    KEY_F1, 0x3C00,   0x3D00,   0x3E00,    0x3F00,   0x4000,  0x4100,   0x4200,   0x4300,     KEY_F10,
+    KEY_F11, KEY_F12, KEY_TAB,  KEY_BACKTAB, KEY_ENTER, KEY_CTRL_ENTER, KEY_ESC, KEY_BACKSPACE, 0x3920,
+};
+static_assert(std::size(named_keys) == std::size(key_names) - 1);
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The key of the UTF-8 character at text (length bytes at most), with *used set; 0 when the
+// bytes are no character or the character has no code page 437 code.
+uint16_t key_for_character(const char* text, std::size_t length, std::size_t* used) {
+    uint32_t ch = 0;
+    int n = utf8_decode(reinterpret_cast<const uint8_t*>(text), length, &ch);
+    *used = n > 0 ? static_cast<std::size_t>(n) : 1;
+    if (n <= 0) return 0;
+    if (ch < 0x80) return key_for_char(static_cast<uint8_t>(ch));
+    int code = cp437_from_unicode(ch);
+    return code < 0 ? 0 : key_for_char(static_cast<uint8_t>(code));
+}
+
+void report(char* error, std::size_t size, const char* what, const char* text, std::size_t length) {
+    if (size > 0) std::snprintf(error, size, "%s: %.*s", what, static_cast<int>(length), text);
+}
+
+}  // namespace
+
+uint16_t key_for_name(const char* name, std::size_t length) {
+    for (int i = 0; key_names[i][0] != '\0'; ++i) {
+        if (std::strlen(key_names[i]) == length && strncasecmp(key_names[i], name, length) == 0)
+            return named_keys[i];
+    }
+    if (length == 3 && name[1] == '-' && is_letter(name[2])) {
+        char letter = static_cast<char>(name[2] | 0x20);
+        if (name[0] == 'C' || name[0] == 'c') return key_for_char(static_cast<uint8_t>(letter - 'a' + 1));
+        if (name[0] == 'A' || name[0] == 'a') return key_for_alt_letter(static_cast<uint8_t>(letter));
+    }
+    std::size_t used = 0;
+    uint16_t key = key_for_character(name, length, &used);
+    return used == length ? key : 0;
+}
+
+bool parse_key_names(const char* list, const std::function<void(uint16_t)>& on_key, char* error,
+                     std::size_t size) {
+    const char* p = list;
+    for (;;) {
+        while (is_blank(*p)) ++p;
+        if (*p == '\0') return true;
+        const char* start = p;
+        if (*p == '"' && p[1] != '\0' && !is_blank(p[1])) {
+            // A quoted text: every character is typed, blanks included.
+            for (++p; *p != '"'; ) {
+                if (*p == '\0') {
+                    report(error, size, "unterminated text", start, std::strlen(start));
+                    return false;
+                }
+                if (*p == '\\' && (p[1] == '"' || p[1] == '\\')) ++p;
+                std::size_t used = 0;
+                uint16_t key = key_for_character(p, std::strlen(p), &used);
+                if (key == 0) {
+                    report(error, size, "no key types", p, used);
+                    return false;
+                }
+                on_key(key);
+                p += used;
+            }
+            ++p;
+            if (*p != '\0' && !is_blank(*p)) {
+                while (*p != '\0' && !is_blank(*p)) ++p;
+                report(error, size, "unknown key name", start, static_cast<std::size_t>(p - start));
+                return false;
+            }
+            continue;
+        }
+        while (*p != '\0' && !is_blank(*p)) ++p;
+        std::size_t length = static_cast<std::size_t>(p - start);
+        uint16_t key = key_for_name(start, length);
+        if (key == 0) {
+            report(error, size, "unknown key name", start, length);
+            return false;
+        }
+        on_key(key);
+    }
+}

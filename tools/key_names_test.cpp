@@ -1,0 +1,72 @@
+#include "tools/key_names.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+
+namespace {
+
+std::vector<uint16_t> keys_of(const char* list, std::string* error = nullptr) {
+    std::vector<uint16_t> keys;
+    char message[100] = "";
+    bool ok = parse_key_names(list, [&](uint16_t key) { keys.push_back(key); }, message, sizeof message);
+    if (error) *error = ok ? "" : message;
+    if (!ok) keys.push_back(0xFFFF);  // marks the failure in comparisons
+    return keys;
+}
+
+}  // namespace
+
+TEST(KeyNames, NamedKeys) {
+    struct Row { const char* name; uint16_t key; };
+    const Row rows[] = {
+        {"Up", KEY_UP},         {"Down", KEY_DOWN},     {"Left", KEY_LEFT},      {"Right", KEY_RIGHT},
+        {"Home", KEY_HOME},     {"End", KEY_END},       {"PgUp", KEY_PGUP},      {"PgDn", KEY_PGDN},
+        {"Ins", KEY_INSERT},    {"Del", KEY_DELETE},    {"F1", KEY_F1},          {"F9", 0x4300},
+        {"F10", KEY_F10},       {"F11", KEY_F11},       {"F12", KEY_F12},        {"Tab", KEY_TAB},
+        {"BTab", KEY_BACKTAB},  {"Enter", KEY_ENTER},   {"C-Enter", KEY_CTRL_ENTER}, {"Esc", KEY_ESC},
+        {"Bksp", KEY_BACKSPACE}, {"Space", 0x3920},     {"C-a", 0x1E01},         {"C-c", KEY_CTRL_C},
+        {"C-d", KEY_CTRL_D},    {"C-z", 0x2C1A},        {"A-a", 0x1E00},         {"A-x", 0x2D00},
+        {"A-Z", 0x2C00},        {"x", 0x2D78},          {"X", 0x2D58},           {"!", 0x0221},
+        {"7", 0x0837},          {"\xc3\xa9", 0x0082},   {"enter", KEY_ENTER},    {"\"", 0x2822},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(key_for_name(r.name, std::strlen(r.name)), r.key);
+        EXPECT_EQ(keys_of(r.name), std::vector<uint16_t>{r.key});
+    }
+}
+
+TEST(KeyNames, ListsAndQuotedTexts) {
+    EXPECT_EQ(keys_of("  Down\tDown  Enter "), (std::vector<uint16_t>{KEY_DOWN, KEY_DOWN, KEY_ENTER}));
+    EXPECT_EQ(keys_of("\"ab c\" Enter"), (std::vector<uint16_t>{0x1E61, 0x3062, 0x3920, 0x2E63, KEY_ENTER}));
+    EXPECT_EQ(keys_of("\"say \\\"hi\\\" \\\\\""),
+              (std::vector<uint16_t>{0x1F73, 0x1E61, 0x1579, 0x3920, 0x2822, 0x2368, 0x1769, 0x2822,
+                                     0x3920, 0x2B5C}));
+    EXPECT_EQ(keys_of("\"caf\xc3\xa9\""), (std::vector<uint16_t>{0x2E63, 0x1E61, 0x2166, 0x0082}));
+    EXPECT_TRUE(keys_of("").empty());
+    EXPECT_TRUE(keys_of("\"\"").empty());
+}
+
+TEST(KeyNames, BadNamesAreReported) {
+    struct Row { const char* list; const char* error; };
+    const Row rows[] = {
+        {"Down Sideways Enter", "unknown key name: Sideways"},
+        {"F13", "unknown key name: F13"},
+        {"C-1", "unknown key name: C-1"},
+        {"\"open text", "unterminated text: \"open text"},
+        {"\"ab\"cd", "unknown key name: \"ab\"cd"},
+        {"\xe2\x82\xac", "unknown key name: \xe2\x82\xac"},
+        {"\"\xe2\x82\xac\"", "no key types: \xe2\x82\xac"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.list);
+        std::string error;
+        keys_of(r.list, &error);
+        EXPECT_EQ(error, r.error);
+    }
+}

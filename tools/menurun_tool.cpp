@@ -1,0 +1,440 @@
+// menurun-tool: the companion of menurun for authors and tests.
+//   sim         runs menurun on a simulated screen with given keys and prints the screen
+//   scramble    writes a data file with every line scrambled
+//   descramble  writes a data file with every line restored
+//   check       reads every menu and script section as a run would and lists the diagnostics
+#include <signal.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <memory>
+
+#include "datafile/reader.h"
+#include "datafile/run_state.h"
+#include "driver/driver.h"
+#include "lex/words.h"
+#include "menu/menu.h"
+#include "menu/parser.h"
+#include "platform/memory.h"
+#include "platform/memory_console.h"
+#include "screen/message.h"
+#include "script/loader.h"
+#include "script/script.h"
+#include "tools/key_names.h"
+#include "tools/screen_text.h"
+#include "vars/variables.h"
+
+namespace {
+
+constexpr int EXIT_WAITING = 1;
+constexpr int EXIT_TIMEOUT = 124;
+constexpr int EXIT_USAGE = 2;
+
+const char USAGE[] =
+    "usage: menurun-tool COMMAND [ARGS]\n"
+    "  sim [--keys KEYS] [--ansi] [--no-exec] [--timeout S] [-- MENURUN-ARGS...]\n"
+    "  scramble [FILE]\n"
+    "  descramble [FILE]\n"
+    "  check [FILE]\n"
+    "menurun-tool COMMAND --help tells more.\n";
+
+const char SIM_HELP[] =
+    "usage: menurun-tool sim [--keys KEYS] [--ansi] [--no-exec] [--timeout S] [-- MENURUN-ARGS...]\n"
+    "\n"
+    "Runs exactly what menurun would run with MENURUN-ARGS (its default data file is\n"
+    "menurun.dat), on a simulated 80 x 25 screen, typing the keys of KEYS.  When the run ends\n"
+    "it prints the 25 screen lines and a last line:\n"
+    "  status: N         the run ended by itself with exit status N (tool status 0)\n"
+    "  status: waiting   the keys ran out while the program waited for one (tool status 1)\n"
+    "  status: timeout   no end after S seconds (tool status 124)\n"
+    "Bad usage gives status 2.\n"
+    "\n"
+    "  --keys KEYS   blank-separated key names: Up Down Left Right Home End PgUp PgDn Ins Del\n"
+    "                F1..F12 Tab BTab Enter C-Enter Esc Bksp Space, C-a..C-z, A-a..A-z\n"
+    "                (Alt-letters), a single character, or a double-quoted text typed\n"
+    "                character by character (\\\" and \\\\ stand for \" and \\)\n"
+    "  --ansi        show the colours of the screen as SGR sequences\n"
+    "  --no-exec     run no command: list each command line as \"command: TEXT\" after the\n"
+    "                screen\n"
+    "  --timeout S   seconds before the run is given up (default 10)\n"
+    "\n"
+    "Commands run for real otherwise; their output, like menurun's own standard output and\n"
+    "error, appears on the simulated screen.  On a timeout only the screen is printed.\n";
+
+const char SCRAMBLE_HELP[] =
+    "usage: menurun-tool scramble [FILE]\n"
+    "\n"
+    "Writes the data file FILE (standard input without it) to standard output with every line\n"
+    "stored scrambled, as menurun restores it when reading.  The lines are taken as plain\n"
+    "text.  A line that cannot be scrambled as it stands gets leading blanks until it can,\n"
+    "and a line longer than 510 characters is left plain.\n";
+
+const char DESCRAMBLE_HELP[] =
+    "usage: menurun-tool descramble [FILE]\n"
+    "\n"
+    "Writes the data file FILE (standard input without it) to standard output as menurun\n"
+    "reads it: every scrambled line restored, line ends as on POSIX.  A restored line whose\n"
+    "first byte has the high bit set gets one leading blank, so that it is not taken for a\n"
+    "scrambled one when read again.\n";
+
+const char CHECK_HELP[] =
+    "usage: menurun-tool check [FILE]\n"
+    "\n"
+    "Reads every menu and script section of the data file FILE (menurun.dat without it) as a\n"
+    "run of that section would, without a screen, and prints each diagnostic as\n"
+    "  KIND NAME: TEXT\n"
+    "The exit status is 1 when there was any diagnostic (or the file cannot be read), else 0.\n";
+
+bool is_help(const char* arg) { return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0; }
+
+int usage_error(const char* command, const char* problem, const char* what) {
+    std::fprintf(stderr, "menurun-tool %s: %s%s%s\n", command, problem, what ? ": " : "", what ? what : "");
+    std::fprintf(stderr, "Try 'menurun-tool %s --help'.\n", command);
+    return EXIT_USAGE;
+}
+
+struct FileCloser {
+    void operator()(FILE* f) const {
+        if (f != stdin) std::fclose(f);
+    }
+};
+using InputFile = std::unique_ptr<FILE, FileCloser>;
+
+// ---- sim ----------------------------------------------------------------------------------
+
+MemoryConsole* sim_console = nullptr;
+bool sim_ansi = false;
+char screen_text[SCREEN_TEXT_SIZE];
+
+void write_out(const char* data, std::size_t n) {
+    while (n > 0) {
+        ssize_t w = write(STDOUT_FILENO, data, n);
+        if (w <= 0) return;
+        data += w;
+        n -= static_cast<std::size_t>(w);
+    }
+}
+
+void print_screen() {
+    std::size_t n = format_screen(&sim_console->video, sim_ansi, screen_text, sizeof screen_text);
+    write_out(screen_text, n);
+}
+
+// The screen, the command lines that did not run and the status line; then the tool ends.
+[[noreturn]] void finish_sim(const char* status_line, int exit_status) {
+    print_screen();
+    if (!sim_console->exec_commands) {
+        for (const std::string& command : sim_console->commands) {
+            write_out("command: ", 9);
+            write_out(command.data(), command.size());
+            write_out("\n", 1);
+        }
+    }
+    write_out(status_line, std::strlen(status_line));
+    std::exit(exit_status);
+}
+
+// Only what is safe in a signal handler: the screen as it stands, the status, the end.
+void on_timeout(int) {
+    print_screen();
+    static const char line[] = "status: timeout\n";
+    write_out(line, sizeof line - 1);
+    _exit(EXIT_TIMEOUT);
+}
+
+int run_sim(int argc, char** argv) {
+    const char* keys = "";
+    bool no_exec = false;
+    double timeout = 10;
+    int i = 0;
+    for (; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (is_help(arg)) {
+            std::fputs(SIM_HELP, stdout);
+            return 0;
+        }
+        if (std::strcmp(arg, "--") == 0) {
+            ++i;
+            break;
+        }
+        if (std::strcmp(arg, "--ansi") == 0) {
+            sim_ansi = true;
+        } else if (std::strcmp(arg, "--no-exec") == 0) {
+            no_exec = true;
+        } else if (std::strcmp(arg, "--keys") == 0 || std::strcmp(arg, "--timeout") == 0) {
+            if (i + 1 >= argc) return usage_error("sim", "missing value after", arg);
+            const char* value = argv[++i];
+            if (arg[2] == 'k') {
+                keys = value;
+            } else {
+                char* end = nullptr;
+                timeout = std::strtod(value, &end);
+                if (end == value || *end != '\0' || !(timeout > 0) || timeout > 86400)
+                    return usage_error("sim", "bad timeout", value);
+            }
+        } else if (arg[0] == '-' && arg[1] != '\0') {
+            return usage_error("sim", "unknown option", arg);
+        } else {
+            break;  // menurun's own arguments start here
+        }
+    }
+
+    static MemoryConsole con;
+    sim_console = &con;
+    con.streams_to_screen = true;
+    con.exec_commands = !no_exec;
+    char error[200];
+    if (!parse_key_names(keys, [](uint16_t key) { sim_console->push_key(key); }, error, sizeof error))
+        return usage_error("sim", error, nullptr);
+    con.on_no_keys = [](MemoryConsole&) -> uint16_t { finish_sim("status: waiting\n", EXIT_WAITING); };
+    console_install(&con);
+    run.nested_run = run_main;
+
+    struct sigaction action = {};
+    action.sa_handler = on_timeout;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, nullptr);
+    struct itimerval timer = {};
+    timer.it_value.tv_sec = static_cast<time_t>(timeout);
+    timer.it_value.tv_usec = static_cast<suseconds_t>((timeout - static_cast<double>(timer.it_value.tv_sec)) * 1e6);
+    if (timer.it_value.tv_sec == 0 && timer.it_value.tv_usec == 0) timer.it_value.tv_usec = 1;
+    setitimer(ITIMER_REAL, &timer, nullptr);
+
+    // The program path is "menurun", so the default data file is menurun.dat.
+    static char program[] = "menurun";
+    int count = argc - i + 1;
+    if (count > INT16_MAX) count = INT16_MAX;
+    auto vector = std::make_unique<char*[]>(static_cast<std::size_t>(count) + 1);
+    vector[0] = program;
+    for (int k = 1; k < count; ++k) vector[k] = argv[i + k - 1];
+    vector[count] = nullptr;
+    int result = run_main(static_cast<int16_t>(count), vector.get());
+
+    struct itimerval off = {};
+    setitimer(ITIMER_REAL, &off, nullptr);
+    char line[32];
+    std::snprintf(line, sizeof line, "status: %d\n", result & 0xFF);
+    finish_sim(line, 0);
+}
+
+// ---- scramble and descramble --------------------------------------------------------------
+
+int open_input(const char* command, int argc, char** argv, InputFile* file) {
+    if (argc > 1) return usage_error(command, "too many arguments", argv[1]);
+    if (argc == 0 || std::strcmp(argv[0], "-") == 0) {
+        file->reset(stdin);
+        return 0;
+    }
+    if (argv[0][0] == '-') return usage_error(command, "unknown option", argv[0]);
+    file->reset(std::fopen(argv[0], "r"));
+    if (!*file) {
+        std::fprintf(stderr, "menurun-tool %s: %s: cannot open\n", command, argv[0]);
+        return 1;
+    }
+    return 0;
+}
+
+// The longest line scramble takes whole; longer ones, which stay plain anyway, pass through
+// in pieces.
+constexpr std::size_t RAW_LINE_SIZE = 65536;
+char raw_line[RAW_LINE_SIZE];
+char scrambled_line[RAW_LINE_SIZE + LINE_BUFFER_SIZE];
+
+// Reads the next line, newline included, or the next piece of a longer one; the length, 0
+// at the end of the file.
+std::size_t read_raw_line(FILE* file, bool* complete) {
+    std::size_t n = 0;
+    *complete = false;
+    int c;
+    while (n + 1 < RAW_LINE_SIZE && (c = std::getc(file)) != EOF) {
+        raw_line[n++] = static_cast<char>(c);
+        if (c == '\n') {
+            *complete = true;
+            break;
+        }
+    }
+    if (n > 0 && raw_line[n - 1] != '\n' && std::feof(file)) *complete = true;
+    raw_line[n] = '\0';
+    return n;
+}
+
+int run_scramble(int argc, char** argv) {
+    if (argc > 0 && is_help(argv[0])) {
+        std::fputs(SCRAMBLE_HELP, stdout);
+        return 0;
+    }
+    InputFile file;
+    if (int code = open_input("scramble", argc, argv, &file)) return code;
+    bool continued = false;  // the current piece goes on a line begun before it
+    bool complete = false;
+    for (std::size_t n; (n = read_raw_line(file.get(), &complete)) > 0; continued = !complete) {
+        int length = -1;
+        if (!continued && complete && std::memchr(raw_line, '\0', n) == nullptr)
+            length = scramble_line(raw_line, scrambled_line, sizeof scrambled_line);
+        if (length >= 0) std::fwrite(scrambled_line, 1, static_cast<std::size_t>(length), stdout);
+        else std::fwrite(raw_line, 1, n, stdout);
+    }
+    return std::ferror(stdout) ? 1 : 0;
+}
+
+int run_descramble(int argc, char** argv) {
+    if (argc > 0 && is_help(argv[0])) {
+        std::fputs(DESCRAMBLE_HELP, stdout);
+        return 0;
+    }
+    InputFile file;
+    if (int code = open_input("descramble", argc, argv, &file)) return code;
+    char line[LINE_BUFFER_SIZE];
+    bool line_start = true;
+    while (read_line(file.get(), line, LINE_BUFFER_SIZE)) {
+        std::size_t n = std::strlen(line);
+        bool complete = n > 0 && line[n - 1] == '\n';
+        if (line_start && complete && (static_cast<unsigned char>(line[0]) & 0x80)) std::fputc(' ', stdout);
+        std::fwrite(line, 1, n, stdout);
+        line_start = complete;
+    }
+    return std::ferror(stdout) ? 1 : 0;
+}
+
+// ---- check --------------------------------------------------------------------------------
+
+const char* checked_kind = "";
+const char* checked_name = "";
+int diagnostics = 0;
+
+void collect_diagnostic(const char* text) {
+    std::printf("%s %s: %s\n", checked_kind, checked_name, text);
+    ++diagnostics;
+}
+
+// The sections of the file: kind and name of each menu and script section, in order.
+struct Section {
+    int16_t kind;
+    char name[NAME_BUFFER_SIZE];
+    std::unique_ptr<Section> next;
+};
+
+std::unique_ptr<Section> list_sections(FILE* file) {
+    std::unique_ptr<Section> first;
+    std::unique_ptr<Section>* end = &first;
+    char line[LINE_BUFFER_SIZE];
+    while (read_line(file, line, LINE_BUFFER_SIZE)) {
+        int16_t kind = lookup_word(line, section_words);
+        if (kind != SECTION_MENU && kind != SECTION_SCRIPT) continue;
+        auto section = alloc_record<Section>();
+        if (!section) break;
+        section->kind = kind;
+        char* p = next_word(line);
+        copy_word_n(section->name, sizeof section->name, p);
+        *end = std::move(section);
+        end = &(*end)->next;
+    }
+    return first;
+}
+
+// Whether an earlier section of the same kind has the same name (a run finds that one).
+bool shadowed(const Section* first, const Section* section, bool first_of_kind) {
+    for (const Section* s = first; s != section; s = s->next.get())
+        if (s->kind == section->kind && strcasecmp(s->name, section->name) == 0) return true;
+    return !first_of_kind && section->name[0] == '\0';  // only reached as the first one
+}
+
+int16_t check_section(const char* path, const Section* section, bool first_of_kind) {
+    FILE* file = std::fopen(path, "r");
+    if (!file) return -1;
+    char name[NAME_BUFFER_SIZE];
+    std::snprintf(name, sizeof name, "%s", section->name);
+    // The first section of its kind is what a run without a section name reads.
+    char* name_arg = first_of_kind ? nullptr : name;
+    int16_t r = 0;
+    if (section->kind == SECTION_MENU) {
+        auto menu = alloc_record<Menu>();
+        if (menu) {
+            r = parse_menu(file, menu.get(), name_arg);
+            release_menu(menu.get());
+        }
+    } else {
+        auto script = alloc_record<Script>();
+        if (script) {
+            r = load_script(file, script.get(), name_arg);
+            release_script(script.get());
+        }
+    }
+    std::fclose(file);
+    free_variables();
+    return r;
+}
+
+int16_t refuse_nested_run(int16_t, char**) { return -1; }
+
+int run_check(int argc, char** argv) {
+    if (argc > 0 && is_help(argv[0])) {
+        std::fputs(CHECK_HELP, stdout);
+        return 0;
+    }
+    if (argc > 1) return usage_error("check", "too many arguments", argv[1]);
+    if (argc == 1 && argv[0][0] == '-') return usage_error("check", "unknown option", argv[0]);
+    const char* path = argc == 1 ? argv[0] : "menurun.dat";
+    std::snprintf(run.data_file_path, sizeof run.data_file_path, "%s", path);
+    run.nested_run = refuse_nested_run;
+
+    // Without a screen: anything drawn goes to a console in memory, messages to the list.
+    static MemoryConsole con;
+    con.on_no_keys = [](MemoryConsole&) -> uint16_t { return KEY_ESC; };
+    console_install(&con);
+    message_sink = collect_diagnostic;
+
+    std::unique_ptr<Section> sections;
+    {
+        InputFile file(std::fopen(path, "r"));
+        if (!file) {
+            std::printf("%s: error: can not open menu file\n", path);
+            return 1;
+        }
+        sections = list_sections(file.get());
+    }
+    bool seen_menu = false, seen_script = false;
+    for (const Section* s = sections.get(); s; s = s->next.get()) {
+        bool* seen = s->kind == SECTION_MENU ? &seen_menu : &seen_script;
+        bool first_of_kind = !*seen;
+        *seen = true;
+        if (shadowed(sections.get(), s, first_of_kind)) continue;
+        checked_kind = section_words[s->kind];
+        checked_name = s->name;
+        int before = diagnostics;
+        if (check_section(path, s, first_of_kind) < 0 && diagnostics == before) {
+            std::printf("%s %s: error: the section could not be read\n", checked_kind, checked_name);
+            ++diagnostics;
+        }
+    }
+    message_sink = nullptr;
+    std::fflush(stdout);
+    return diagnostics > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fputs(USAGE, stderr);
+        return EXIT_USAGE;
+    }
+    const char* command = argv[1];
+    if (is_help(command) || std::strcmp(command, "help") == 0) {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
+    const char* const commands[] = {"sim", "scramble", "descramble", "check", ""};
+    int (*const handlers[])(int, char**) = {run_sim, run_scramble, run_descramble, run_check};
+    static_assert(std::size(handlers) == std::size(commands) - 1);
+    for (int i = 0; commands[i][0] != '\0'; ++i)
+        if (std::strcmp(command, commands[i]) == 0) return handlers[i](argc - 2, argv + 2);
+    std::fprintf(stderr, "menurun-tool: unknown command: %s\n", command);
+    std::fputs(USAGE, stderr);
+    return EXIT_USAGE;
+}

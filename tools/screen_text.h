@@ -1,0 +1,16 @@
+// The simulated screen as text: the 25 lines of page 0 in UTF-8, optionally with their
+// colours as SGR. Written into a caller's buffer without allocating, so that it can also be
+// printed from a signal handler when a run times out.
+#pragma once
+#include <cstddef>
+
+#include "platform/console.h"
+
+// Room for the longest screen format_screen writes: every cell with its own SGR.
+constexpr std::size_t SCREEN_TEXT_SIZE = 25 * (80 * 24 + 8) + 1;
+
+// Writes the 25 lines, each ended by a newline, into out (size bytes, NUL-terminated, cut at
+// size - 1) and returns the length written. Plain lines lose their trailing blanks; with
+// ansi every line starts with the full SGR of its first cell ("ESC [0;fg;bg m", ";5" when
+// blinking), changes it where the attribute changes, and ends with "ESC [0m".
+std::size_t format_screen(const VideoMemory* video, bool ansi, char* out, std::size_t size);
