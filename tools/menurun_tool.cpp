@@ -308,7 +308,10 @@ const char* checked_name = "";
 int diagnostics = 0;
 
 void collect_diagnostic(const char* text) {
-    std::printf("%s %s: %s\n", checked_kind, checked_name, text);
+    // The message window's line, without the blanks that stand for its line end.
+    int length = static_cast<int>(std::strlen(text));
+    while (length > 0 && text[length - 1] == ' ') --length;
+    std::printf("%s %s: %.*s\n", checked_kind, checked_name, length, text);
     ++diagnostics;
 }
 

@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# menurun-tool: sim runs that end, run out of keys, time out, list their commands or run
+# them; bad usage; check; scramble and descramble.
+# Usage: sim_test.sh MENURUN-TOOL
+tool=$1
+work=$(mktemp -d "${TMPDIR:-/tmp}/menurun-sim.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# Runs the tool; its output in $out, the lines in $last (the status line), its status in $rc.
+sim() {
+  out=$("$tool" sim "$@" 2>"$work/stderr")
+  rc=$?
+  last=$(tail -n 1 <<<"$out")
+}
+
+cat > menurun.dat <<'DATA'
+menu main at 5,20 dims 5,30 name " sim "
+item "&One" return 1
+item "&Two" return 2
+item "&Run" script work
+script work
+execute echo made > marker.txt; printf "line-a\nline-b\n"
+DATA
+
+# A run that ends: its status on the last line, the tool's own status 0; the default data
+# file is menurun.dat.
+sim --keys 'Down Enter'
+[ "$last" = "status: 2" ] || fail "ended run: last line '$last'"
+[ "$rc" = 0 ] || fail "ended run: tool status $rc"
+[ "$(wc -l <<<"$out")" = 26 ] || fail "ended run: not 25 screen lines and the status"
+
+# Keys that run out while the menu waits: the menu is on the screen.
+sim --keys 'Down'
+[ "$last" = "status: waiting" ] || fail "waiting: last line '$last'"
+[ "$rc" = 1 ] || fail "waiting: tool status $rc"
+grep -q '^                    ╔════════════ sim ═══════════╗$' <<<"$out" || fail "waiting: the frame"
+sed -n 8p <<<"$out" | grep -q '║ Two  ' || fail "waiting: the entries"
+
+# --ansi: the same screen with its colours.
+sim --ansi --keys 'Down'
+sed -n 8p <<<"$out" | grep -q $'║ \e\\[0;[0-9]*;47mT\e\\[0;[0-9]*;47mwo\e\\[0;37;40m ' || fail "ansi: the highlighted entry"
+
+# --no-exec: the command is listed after the screen and does not run.
+sim --no-exec --keys 'Down Down Enter Esc'
+[ "$last" = "status: 0" ] || fail "no-exec: last line '$last'"
+grep -qx 'command: echo made > marker.txt; printf "line-a\\nline-b\\n" *' <<<"$out" || fail "no-exec: no command line"
+[ -e marker.txt ] && fail "no-exec: the command ran"
+[ "$(grep -c '^command: ' <<<"$out")" = 1 ] || fail "no-exec: not one command line"
+
+# Commands run for real: their output reaches the simulated screen.
+sim --keys 'Down Down Enter Esc'
+[ "$last" = "status: 0" ] || fail "exec: last line '$last'"
+[ -e marker.txt ] || fail "exec: the command did not run"
+grep -q '^line-b' <<<"$out" || fail "exec: the command's output is not on the screen"
+grep -q '^command: ' <<<"$out" && fail "exec: command lines listed"
+
+# Menurun's own arguments after --: a data file named by -f, a section.
+cp menurun.dat other.dat
+printf 'menu second\nitem "&Nine" return 9\n' >> other.dat
+sim --keys 'Enter' -- -f other second
+[ "$last" = "status: 9" ] || fail "arguments: last line '$last'"
+sim -- -f missing
+grep -q 'missing.dat: error: can not open menu file.' <<<"$out" || fail "driver error: not on the screen"
+[ "$last" = "status: 3" ] || fail "driver error: last line '$last'"
+
+# A run that never ends.
+printf 'menu main\nitem "&Loop" script loop\nscript loop\n:top\ngoto top\n' > loop.dat
+sim --timeout 0.5 -- -f loop.dat
+[ "$last" = "status: timeout" ] || fail "timeout: last line '$last'"
+[ "$rc" = 124 ] || fail "timeout: tool status $rc"
+
+# Bad usage.
+for args in "--keys Sideways" "--keys" "--bogus" "--timeout 0" "--timeout x"; do
+  # shellcheck disable=SC2086
+  sim $args
+  [ "$rc" = 2 ] || fail "usage '$args': tool status $rc"
+done
+grep -q 'unknown key name: Sideways' < <("$tool" sim --keys Sideways 2>&1) || fail "usage: the bad key name is not named"
+for command in sim scramble descramble check; do
+  "$tool" "$command" --help | grep -q "usage: menurun-tool $command" || fail "$command --help"
+done
+"$tool" nothing >/dev/null 2>&1
+[ $? = 2 ] || fail "unknown command: not status 2"
+
+# check: every diagnostic with its section; status 1 when there is any.
+cat > bad.dat <<'DATA'
+menu main
+item "&One" return 1 sparkle
+script helper
+this is no command
+script fine
+return 1
+DATA
+check_out=$("$tool" check bad.dat)
+check_rc=$?
+[ "$check_rc" = 1 ] || fail "check: status $check_rc"
+grep -qx "menu main: error: unknown 'item' word: sparkle" <<<"$check_out" || fail "check: menu main: $check_out"
+grep -qx "script helper: error: unknown script command: this is no command" <<<"$check_out" || fail "check: script helper: $check_out"
+[ "$(wc -l <<<"$check_out")" = 2 ] || fail "check: not two diagnostics: $check_out"
+"$tool" check menurun.dat >/dev/null || fail "check: a clean file gives status 1"
+"$tool" check nothing.dat >/dev/null && fail "check: a missing file gives status 0"
+
+# scramble and descramble: every line changes, the file reads the same, and comes back.
+"$tool" scramble menurun.dat > scrambled.dat
+"$tool" descramble scrambled.dat > restored.dat
+cmp -s menurun.dat restored.dat || fail "descramble(scramble) differs: $(diff menurun.dat restored.dat)"
+paste -d '\n' menurun.dat scrambled.dat | awk 'NR % 2 { plain = $0; next } $0 == plain { bad = 1 } END { exit bad }' ||
+  fail "scramble left a line plain"
+"$tool" scramble < menurun.dat | cmp -s - scrambled.dat || fail "scramble from standard input differs"
+sim --keys 'Down'
+plain_screen=$out
+sim --keys 'Down' -- -f scrambled.dat
+[ "$out" = "$plain_screen" ] || fail "the scrambled file runs differently"
+
+if [ "$failures" -gt 0 ]; then exit 1; fi
+echo "all passed"
