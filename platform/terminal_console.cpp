@@ -73,8 +73,9 @@ void write_text(int fd, const char* text) { write_fully(fd, text, std::strlen(te
 
 // Puts the terminal back from a signal handler or the way out: only fixed sequences and the
 // saved modes. With at_exit the main screen comes back; otherwise the alternate screen
-// stays, as while a command runs.
-void leave_terminal(bool at_exit) {
+// stays, as while a command runs. A handler sets the modes at once rather than wait for
+// the output to drain, which a stalled line would never do.
+void leave_terminal(bool at_exit, int when = TCSADRAIN) {
     int fd = signals_state.fd;
     if (fd < 0) return;
     write_text(fd, RESET_COLOURS);
@@ -83,7 +84,7 @@ void leave_terminal(bool at_exit) {
         write_text(fd, SHOW_CURSOR);
         write_text(fd, LEAVE_SCREEN);
     }
-    tcsetattr(fd, TCSADRAIN, &signals_state.saved);
+    tcsetattr(fd, when, &signals_state.saved);
 }
 
 void wake_up() {
@@ -96,7 +97,7 @@ void wake_up() {
 void on_fatal_signal(int sig) {
     if (signals_state.active) {
         signals_state.active = 0;
-        leave_terminal(true);
+        leave_terminal(true, TCSANOW);
     }
     // SA_RESETHAND has put back the default action: the signal takes its normal course.
     raise(sig);
@@ -108,7 +109,7 @@ void on_stop_signal(int) {
     int saved_errno = errno;
     bool leave = signals_state.active && !signals_state.in_command;
     if (leave) {
-        leave_terminal(false);
+        leave_terminal(false, TCSANOW);
         write_text(signals_state.fd, SHOW_CURSOR);
     }
     struct sigaction stop = {}, mine = {};
@@ -123,7 +124,7 @@ void on_stop_signal(int) {
     sigprocmask(SIG_SETMASK, &old, nullptr);
     sigaction(SIGTSTP, &mine, nullptr);
     if (leave && signals_state.active && !signals_state.in_command) {
-        tcsetattr(signals_state.fd, TCSADRAIN, &signals_state.raw);
+        tcsetattr(signals_state.fd, TCSANOW, &signals_state.raw);
         signals_state.continued = 1;
         wake_up();
     }
@@ -133,7 +134,7 @@ void on_stop_signal(int) {
 void on_continue_signal(int) {
     int saved_errno = errno;
     if (signals_state.active && !signals_state.in_command) {
-        tcsetattr(signals_state.fd, TCSADRAIN, &signals_state.raw);
+        tcsetattr(signals_state.fd, TCSANOW, &signals_state.raw);
         signals_state.continued = 1;
         wake_up();
     }
@@ -242,6 +243,13 @@ long now_ms() {
     return static_cast<long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
+// Empties the wake-up pipe; the flags the handlers set stay for service_signals.
+void drain_wake_pipe() {
+    char scrap[64];
+    while (signals_state.wake[0] >= 0 && read(signals_state.wake[0], scrap, sizeof scrap) > 0) {
+    }
+}
+
 }  // namespace
 
 TerminalConsole::TerminalConsole(const char* device) {
@@ -337,9 +345,7 @@ void TerminalConsole::flush() {
 }
 
 void TerminalConsole::service_signals() {
-    char scrap[64];
-    while (signals_state.wake[0] >= 0 && read(signals_state.wake[0], scrap, sizeof scrap) > 0) {
-    }
+    drain_wake_pipe();
     bool repaint = false;
     if (signals_state.continued) {
         signals_state.continued = 0;
@@ -360,6 +366,7 @@ bool TerminalConsole::read_input(int timeout_ms) {
     if (pending_count >= sizeof pending) return false;
     struct pollfd fds[2] = {{fd, POLLIN, 0}, {signals_state.wake[0], POLLIN, 0}};
     int ready = poll(fds, signals_state.wake[0] >= 0 ? 2 : 1, timeout_ms);
+    if (ready > 0 && fds[1].revents != 0) drain_wake_pipe();  // so that the next wait sleeps
     if (ready <= 0 || (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) return false;
     ssize_t n = read(fd, pending + pending_count, sizeof pending - pending_count);
     if (n > 0) {

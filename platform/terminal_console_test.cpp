@@ -112,6 +112,18 @@ protected:
     void SetUp() override { ASSERT_GE(pty.slave, 0) << "no pseudo-terminal"; }
 };
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
+constexpr bool sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+#else
+constexpr bool sanitized = false;
+#endif
+
 // Starts a console on the device, draws, and ends as `how` says: 0 exit(), else raise(how).
 void start_and_end(const char* device, int how) {
     static TerminalConsole con(device);
@@ -319,9 +331,13 @@ TEST_F(TerminalConsoleTest, NoTerminalEndsWithStatus1) {
 TEST_F(TerminalConsoleTest, EveryWayOutRestores) {
     struct termios before = pty.modes();
     struct Row { int how; const char* name; };
-    const Row rows[] = {{0, "exit"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"},
-                        {SIGQUIT, "SIGQUIT"}, {SIGABRT, "SIGABRT"}};
+    const Row rows[] = {
+        {0, "exit"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}, {SIGQUIT, "SIGQUIT"},
+        {SIGABRT, "SIGABRT"}, {SIGSEGV, "SIGSEGV"}, {SIGBUS, "SIGBUS"}, {SIGFPE, "SIGFPE"}, {SIGILL, "SIGILL"},
+    };
     for (const Row& r : rows) {
+        // The sanitizers catch the fault signals themselves; the console leaves those to them.
+        if (sanitized && (r.how == SIGSEGV || r.how == SIGBUS || r.how == SIGFPE || r.how == SIGILL)) continue;
         SCOPED_TRACE(r.name);
         if (r.how == 0) {
             EXPECT_EXIT(start_and_end(pty.path.c_str(), 0), testing::ExitedWithCode(0), "");
