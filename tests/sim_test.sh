@@ -30,7 +30,7 @@ DATA
 
 # A run that ends: its status on the last line, the tool's own status 0; the default data
 # file is menurun.dat.
-sim --keys 'Down Enter'
+sim --keys 'Down' --keys 'Enter'
 [ "$last" = "status: 2" ] || fail "ended run: last line '$last'"
 [ "$rc" = 0 ] || fail "ended run: tool status $rc"
 [ "$(wc -l <<<"$out")" = 26 ] || fail "ended run: not 25 screen lines and the status"

@@ -57,7 +57,8 @@ const char SIM_HELP[] =
     "  --keys KEYS   blank-separated key names: Up Down Left Right Home End PgUp PgDn Ins Del\n"
     "                F1..F12 Tab BTab Enter C-Enter Esc Bksp Space, C-a..C-z, A-a..A-z\n"
     "                (Alt-letters), a single character, or a double-quoted text typed\n"
-    "                character by character (\\\" and \\\\ stand for \" and \\)\n"
+    "                character by character (\\\" and \\\\ stand for \" and \\); several\n"
+    "                --keys are typed one after the other\n"
     "  --ansi        show the colours of the screen as SGR sequences\n"
     "  --no-exec     run no command: list each command line as \"command: TEXT\" after the\n"
     "                screen\n"
@@ -148,7 +149,8 @@ void on_timeout(int) {
 }
 
 int run_sim(int argc, char** argv) {
-    const char* keys = "";
+    static MemoryConsole con;
+    sim_console = &con;
     bool no_exec = false;
     double timeout = 10;
     int i = 0;
@@ -170,7 +172,10 @@ int run_sim(int argc, char** argv) {
             if (i + 1 >= argc) return usage_error("sim", "missing value after", arg);
             const char* value = argv[++i];
             if (arg[2] == 'k') {
-                keys = value;
+                // Several lists are typed one after the other.
+                char error[200];
+                if (!parse_key_names(value, [](uint16_t key) { sim_console->push_key(key); }, error, sizeof error))
+                    return usage_error("sim", error, nullptr);
             } else {
                 char* end = nullptr;
                 timeout = std::strtod(value, &end);
@@ -184,13 +189,8 @@ int run_sim(int argc, char** argv) {
         }
     }
 
-    static MemoryConsole con;
-    sim_console = &con;
     con.streams_to_screen = true;
     con.exec_commands = !no_exec;
-    char error[200];
-    if (!parse_key_names(keys, [](uint16_t key) { sim_console->push_key(key); }, error, sizeof error))
-        return usage_error("sim", error, nullptr);
     con.on_no_keys = [](MemoryConsole&) -> uint16_t { finish_sim("status: waiting\n", EXIT_WAITING); };
     console_install(&con);
     run.nested_run = run_main;
