@@ -207,7 +207,7 @@ bool same_terminal(int stream_fd, int fd) {
     if (fstat(stream_fd, &a) == 0 && fstat(fd, &b) == 0 && S_ISCHR(a.st_mode) && S_ISCHR(b.st_mode) &&
         a.st_rdev == b.st_rdev)
         return true;
-    // /dev/tty is a device of its own: compare the sessions the two terminals belong to.
+    // /dev/tty is a device of its own: compare whose controlling terminal each one is.
     pid_t session = tcgetsid(stream_fd);
     return session != -1 && session == tcgetsid(fd);
 }

@@ -92,7 +92,7 @@ done
 cat > bad.dat <<'DATA'
 menu main
 item "&One" return 1 sparkle
-script helper
+script lister
 this is no command
 script fine
 return 1
@@ -101,7 +101,7 @@ check_out=$("$tool" check bad.dat)
 check_rc=$?
 [ "$check_rc" = 1 ] || fail "check: status $check_rc"
 grep -qx "menu main: error: unknown 'item' word: sparkle" <<<"$check_out" || fail "check: menu main: $check_out"
-grep -qx "script helper: error: unknown script command: this is no command" <<<"$check_out" || fail "check: script helper: $check_out"
+grep -qx "script lister: error: unknown script command: this is no command" <<<"$check_out" || fail "check: script lister: $check_out"
 [ "$(wc -l <<<"$check_out")" = 2 ] || fail "check: not two diagnostics: $check_out"
 "$tool" check menurun.dat >/dev/null || fail "check: a clean file gives status 1"
 "$tool" check nothing.dat >/dev/null && fail "check: a missing file gives status 0"

@@ -34,6 +34,7 @@ namespace {
 constexpr int EXIT_WAITING = 1;
 constexpr int EXIT_TIMEOUT = 124;
 constexpr int EXIT_USAGE = 2;
+constexpr int SIM_ARGUMENTS = 256;  // menurun's arguments that sim hands on, at most
 
 const char USAGE[] =
     "usage: menurun-tool COMMAND [ARGS]\n"
@@ -189,6 +190,7 @@ int run_sim(int argc, char** argv) {
         }
     }
 
+    if (argc - i >= SIM_ARGUMENTS) return usage_error("sim", "too many arguments for menurun", nullptr);
     con.streams_to_screen = true;
     con.exec_commands = !no_exec;
     con.on_no_keys = [](MemoryConsole&) -> uint16_t { finish_sim("status: waiting\n", EXIT_WAITING); };
@@ -207,13 +209,12 @@ int run_sim(int argc, char** argv) {
 
     // The program path is "menurun", so the default data file is menurun.dat.
     static char program[] = "menurun";
+    static char* vector[SIM_ARGUMENTS + 1];
     int count = argc - i + 1;
-    if (count > INT16_MAX) count = INT16_MAX;
-    auto vector = std::make_unique<char*[]>(static_cast<std::size_t>(count) + 1);
     vector[0] = program;
     for (int k = 1; k < count; ++k) vector[k] = argv[i + k - 1];
     vector[count] = nullptr;
-    int result = run_main(static_cast<int16_t>(count), vector.get());
+    int result = run_main(static_cast<int16_t>(count), vector);
 
     struct itimerval off = {};
     setitimer(ITIMER_REAL, &off, nullptr);
