@@ -29,14 +29,22 @@ void read_all(int fd, char* buffer, std::size_t size) {
     buffer[used] = '\0';
 }
 
+// A pipe whose two ends are closed in the command (a copy made with dup2 stays open).
+int cloexec_pipe(int ends[2]) {
+    if (pipe(ends) != 0) return -1;
+    fcntl(ends[0], F_SETFD, FD_CLOEXEC);
+    fcntl(ends[1], F_SETFD, FD_CLOEXEC);
+    return 0;
+}
+
 }  // namespace
 
 int run_shell(const char* command, CommandMode mode,
               const std::function<void(const char*, std::size_t)>& on_output) {
     int cwd_pipe[2] = {-1, -1};
     int out_pipe[2] = {-1, -1};
-    if (mode == COMMAND_LINE && pipe2(cwd_pipe, O_CLOEXEC) != 0) return -1;
-    if (on_output && pipe2(out_pipe, O_CLOEXEC) != 0) {
+    if (mode == COMMAND_LINE && cloexec_pipe(cwd_pipe) != 0) return -1;
+    if (on_output && cloexec_pipe(out_pipe) != 0) {
         if (cwd_pipe[0] >= 0) {
             close(cwd_pipe[0]);
             close(cwd_pipe[1]);
@@ -71,7 +79,10 @@ int run_shell(const char* command, CommandMode mode,
             dup2(out_pipe[1], 2);
         }
         if (mode == COMMAND_LINE) {
-            dup2(cwd_pipe[1], 3);  // dup2 clears close-on-exec on the copy
+            // dup2 clears close-on-exec on the copy; a pipe end that is 3 already is kept
+            // open by hand.
+            if (cwd_pipe[1] == 3) fcntl(3, F_SETFD, 0);
+            else dup2(cwd_pipe[1], 3);
             execl("/bin/sh", "sh", "-c", DIRECTORY_REPORT, "sh", command ? command : "",
                   static_cast<char*>(nullptr));
         } else {
