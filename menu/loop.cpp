@@ -136,7 +136,7 @@ void open_hotkey_menu(const char* name) {
     if (!run.nested_run) return;
     char mode_word[] = "menu";
     char section[HOTKEY_MENU_SIZE] = {};
-    std::strncpy(section, name, sizeof section - 1);
+    std::memcpy(section, name, strnlen(name, sizeof section - 1));
     char* argv[] = {mode_word, section, nullptr};
     run.nested_run(2, argv);
 }
