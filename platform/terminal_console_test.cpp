@@ -192,8 +192,9 @@ TEST_F(TerminalConsoleTest, KeysFromTheTerminal) {
     }
     // The key test leaves the key waiting.
     pty.type("z");
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(con.key_test(), 0x2C7A);
+    uint16_t waiting = 0;
+    for (int i = 0; i < 100 && waiting == 0; ++i) waiting = con.key_test();
+    EXPECT_EQ(waiting, 0x2C7A);
     EXPECT_EQ(con.key_test(), 0x2C7A);
     EXPECT_EQ(con.key_read(), 0x2C7A);
     EXPECT_EQ(con.key_test(), 0);
