@@ -16,7 +16,7 @@ struct Bench {
     OutputStyle style;
     int changed = 0;  // cells written with a new value since the last drawing
 
-    explicit Bench(ColorMode mode) : style{mode, true} {
+    explicit Bench(ColorMode mode) : style{mode, true, false} {
         video_reset(&video);
         view_reset(&view, VIDEO_ROWS, VIDEO_COLUMNS);
     }

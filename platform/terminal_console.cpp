@@ -32,13 +32,14 @@ struct TerminalSignals {
     volatile sig_atomic_t resized;
     volatile sig_atomic_t continued;
     volatile sig_atomic_t shape_sent;  // a cursor shape was set: the way out resets it
+    const char* shape_reset;           // the sequence that does it
     int fd;
     int wake[2];  // the handlers write a byte here to cut a wait for keys short
     struct termios saved;
     struct termios raw;
 };
 
-TerminalSignals signals_state = {0, 0, 0, 0, 0, -1, {-1, -1}, {}, {}};
+TerminalSignals signals_state = {0, 0, 0, 0, 0, "", -1, {-1, -1}, {}, {}};
 TerminalConsole* active_console = nullptr;
 bool exit_hook_installed = false;
 
@@ -52,7 +53,6 @@ bool handlers_installed = false;
 // The way back to the main screen: colours, cursor shape and visibility, main screen.
 const char ENTER_SCREEN[] = "\x1b[?1049h\x1b[0m\x1b[H\x1b[2J";
 const char RESET_COLOURS[] = "\x1b[0m";
-const char RESET_SHAPE[] = "\x1b[0 q";
 const char SHOW_CURSOR[] = "\x1b[?25h";
 const char LEAVE_SCREEN[] = "\x1b[?1049l";
 
@@ -83,7 +83,7 @@ void leave_terminal(bool at_exit, int when = TCSADRAIN) {
     if (fd < 0) return;
     write_text(fd, RESET_COLOURS);
     if (at_exit) {
-        if (signals_state.shape_sent) write_text(fd, RESET_SHAPE);
+        if (signals_state.shape_sent) write_text(fd, signals_state.shape_reset);
         write_text(fd, SHOW_CURSOR);
         write_text(fd, LEAVE_SCREEN);
     }
@@ -281,6 +281,7 @@ void TerminalConsole::start() {
     fd = tty;
     raw_modes = raw_from(saved_modes);
     style = output_style_for(std::getenv("COLORTERM"), std::getenv("NO_COLOR"), utf8_locale());
+    style.linux_console = term_is_linux_console(term);
     escape_delay = escape_delay_ms(std::getenv("ESCDELAY"));
     stream_is_terminal[STREAM_OUT] = same_terminal(STDOUT_FILENO, fd);
     stream_is_terminal[STREAM_ERR] = same_terminal(STDERR_FILENO, fd);
@@ -294,6 +295,7 @@ void TerminalConsole::start() {
     signals_state.saved = saved_modes;
     signals_state.raw = raw_modes;
     signals_state.shape_sent = 0;
+    signals_state.shape_reset = cursor_shape_reset(style.linux_console);
     signals_state.resized = 0;
     signals_state.continued = 0;
     signals_state.in_command = 0;

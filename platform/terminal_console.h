@@ -71,7 +71,7 @@ private:
     bool stream_is_terminal[3] = {false, false, false};
     struct termios saved_modes = {};
     struct termios raw_modes = {};
-    OutputStyle style = {COLOR_ANSI, false};
+    OutputStyle style = {COLOR_ANSI, false, false};
     int escape_delay = 25;
 
     VideoMemory video;

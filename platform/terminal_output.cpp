@@ -172,7 +172,7 @@ void place_cursor(TerminalView* view, const VideoMemory* video, const OutputStyl
     if (inside) move_to(view, video, video->row, video->col, style, out);
     if (!visible) return;
     if (view->shape != shape) {
-        out->append(shape == CURSOR_BLOCK ? "\x1b[1 q" : "\x1b[3 q");
+        out->append(cursor_shape_sequence(shape, style->linux_console));
         view->shape = static_cast<int16_t>(shape);
     }
     if (view->visible != 1) {
@@ -184,7 +184,7 @@ void place_cursor(TerminalView* view, const VideoMemory* video, const OutputStyl
 }  // namespace
 
 OutputStyle output_style_for(const char* colorterm, const char* no_color, bool utf8_locale) {
-    OutputStyle style = {COLOR_ANSI, utf8_locale};
+    OutputStyle style = {COLOR_ANSI, utf8_locale, false};
     if (colorterm && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0))
         style.color = COLOR_TRUE;
     if (no_color && *no_color) style.color = COLOR_NONE;
@@ -257,6 +257,17 @@ CursorShape cursor_shape(uint16_t look) {
     if (start <= 3 && end >= 7) return CURSOR_BLOCK;
     return CURSOR_UNDERLINE;
 }
+
+bool term_is_linux_console(const char* term) {
+    return term && (std::strcmp(term, "linux") == 0 || std::strncmp(term, "linux-", 6) == 0);
+}
+
+const char* cursor_shape_sequence(CursorShape shape, bool linux_console) {
+    if (linux_console) return shape == CURSOR_BLOCK ? "\x1b[?6c" : "\x1b[?2c";
+    return shape == CURSOR_BLOCK ? "\x1b[1 q" : "\x1b[3 q";
+}
+
+const char* cursor_shape_reset(bool linux_console) { return linux_console ? "\x1b[?0c" : "\x1b[0 q"; }
 
 void view_reset(TerminalView* view, int16_t rows, int16_t cols) {
     view_forget(view);

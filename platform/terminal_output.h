@@ -15,7 +15,8 @@ enum ColorMode {
 
 struct OutputStyle {
     ColorMode color;
-    bool utf8;  // glyphs as UTF-8; otherwise the ASCII stand-ins
+    bool utf8;           // glyphs as UTF-8; otherwise the ASCII stand-ins
+    bool linux_console;  // cursor shapes in the Linux console's form, which has no DECSCUSR
 };
 
 // The style for the environment's COLORTERM and NO_COLOR values (nullptr when unset) and
@@ -45,6 +46,13 @@ bool blank_looks_same(int shown, uint8_t attr, ColorMode mode);
 // 0-3 and an end line of 7 or more, an underline otherwise.
 enum CursorShape { CURSOR_HIDDEN = 0, CURSOR_UNDERLINE = 1, CURSOR_BLOCK = 2 };
 CursorShape cursor_shape(uint16_t look);
+
+// Whether TERM names the Linux console ("linux" or one of its "linux-..." variants).
+bool term_is_linux_console(const char* term);
+// The sequence that gives the cursor a shape (underline or block): DECSCUSR with blinking
+// shapes, or the Linux console's own; and the one that puts back the terminal's own shape.
+const char* cursor_shape_sequence(CursorShape shape, bool linux_console);
+const char* cursor_shape_reset(bool linux_console);
 
 constexpr int SCREEN_CELLS = VIDEO_ROWS * VIDEO_COLUMNS;
 

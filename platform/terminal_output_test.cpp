@@ -124,7 +124,7 @@ struct EmulatedTerminal {
 struct Screen {
     VideoMemory video;
     TerminalView view;
-    OutputStyle style = {COLOR_ANSI, true};
+    OutputStyle style = {COLOR_ANSI, true, false};
     Screen(int16_t rows = VIDEO_ROWS, int16_t cols = VIDEO_COLUMNS) {
         video_reset(&video);
         view_reset(&view, rows, cols);
@@ -349,6 +349,22 @@ TEST(RenderView, SmallTerminalShowsTheTopLeftPart) {
     s.write(9, 39, 0x0743);
     s.video.row = 9, s.video.col = 39;
     EXPECT_EQ(s.render(), "\x1b[10;40HC\x1b[10;40H");
+}
+
+// The Linux console has no DECSCUSR: it would show the sequence's final letter.
+TEST(RenderView, LinuxConsoleGetsItsOwnCursorShapes) {
+    Screen s;
+    s.style.linux_console = true;
+    std::string out = s.render();
+    EXPECT_NE(out.find("\x1b[?2c"), std::string::npos);
+    EXPECT_EQ(out.find(" q"), std::string::npos);
+    s.video.look = 0x0007;
+    EXPECT_EQ(s.render(), "\x1b[?6c");
+    EXPECT_TRUE(term_is_linux_console("linux"));
+    EXPECT_TRUE(term_is_linux_console("linux-16color"));
+    EXPECT_FALSE(term_is_linux_console("xterm"));
+    EXPECT_FALSE(term_is_linux_console("linuxish"));
+    EXPECT_FALSE(term_is_linux_console(nullptr));
 }
 
 TEST(RenderView, CursorFollowsTheVideoCursorAndItsLook) {
