@@ -62,7 +62,10 @@ void derive_data_file_path(const char* program) {
     const char* dot = std::strrchr(base, '.');
     if (dot && dot != base) length = static_cast<std::size_t>(dot - base);
     if (length + 4 >= sizeof run.data_file_path) {
-        set_data_file_path(base, sizeof run.data_file_path);  // refused
+        // Refused: the buffer keeps what fits of the base name, for the report only.
+        std::size_t whole = std::strlen(base);
+        set_data_file_path(base, whole < sizeof run.data_file_path ? whole : sizeof run.data_file_path - 1);
+        path_refused = true;
         return;
     }
     set_data_file_path(base, length);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -102,6 +103,23 @@ TEST_F(Driver, PathThatDoesNotFitIsRefusedNotCut) {
     write((too_long + ".da").c_str(), "menu main\nitem One return 1\n");  // what a cut would open
     EXPECT_EQ(start({"menurun", "-f", too_long.c_str()}), 3);
     EXPECT_EQ(start({std::string(300, 'p').c_str()}), 3);
+}
+
+// A program name just too long for ".dat" is refused without reading past its terminator.
+TEST_F(Driver, LongProgramNameIsReadOnlyToItsEnd) {
+    for (std::size_t length : {256u, 257u, 258u}) {
+        SCOPED_TRACE(length);
+        run = RunState{};
+        std::vector<char> program(length, 'p');
+        program.push_back('\0');
+        program.push_back('Q');  // what lies beyond the name must not be copied
+        program.push_back('Q');
+        program.push_back('\0');
+        char* argv[] = {program.data(), nullptr};
+        EXPECT_EQ(run_main(1, argv), 3);
+        EXPECT_EQ(std::string(run.data_file_path), std::string(length, 'p'));
+        EXPECT_EQ(std::count(std::begin(run.data_file_path), std::end(run.data_file_path), 'Q'), 0);
+    }
 }
 
 TEST_F(Driver, RunsFirstOrNamedMenuAndReturnsItsResult) {
