@@ -102,15 +102,18 @@ void move_toward(Menu* menu, Current* current, Direction direction) {
         step_in_list(menu, current, direction == DIR_DOWN || direction == DIR_RIGHT);
 }
 
-// PgUp: the top row's leftmost selectable entry; PgDn: the bottom row's rightmost.
+// PgUp: the top row's leftmost selectable entry; PgDn: the bottom row's rightmost. The
+// search starts from the first selectable entry, not the current one, so that entries on
+// one place go to the first of them in list order.
 void move_to_corner(Menu* menu, Current* current, bool top_left) {
     draw_item(menu, current->index, 0);
-    const MenuItem* best = current->item;
+    const MenuItem* best = nullptr;
     MenuItem* item = menu->first_item;
     for (int16_t i = 0; i < menu->item_count; ++i, item = item->next) {
         if (!selectable(item)) continue;
-        bool better = top_left ? item->row < best->row || (item->row == best->row && item->col < best->col)
-                               : item->row > best->row || (item->row == best->row && item->col > best->col);
+        bool better = !best ||
+                      (top_left ? item->row < best->row || (item->row == best->row && item->col < best->col)
+                                : item->row > best->row || (item->row == best->row && item->col > best->col));
         if (better) {
             best = item;
             *current = {i, item};

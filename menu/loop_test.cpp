@@ -62,6 +62,8 @@ TEST(RunMenu, Navigation) {
     const Places scattered = {{9, 40}, {2, 30}, {2, 5}, {9, 60}, {5, 5}};
     // Column difference 182 squared wraps to a negative 16-bit distance and wins.
     const Places wrapping = {{0, 0}, {1, 1}, {1, 182}};
+    // Entries without a place of their own in a menu without a frame share one.
+    const Places shared = {{5, 10}, {5, 10}, {5, 10}};
     struct Row {
         const char* what;
         const Places& places;
@@ -86,6 +88,8 @@ TEST(RunMenu, Navigation) {
         {"pgdn: bottom row, rightmost", scattered, {KEY_PGDN}, 4},
         {"pgup: top row, leftmost", scattered, {KEY_PGDN, KEY_PGUP}, 3},
         {"sixteen-bit squared distance", wrapping, {KEY_DOWN}, 3},
+        {"pgup tie on one place goes to the first in list order", shared, {KEY_DOWN, KEY_PGUP}, 1},
+        {"pgdn tie on one place goes to the first in list order", shared, {KEY_UP, KEY_PGDN}, 1},
         {"other extended keys do nothing", column, {KEY_HOME, KEY_END, KEY_F10, KEY_F1, KEY_INSERT}, 1},
         {"other characters do nothing", column, {key_of('x'), key_of(' '), key_of('1')}, 1},
     };
