@@ -204,15 +204,10 @@ char* read_return_word(MenuItem* item, char* p) {
         read_digits16(p, &item->retval.int_value);
         return skip_word(p);
     }
+    // Without memory for the name the string stays null; the entry still returns, and
+    // choosing it gives -1, as for a name that names no variable.
     item->retval.kind = VALUE_STR;
-    p = read_string_value(p, &item->retval);
-    if (!item->retval.string_value) {
-        // The name was lost for want of memory: the entry returns nothing rather than
-        // naming a variable it does not hold.
-        item->retval.kind = 0;
-        item->flags &= static_cast<uint8_t>(~ITEM_RETURN);
-    }
-    return p;
+    return read_string_value(p, &item->retval);
 }
 
 const char* const item_actions[] = {"execute", "menu", "script", ""};

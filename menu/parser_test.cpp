@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "menu/actions.h"
 #include "menu/test_support.h"
 #include "platform/memory.h"
 #include "platform/test_console.h"
@@ -511,13 +512,30 @@ TEST(ParseMenu, NoMemoryForWhatAnEntryHolds) {
         MenuItem* first = m->first_item;
         EXPECT_EQ(m->hotkeys, nullptr);
         if (r.fail_nth == 4) {
-            // What was had before the failure stays; a lost return name leaves no return.
+            // What was had before the failure stays.
             EXPECT_NE(first->text, nullptr);
             EXPECT_EQ(first->param.string_value, nullptr);
-            EXPECT_EQ(first->retval.kind, 0);
-            EXPECT_EQ(first->flags & ITEM_RETURN, 0);
+            EXPECT_EQ(first->retval.string_value, nullptr);
         } else {
             EXPECT_EQ(first->text, nullptr);
         }
     }
+}
+
+// A return word whose variable name finds no memory still makes the entry one that returns:
+// it stays selectable, and choosing it gives -1, as a name that names no variable does.
+TEST(ParseMenu, NoMemoryForAReturnNameKeepsTheReturn) {
+    InstalledConsole ic;
+    MessageSink sink;
+    MenuHolder m;
+    // The requests: the line buffer, the entry, its label, then the name.
+    mem_fail_nth(4);
+    ASSERT_EQ(parse_text("menu m\nitem Quit return result\nitem Other return 2\n", m.get()), 0);
+    mem_reset_hooks();
+    EXPECT_EQ(sink.messages(), (Messages{"warning: no memory for string: result "}));
+    MenuItem* quit = m->first_item;
+    EXPECT_EQ(quit->flags, ITEM_RETURN);
+    EXPECT_EQ(quit->retval.kind, VALUE_STR);
+    EXPECT_EQ(quit->retval.string_value, nullptr);
+    EXPECT_EQ(activate_item(m.get(), quit), -1);
 }
