@@ -10,6 +10,7 @@ using NestedRun = int16_t (*)(int16_t argc, char** argv);
 
 struct RunState {
     char data_file_path[PATH_BUFFER_SIZE];
+    int16_t path_refused;   // the data file's path did not fit: it is never opened cut
     int16_t nesting_depth;  // runs whose menu loop or script run loop is in progress
     int16_t debug_dump;     // -d: dump every menu after drawing it
     NestedRun nested_run;

@@ -34,22 +34,13 @@ constexpr int16_t DRIVER_UNKNOWN_ERROR = 4;
 constexpr int16_t DRIVER_BANNER = 5;
 const char* const DEFAULT_DATA_FILE = "menu.dat";
 
-// Set when the data file's path did not fit its buffer: such a path is never cut into
-// another file's name, the open simply fails.
-bool path_refused = false;
-
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-using DataFile = std::unique_ptr<FILE, FileCloser>;
-
 // Copies text into the path buffer; false (and the path refused) when it does not fit.
 bool set_data_file_path(const char* text, std::size_t length) {
-    path_refused = length >= sizeof run.data_file_path;
-    if (path_refused) length = sizeof run.data_file_path - 1;
+    run.path_refused = length >= sizeof run.data_file_path;
+    if (run.path_refused) length = sizeof run.data_file_path - 1;
     std::memcpy(run.data_file_path, text, length);
     run.data_file_path[length] = '\0';
-    return !path_refused;
+    return !run.path_refused;
 }
 
 // The default data file of a program path: its base name (after the last '/', '\\' or ':')
@@ -65,7 +56,7 @@ void derive_data_file_path(const char* program) {
         // Refused: the buffer keeps what fits of the base name, for the report only.
         std::size_t whole = std::strlen(base);
         set_data_file_path(base, whole < sizeof run.data_file_path ? whole : sizeof run.data_file_path - 1);
-        path_refused = true;
+        run.path_refused = true;
         return;
     }
     set_data_file_path(base, length);
@@ -82,7 +73,7 @@ void set_option_data_file(const char* name) {
         std::memcpy(probe, name, length);
         add_default_extension(probe, ".dat");
         if (std::strlen(probe) >= sizeof run.data_file_path) {
-            path_refused = true;
+            run.path_refused = true;
             return;
         }
         std::strcpy(run.data_file_path, probe);
@@ -190,7 +181,7 @@ int16_t parse_options(int16_t argc, char** argv, char** section_arg) {
             return 2;
         }
     }
-    if (run.data_file_path[0] == '\0' && !path_refused)
+    if (run.data_file_path[0] == '\0' && !run.path_refused)
         set_data_file_path(DEFAULT_DATA_FILE, std::strlen(DEFAULT_DATA_FILE));
     return 0;
 }
@@ -208,7 +199,7 @@ int16_t run_main(int16_t argc, char** argv) {
     int16_t code = parse_options(argc, argv, &section_arg);
     if (code != 0) return report_driver_error(code);
 
-    FILE* file = path_refused ? nullptr : sys_open_read(run.data_file_path);
+    FILE* file = run.path_refused ? nullptr : sys_open_read(run.data_file_path);
     if (!file) {
         if (run.nesting_depth != 0) {
             show_messagef("%s: %s", run.data_file_path, driver_messages[3]);
