@@ -36,11 +36,11 @@ void scr_write_string(int16_t row, int16_t col, const char* text, uint16_t attr)
     }
 }
 
-// One positioning and one write of count cells; a count of 0 or less does nothing at all.
+// One positioning and one write of count cells; a count of 0 or less positions the cursor
+// and writes nothing.
 void scr_write_run(uint16_t cell, int16_t row, int16_t col, int16_t count) {
-    if (count <= 0) return;
     con_move_cursor(0, low_byte(row), low_byte(col));
-    con_write_cells(low_byte(row), low_byte(col), cell, count);
+    if (count > 0) con_write_cells(low_byte(row), low_byte(col), cell, count);
 }
 
 uint16_t scr_read_cell(int16_t row, int16_t col) {

@@ -44,12 +44,14 @@ TEST(VideoWriteRun, WritesCountCellsFromOnePositioning) {
     EXPECT_EQ(con.text(2, 9, 1, 6), " AAAA ");
     EXPECT_EQ(con.attrs(2, 10, 1, 4), "1F1F1F1F");
     expect_cursor(con, 2, 10);
+    // A count of 0 or less writes nothing, but the positioning still takes place.
     const int16_t empty_counts[] = {0, -1, -32768};
     for (int16_t count : empty_counts) {
         SCOPED_TRACE(count);
+        scr_move_cursor(2, 10);
         scr_write_run(0x1F42, 7, 7, count);
         EXPECT_EQ(con.row_text(7), std::string(80, ' '));
-        expect_cursor(con, 2, 10);
+        expect_cursor(con, 7, 7);
     }
 }
 
