@@ -187,23 +187,11 @@ int16_t run_menu(Menu* menu) {
         return result;
     }
 
-    // The key an onkey entry was activated with. When it is still the first waiting key at
-    // the next test, the entry's action did not read it: it is taken out then, or it would
-    // activate the entry again without end.
-    uint16_t onkey_key = 0;
     bool draw = true;
     for (;;) {
         if (draw) draw_item(menu, current.index, -1);
         draw = true;
         uint16_t key = con_key_test();
-        if (onkey_key != 0) {
-            bool unread = key == onkey_key;
-            onkey_key = 0;
-            if (unread) {
-                con_key_read();
-                continue;
-            }
-        }
         if (key == 0) continue;
 
         if (const char* name = bound_menu(menu, current.item, key)) {
@@ -254,9 +242,14 @@ int16_t run_menu(Menu* menu) {
             break;
         default:
             if (current.item->flags & ITEM_ONKEY) {
-                // The key stays waiting: the entry's action reads it as its first key.
-                activate = true;
-                onkey_key = key;
+                // The key stays waiting: the entry's action reads it as its first key. When
+                // the menu goes on after an action that took no key at all, the key is
+                // taken out, or it would activate the entry again without end.
+                uint32_t taken = con_keys_taken;
+                int16_t result = activate_item(menu, current.item);
+                if (result != 0) return result;
+                if (con_keys_taken == taken) con_key_read();
+                scr_set_cursor(&hidden);
             } else {
                 con_key_read();
             }

@@ -261,6 +261,21 @@ TEST(RunMenu, OnkeyKeyLeftUnreadActivatesOnce) {
     EXPECT_EQ(kc.con().keys_left(), 0u);
 }
 
+// An action that reads its key leaves the next one alone, even when it is the same key.
+TEST(RunMenu, OnkeyKeyTypedAgainActivatesAgain) {
+    KeyConsole kc({key_of('k'), key_of('k'), KEY_ESC});
+    NestedRecorder recorder;
+    std::vector<uint16_t> first_keys;
+    nested_action() = [&](char**) -> int16_t {
+        first_keys.push_back(con_key_read());
+        return 0;
+    };
+    OpenMenu menu("item Keys onkey menu other\nitem Plain return 3\n");
+    ASSERT_TRUE(menu.opened);
+    EXPECT_EQ(run_menu(menu.get()), 0);
+    EXPECT_EQ(first_keys, (std::vector<uint16_t>{key_of('k'), key_of('k')}));
+}
+
 TEST(RunMenu, OnkeyResultEndsTheMenuWithTheKeyStillWaiting) {
     KeyConsole kc({key_of('y')});
     OpenMenu menu("item Yes onkey return 7\nitem No return 3\n");

@@ -92,4 +92,10 @@ inline void con_write_cells(uint8_t row, uint8_t col, uint16_t cell, int count) 
 }
 inline void con_select_page(uint8_t page) { console()->select_page(page); }
 inline uint16_t con_key_test() { return console()->key_test(); }
-inline uint16_t con_key_read() { return console()->key_read(); }
+// Counts the keys taken through con_key_read, so that a caller can tell whether anything
+// it called has taken a key.
+extern uint32_t con_keys_taken;
+inline uint16_t con_key_read() {
+    ++con_keys_taken;
+    return console()->key_read();
+}

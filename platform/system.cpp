@@ -12,6 +12,8 @@ namespace {
 Console* installed_console = nullptr;
 }
 
+uint32_t con_keys_taken = 0;
+
 Console* console() { return installed_console; }
 void console_install(Console* c) { installed_console = c; }
 
