@@ -15,11 +15,9 @@
 
 using menu_test::item_at;
 using menu_test::MenuHolder;
-using menu_test::MessageSink;
 using menu_test::NestedRecorder;
 using menu_test::OpenMenu;
 using menu_test::parse_text;
-using menu_test::TempDir;
 using menu_test::nested_action;
 using Messages = std::vector<std::string>;
 

@@ -11,7 +11,6 @@
 #include "screen/window.h"
 #include "vars/variables.h"
 
-using menu_test::MessageSink;
 using menu_test::nested_action;
 using menu_test::NestedRecorder;
 using menu_test::OpenMenu;

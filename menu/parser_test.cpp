@@ -13,7 +13,6 @@
 
 using menu_test::item_at;
 using menu_test::MenuHolder;
-using menu_test::MessageSink;
 using menu_test::parse_text;
 using menu_test::text_of;
 using Messages = std::vector<std::string>;

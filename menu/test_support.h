@@ -13,46 +13,12 @@
 #include "datafile/run_state.h"
 #include "menu/menu.h"
 #include "menu/parser.h"
+#include "platform/test_console.h"
 #include "screen/message.h"
+#include "screen/test_messages.h"
 #include "screen/window.h"
 
 namespace menu_test {
-
-inline std::vector<std::string>& collected_messages() {
-    static std::vector<std::string> messages;
-    return messages;
-}
-
-inline void collect_message(const char* text) { collected_messages().emplace_back(text); }
-
-// Hands every message to the list while it lives, instead of a window.
-struct MessageSink {
-    MessageSink() {
-        collected_messages().clear();
-        message_sink = collect_message;
-    }
-    ~MessageSink() { message_sink = nullptr; }
-    const std::vector<std::string>& messages() const { return collected_messages(); }
-};
-
-// A fresh temporary directory, removed with what it holds.
-struct TempDir {
-    std::string path;
-    TempDir() {
-        char pattern[] = "/tmp/menurun-menu-XXXXXX";
-        char* made = mkdtemp(pattern);
-        path = made ? made : "/tmp";
-    }
-    ~TempDir() {
-        std::string command = "rm -rf '" + path + "'";
-        if (path != "/tmp" && std::system(command.c_str()) != 0) std::perror("rm");
-    }
-    std::string write(const char* name, const std::string& text) const {
-        std::string file = path + "/" + name;
-        std::ofstream(file, std::ios::binary) << text;
-        return file;
-    }
-};
 
 // Writes text as a data file and parses the named menu section (the first when name is
 // nullptr) into menu.

@@ -1,6 +1,11 @@
-// For tests: installs a fresh MemoryConsole for the lifetime of the object and clears the
-// allocation hooks on both ends.
+// For tests: a fresh MemoryConsole installed for the lifetime of an object (the allocation
+// hooks cleared on both ends), and a temporary directory for data files.
 #pragma once
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "platform/memory.h"
 #include "platform/memory_console.h"
 
@@ -17,4 +22,26 @@ struct InstalledConsole {
     }
     InstalledConsole(const InstalledConsole&) = delete;
     InstalledConsole& operator=(const InstalledConsole&) = delete;
+};
+
+// A fresh temporary directory, removed with what it holds.
+struct TempDir {
+    std::string path;
+    TempDir() {
+        char pattern[] = "/tmp/menurun-test-XXXXXX";
+        char* made = mkdtemp(pattern);
+        path = made ? made : "";
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    // Writes text into the file name of the directory and returns its path.
+    std::string write(const char* name, const std::string& text) const {
+        std::string file = path + "/" + name;
+        std::ofstream(file, std::ios::binary) << text;
+        return file;
+    }
 };

@@ -15,40 +15,13 @@
 #include "platform/memory.h"
 #include "platform/test_console.h"
 #include "screen/message.h"
+#include "screen/test_messages.h"
 #include "script/loader.h"
 #include "script/run.h"
 #include "script/script.h"
 #include "vars/variables.h"
 
 namespace script_test {
-
-inline std::vector<std::string>& collected_messages() {
-    static std::vector<std::string> messages;
-    return messages;
-}
-
-inline void collect_message(const char* text) { collected_messages().emplace_back(text); }
-
-// A fresh temporary directory, removed with what it holds.
-struct TempDir {
-    std::string path;
-    TempDir() {
-        char pattern[] = "/tmp/menurun-script-XXXXXX";
-        char* made = mkdtemp(pattern);
-        path = made ? made : "/tmp";
-    }
-    ~TempDir() {
-        std::string command = "rm -rf '" + path + "'";
-        if (path != "/tmp" && std::system(command.c_str()) != 0) std::perror("rm");
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string write(const char* name, const std::string& text) const {
-        std::string file = path + "/" + name;
-        std::ofstream(file, std::ios::binary) << text;
-        return file;
-    }
-};
 
 // Every test of the script engine: a memory console, messages handed to a list instead of
 // windows, a temporary directory, and an empty variable list before and after.
