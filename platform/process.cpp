@@ -15,9 +15,11 @@ namespace {
 // descriptor 3 on the way out, without touching the command's own status or output.
 const char* const DIRECTORY_REPORT = "trap 'pwd >&3' EXIT\neval \"$1\" 3>&-";
 
-// Reads everything from fd until end of file into buffer (size - 1 characters at most).
-void read_all(int fd, char* buffer, std::size_t size) {
+// Reads everything from fd until end of file into buffer (size - 1 characters at most);
+// false when there was more than fits, which is then read and dropped.
+bool read_all(int fd, char* buffer, std::size_t size) {
     std::size_t used = 0;
+    bool fits = true;
     for (;;) {
         char scrap[256];
         ssize_t n = read(fd, used + 1 < size ? buffer + used : scrap,
@@ -25,8 +27,10 @@ void read_all(int fd, char* buffer, std::size_t size) {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         if (used + 1 < size) used += static_cast<std::size_t>(n);
+        else fits = false;
     }
     buffer[used] = '\0';
+    return fits;
 }
 
 // A pipe whose two ends are closed in the command (a copy made with dup2 stays open).
@@ -106,14 +110,16 @@ int run_shell(const char* command, CommandMode mode,
         }
         char directory[4096];
         directory[0] = '\0';
-        if (cwd_pipe[0] >= 0) read_all(cwd_pipe[0], directory, sizeof directory);
+        // A directory whose name does not fit is not followed: the cut name would be another.
+        if (cwd_pipe[0] >= 0 && !read_all(cwd_pipe[0], directory, sizeof directory)) directory[0] = '\0';
         int wait_status = 0;
         while (waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
         }
         if (WIFEXITED(wait_status)) status = WEXITSTATUS(wait_status);
         else if (WIFSIGNALED(wait_status)) status = 128 + WTERMSIG(wait_status);
+        // pwd ends its line with one newline; a newline before it belongs to the name.
         std::size_t len = std::strlen(directory);
-        while (len > 0 && directory[len - 1] == '\n') directory[--len] = '\0';
+        if (len > 0 && directory[len - 1] == '\n') directory[--len] = '\0';
         if (len > 0 && chdir(directory) != 0) {
             // the directory is gone again: stay where we are
         }

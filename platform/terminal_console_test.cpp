@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -262,6 +263,52 @@ TEST_F(TerminalConsoleTest, CommandBeforeStartLeavesTheTerminal) {
     EXPECT_EQ(con.run_command("exit 4", COMMAND_LINE), 4);
     EXPECT_FALSE(con.started());
     EXPECT_EQ(pty.read_quiet(50), "");
+}
+
+// A command's last directory is followed only when its whole name arrived: cut at the
+// report's buffer, the name of a directory of 4095 characters would name its sibling.
+TEST_F(TerminalConsoleTest, CommandDirectoryTooLongIsNotCut) {
+    char pattern[] = "/tmp/menurun-cwd-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string base = pattern, path = base, command = "cd " + base;
+    while (4095 - path.size() > 103) {
+        std::string name(100, 'd');
+        path += "/" + name;
+        command += " && mkdir " + name + " && cd " + name;
+    }
+    std::string sibling(4095 - path.size() - 2, 'e');
+    path += "/" + sibling + "x";
+    ASSERT_EQ(path.size(), 4095u);
+    command += " && mkdir " + sibling + " " + sibling + "x && cd " + sibling + "x";
+
+    char before[4096];
+    ASSERT_NE(getcwd(before, sizeof before), nullptr);
+    TerminalConsole con(pty.path.c_str());
+    EXPECT_EQ(con.run_command(command.c_str(), COMMAND_LINE), 0);
+    char after[4096];
+    EXPECT_NE(getcwd(after, sizeof after), nullptr);
+    EXPECT_STREQ(after, before);
+    if (chdir(before) == 0) {
+        EXPECT_EQ(std::system(("rm -rf " + base).c_str()), 0);
+    }
+}
+
+// Only the newline that ends the report goes: a name may end in a newline of its own.
+TEST_F(TerminalConsoleTest, CommandDirectoryEndingInNewlineIsFollowed) {
+    char pattern[] = "/tmp/menurun-cwd-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string base = pattern;
+    std::string command = "cd " + base + " && mkdir x 'x\n' && cd 'x\n'";
+    char before[4096];
+    ASSERT_NE(getcwd(before, sizeof before), nullptr);
+    TerminalConsole con(pty.path.c_str());
+    EXPECT_EQ(con.run_command(command.c_str(), COMMAND_LINE), 0);
+    char after[4096];
+    EXPECT_NE(getcwd(after, sizeof after), nullptr);
+    EXPECT_EQ(std::string(after), base + "/x\n");
+    if (chdir(before) == 0) {
+        EXPECT_EQ(std::system(("rm -rf " + base).c_str()), 0);
+    }
 }
 
 // SIGPIPE is ignored while the terminal is taken, but a command gets its usual action.
