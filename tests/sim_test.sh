@@ -113,6 +113,10 @@ cmp -s menurun.dat restored.dat || fail "descramble(scramble) differs: $(diff me
 paste -d '\n' menurun.dat scrambled.dat | awk 'NR % 2 { plain = $0; next } $0 == plain { bad = 1 } END { exit bad }' ||
   fail "scramble left a line plain"
 "$tool" scramble < menurun.dat | cmp -s - scrambled.dat || fail "scramble from standard input differs"
+# Lines left plain (one with a NUL, one longer than scramble takes whole) still get a blank
+# before a first byte with the high bit set, so that the reader does not restore them.
+{ printf '\351a\0b\n'; printf '\351'; head -c 70000 /dev/zero | tr '\0' x; printf '\n'; } > plain.dat
+[ "$("$tool" scramble plain.dat | cut -c1 | tr -d '\n')" = "  " ] || fail "a plain line starting with a high byte got no blank"
 sim --keys 'Down'
 plain_screen=$out
 sim --keys 'Down' -- -f scrambled.dat

@@ -277,8 +277,14 @@ int run_scramble(int argc, char** argv) {
         int length = -1;
         if (!continued && complete && std::memchr(raw_line, '\0', n) == nullptr)
             length = scramble_line(raw_line, scrambled_line, sizeof scrambled_line);
-        if (length >= 0) std::fwrite(scrambled_line, 1, static_cast<std::size_t>(length), stdout);
-        else std::fwrite(raw_line, 1, n, stdout);
+        if (length >= 0) {
+            std::fwrite(scrambled_line, 1, static_cast<std::size_t>(length), stdout);
+            continue;
+        }
+        // Left plain: a first byte with the high bit set gets a blank before it, so that the
+        // reader does not take the line for a scrambled one.
+        if (!continued && (static_cast<unsigned char>(raw_line[0]) & 0x80)) std::fputc(' ', stdout);
+        std::fwrite(raw_line, 1, n, stdout);
     }
     return std::ferror(stdout) ? 1 : 0;
 }
