@@ -105,6 +105,11 @@ grep -qx "script lister: error: unknown script command: this is no command" <<<"
 [ "$(wc -l <<<"$check_out")" = 2 ] || fail "check: not two diagnostics: $check_out"
 "$tool" check menurun.dat >/dev/null || fail "check: a clean file gives status 1"
 "$tool" check nothing.dat >/dev/null && fail "check: a missing file gives status 0"
+# A diagnostic shows its text as the screen would, in code page glyphs: an escape byte of
+# the data file never reaches the terminal as one.
+printf 'menu m\x1b\nitem "&One" return 1 sp\x1b[2Jark\n' > escape.dat
+check_out=$("$tool" check escape.dat)
+grep -qx "menu m←: error: unknown 'item' word: sp←\\[2Jark" <<<"$check_out" || fail "check: escape bytes: $(od -c <<<"$check_out")"
 
 # scramble and descramble: every line changes, the file reads the same, and comes back.
 "$tool" scramble menurun.dat > scrambled.dat

@@ -22,6 +22,7 @@
 #include "menu/parser.h"
 #include "platform/memory.h"
 #include "platform/memory_console.h"
+#include "platform/terminal_glyphs.h"
 #include "screen/message.h"
 #include "script/loader.h"
 #include "script/script.h"
@@ -90,6 +91,7 @@ const char CHECK_HELP[] =
     "Reads every menu and script section of the data file FILE (menurun.dat without it) as a\n"
     "run of that section would, without a screen, and prints each diagnostic as\n"
     "  KIND NAME: TEXT\n"
+    "with NAME and TEXT in the glyphs the screen shows for their bytes (UTF-8).\n"
     "The exit status is 1 when there was any diagnostic (or the file cannot be read), else 0.\n";
 
 bool is_help(const char* arg) { return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0; }
@@ -314,11 +316,25 @@ const char* checked_kind = "";
 const char* checked_name = "";
 int diagnostics = 0;
 
+// Writes the n bytes as the screen shows them, each as its code page glyph in UTF-8, so
+// that control bytes of the data file never reach the terminal as controls.
+void print_glyphs(const char* text, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        char glyph[4];
+        int length = cp437_utf8(static_cast<uint8_t>(text[i]), glyph);
+        std::fwrite(glyph, 1, static_cast<std::size_t>(length), stdout);
+    }
+}
+
 void collect_diagnostic(const char* text) {
     // The message window's line, without the blanks that stand for its line end.
-    int length = static_cast<int>(std::strlen(text));
+    std::size_t length = std::strlen(text);
     while (length > 0 && text[length - 1] == ' ') --length;
-    std::printf("%s %s: %.*s\n", checked_kind, checked_name, length, text);
+    std::printf("%s ", checked_kind);
+    print_glyphs(checked_name, std::strlen(checked_name));
+    std::fputs(": ", stdout);
+    print_glyphs(text, length);
+    std::fputc('\n', stdout);
     ++diagnostics;
 }
 
@@ -418,7 +434,9 @@ int run_check(int argc, char** argv) {
         checked_name = s->name;
         int before = diagnostics;
         if (check_section(path, s, first_of_kind) < 0 && diagnostics == before) {
-            std::printf("%s %s: error: the section could not be read\n", checked_kind, checked_name);
+            std::printf("%s ", checked_kind);
+            print_glyphs(checked_name, std::strlen(checked_name));
+            std::fputs(": error: the section could not be read\n", stdout);
             ++diagnostics;
         }
     }
