@@ -19,7 +19,7 @@ check() {  # name, then a command that succeeds when the check holds
 status=$?
 check "first frame waits" [ "$status" = 1 ]
 check "first frame status line" [ "$(tail -n 1 first.txt)" = "status: waiting" ]
-check "first frame title" grep -q '╔═*  *menurun demo  *═*╗' first.txt
+check "first frame title" grep -Eq '╔(═)+ +menurun demo +(═)+╗' first.txt
 check "first frame entries" grep -q '║ Quit with status 3  *║' first.txt
 
 # Into the Looks menu and out again with Esc: the screen under it comes back, and only the

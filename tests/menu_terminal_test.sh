@@ -8,7 +8,7 @@ start_shell
 
 # The demo: its frame in bright white on blue, the first item highlighted (blue on white).
 type_line "'$menurun' -f '$demo'; echo \"status=\$?\""
-wait_for '╔═+ menurun demo ═+╗' || fail "the demo's frame is not drawn"
+wait_for '╔(═)+ menurun demo (═)+╗' || fail "the demo's frame is not drawn"
 screen | grep -q '║ Files in this directory  *║' || fail "the first item is not drawn"
 screen_colours | grep -q $'\e\\[97m\e\\[44m╔' || fail "the frame is not bright white on blue"
 screen_colours | grep -q $'\e\\[94m\e\\[47mF\e\\[34miles in this directory' \
