@@ -122,6 +122,25 @@ paste -d '\n' menurun.dat scrambled.dat | awk 'NR % 2 { plain = $0; next } $0 ==
 # before a first byte with the high bit set, so that the reader does not restore them.
 { printf '\351a\0b\n'; printf '\351'; head -c 70000 /dev/zero | tr '\0' x; printf '\n'; } > plain.dat
 [ "$("$tool" scramble plain.dat | cut -c1 | tr -d '\n')" = "  " ] || fail "a plain line starting with a high byte got no blank"
+# A line holding a NUL reads as the text before it, and descramble writes that text as a
+# line of its own: the line's newline is kept, a long line read in pieces stays one line,
+# and the last line gets no newline that the file does not have. A restored byte that is a
+# NUL (a scrambled byte equal to its key) cuts the line the same way.
+x=$(head -c 600 /dev/zero | tr '\0' x)
+{
+  printf 'ab\0cd\nnext\n\0z\r\n\305bc\nafter\n'
+  printf '%s\0%s\n' "${x:0:10}" "${x:0:589}"  # the NUL in the first piece
+  printf '%s\0y\n' "${x:0:520}"               # the NUL in the last piece
+  printf 'tail\0end'
+} > nul.dat
+{
+  printf 'ab\nnext\n\n\nafter\n'
+  printf '%s\n' "${x:0:99}" "${x:0:520}"
+  printf 'tail'
+} > nul-expected.txt
+"$tool" descramble nul.dat > nul-restored.txt
+cmp -s nul-restored.txt nul-expected.txt || fail "descramble of lines holding a NUL: $(od -c nul-restored.txt | head -5)"
+"$tool" descramble < nul.dat | cmp -s - nul-expected.txt || fail "descramble from standard input differs"
 sim --keys 'Down'
 plain_screen=$out
 sim --keys 'Down' -- -f scrambled.dat
