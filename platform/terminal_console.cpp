@@ -55,6 +55,12 @@ const char ENTER_SCREEN[] = "\x1b[?1049h\x1b[0m\x1b[H\x1b[2J";
 const char RESET_COLOURS[] = "\x1b[0m";
 const char SHOW_CURSOR[] = "\x1b[?25h";
 const char LEAVE_SCREEN[] = "\x1b[?1049l";
+// Asking after a command whether the terminal is still on the alternate screen (the
+// private mode request), and the way back to it where the command left it.
+constexpr int16_t ALTERNATE_SCREEN_MODE = 1049;
+constexpr int16_t MODE_RESET = 2;
+const char ASK_ALTERNATE_SCREEN[] = "\x1b[?1049$p";
+const char RETURN_TO_SCREEN[] = "\x1b[?1049h";
 
 // Writes all n bytes, as far as the terminal takes them; safe in a signal handler.
 void write_fully(int fd, const char* data, std::size_t n) {
@@ -391,7 +397,7 @@ void TerminalConsole::push_key(uint16_t key) {
     ++key_count;
 }
 
-void TerminalConsole::decode_pending(bool wait_for_rest, int* report_row, int* report_col) {
+void TerminalConsole::decode_pending(bool wait_for_rest, TerminalAnswers* answers) {
     while (pending_count > 0 && key_count < TERMINAL_KEY_QUEUE) {
         KeyDecode d = decode_key(pending, pending_count, false, style.utf8);
         if (d.kind == DECODE_MORE) {
@@ -404,10 +410,13 @@ void TerminalConsole::decode_pending(bool wait_for_rest, int* report_row, int* r
         std::memmove(pending, pending + used, pending_count - used);
         pending_count -= used;
         if (d.kind == DECODE_KEY) push_key(d.key);
-        if (d.kind == DECODE_REPORT && report_row && report_col) {
-            *report_row = d.row - 1;
-            *report_col = d.col - 1;
+        if (d.kind == DECODE_REPORT && answers) {
+            answers->row = d.row - 1;
+            answers->col = d.col - 1;
         }
+        // The position report ends the answers to this command's questions.
+        if (d.kind == DECODE_MODE && answers && answers->row < 0 && d.mode == ALTERNATE_SCREEN_MODE)
+            answers->alternate_screen = d.setting;
     }
 }
 
@@ -450,11 +459,11 @@ uint16_t TerminalConsole::key_test() {
     service_signals();
     flush();
     if (key_count == 0) {
-        if (pending_count > 0 || read_input(0)) decode_pending(true, nullptr, nullptr);
+        if (pending_count > 0 || read_input(0)) decode_pending(true, nullptr);
     }
     if (key_count == 0) {
         // Nothing typed: sleep a little, so that a menu polling for keys costs no CPU.
-        if (read_input(TERMINAL_KEY_TEST_WAIT_MS)) decode_pending(true, nullptr, nullptr);
+        if (read_input(TERMINAL_KEY_TEST_WAIT_MS)) decode_pending(true, nullptr);
     }
     return key_count > 0 ? keys[key_first] : 0;
 }
@@ -464,14 +473,14 @@ uint16_t TerminalConsole::key_read() {
     for (;;) {
         service_signals();
         flush();
-        if (key_count == 0 && pending_count > 0) decode_pending(true, nullptr, nullptr);
+        if (key_count == 0 && pending_count > 0) decode_pending(true, nullptr);
         if (key_count > 0) {
             uint16_t key = keys[key_first];
             key_first = (key_first + 1) % TERMINAL_KEY_QUEUE;
             --key_count;
             return key;
         }
-        if (read_input(-1)) decode_pending(true, nullptr, nullptr);
+        if (read_input(-1)) decode_pending(true, nullptr);
     }
 }
 
@@ -488,19 +497,29 @@ bool TerminalConsole::stream_write(int stream, const char* data, std::size_t n) 
 }
 
 void TerminalConsole::follow_terminal_cursor() {
+    // The mode request comes first, so that the position report marks the end of the
+    // answers; a terminal that does not know the request answers only the report.
+    out.append(ASK_ALTERNATE_SCREEN);
     out.append("\x1b[6n");
     write_out();
-    int row = -1, col = -1;
+    TerminalAnswers answers = {-1, -1, -1};
     long deadline = now_ms() + TERMINAL_REPORT_WAIT_MS;
-    while (row < 0) {
+    while (answers.row < 0) {
         long left = deadline - now_ms();
         if (left <= 0) break;
         // Keys typed before the report are queued in order; the rest stays pending.
-        if (read_input(static_cast<int>(left))) decode_pending(false, &row, &col);
+        if (read_input(static_cast<int>(left))) decode_pending(false, &answers);
     }
-    if (row < 0 || col < 0) return;
-    video.row = static_cast<uint8_t>(row < VIDEO_ROWS ? row : VIDEO_ROWS - 1);
-    video.col = static_cast<uint8_t>(col < VIDEO_COLUMNS ? col : VIDEO_COLUMNS - 1);
+    // A command that left the alternate screen itself (a pager, an editor) does not leave
+    // the menu on the main screen: the terminal takes the alternate screen again, and
+    // since the console has forgotten what the terminal shows, the menu is drawn in full.
+    if (answers.alternate_screen == MODE_RESET) {
+        out.append(RETURN_TO_SCREEN);
+        write_out();
+    }
+    if (answers.row < 0 || answers.col < 0) return;
+    video.row = static_cast<uint8_t>(answers.row < VIDEO_ROWS ? answers.row : VIDEO_ROWS - 1);
+    video.col = static_cast<uint8_t>(answers.col < VIDEO_COLUMNS ? answers.col : VIDEO_COLUMNS - 1);
 }
 
 int TerminalConsole::run_command(const char* command, CommandMode mode) {

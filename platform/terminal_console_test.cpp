@@ -245,6 +245,52 @@ TEST_F(TerminalConsoleTest, CommandRunsInStartModesAndCursorFollows) {
     EXPECT_LT(out.size(), 40u) << out;
 }
 
+// After a command the console asks, before the position report, whether the terminal is
+// still on the alternate screen, and takes it again only when the answer before the
+// report says it was left. Keys typed around the answers are kept in order.
+TEST_F(TerminalConsoleTest, CommandThatLeftTheAlternateScreenGetsItBack) {
+    struct Row { const char* answers; bool back; };
+    const Row rows[] = {
+        {"k\x1b[?1049;2$yj\x1b[7;3R", true},   // reset: the command left it
+        {"k\x1b[?1049;1$yj\x1b[7;3R", false},  // still set
+        {"k\x1b[?1049;0$yj\x1b[7;3R", false},  // not known to the terminal
+        {"kj\x1b[7;3R", false},                 // no answer, as from tmux
+        {"k\x1b[?25;2$yj\x1b[7;3R", false},    // another mode's answer
+        {"kj\x1b[7;3R\x1b[?1049;2$y", false},  // after the report: not an answer to this
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.answers);
+        TerminalConsole con(pty.path.c_str());
+        con.write_cells(0, 0, 0x0741, 1);
+        con.key_test();
+        pty.read_quiet();
+        std::string asked;
+        std::thread terminal([this, &r, &asked] {
+            asked = pty.read_until("\x1b[6n");
+            pty.type(r.answers);
+        });
+        EXPECT_EQ(con.run_command("true", COMMAND_LINE), 0);
+        terminal.join();
+        EXPECT_NE(asked.find("\x1b[?1049$p\x1b[6n"), std::string::npos) << asked;
+        std::string after = pty.read_quiet();
+        EXPECT_EQ(after.find("\x1b[?1049h") != std::string::npos, r.back) << after;
+        uint16_t look;
+        uint8_t row, col;
+        con.get_cursor(&look, &row, &col);
+        EXPECT_EQ(row, 6);
+        EXPECT_EQ(col, 2);
+        EXPECT_EQ(con.key_read(), 0x256B);
+        EXPECT_EQ(con.key_read(), 0x246A);
+        EXPECT_EQ(con.key_test(), 0);
+        // The next drawing sends the cell again, whatever the command left.
+        con.write_cells(0, 0, 0x0741, 1);
+        con.key_test();
+        EXPECT_NE(pty.read_quiet().find("A"), std::string::npos);
+        con.restore();
+        pty.read_quiet();
+    }
+}
+
 TEST_F(TerminalConsoleTest, CommandWithoutReportLeavesTheCursor) {
     TerminalConsole con(pty.path.c_str());
     con.move_cursor(0, 4, 9);

@@ -34,7 +34,7 @@ const uint16_t sequence_keys[] = {
 static_assert(std::size(sequence_keys) == std::size(key_sequences) - 1);
 
 KeyDecode result(KeyDecodeKind kind, std::size_t used, uint16_t key = 0) {
-    return KeyDecode{kind, static_cast<int>(used), key, 0, 0};
+    return KeyDecode{kind, static_cast<int>(used), key, 0, 0, 0, 0};
 }
 
 bool is_param(uint8_t b) { return b >= 0x30 && b <= 0x3F; }
@@ -51,48 +51,64 @@ uint16_t sequence_key(const uint8_t* body, std::size_t length) {
     return 0;
 }
 
-// A cursor position report "Esc [ row ; col R" in body (after the Esc); false otherwise.
-bool cursor_report(const uint8_t* body, std::size_t length, int16_t* row, int16_t* col) {
-    if (length < 5 || body[0] != '[' || body[length - 1] != 'R') return false;
+// Two decimal numbers of 1 to 4 digits joined by ';', filling exactly length bytes.
+bool two_numbers(const uint8_t* text, std::size_t length, int16_t* first, int16_t* second) {
     int16_t values[2] = {0, 0};
     int field = 0;
     std::size_t digits = 0;
-    for (std::size_t i = 1; i + 1 < length; ++i) {
-        if (body[i] == ';') {
+    for (std::size_t i = 0; i < length; ++i) {
+        if (text[i] == ';') {
             if (field == 1 || digits == 0) return false;
             field = 1;
             digits = 0;
-        } else if (body[i] >= '0' && body[i] <= '9') {
+        } else if (text[i] >= '0' && text[i] <= '9') {
             if (++digits > 4) return false;
-            values[field] = static_cast<int16_t>(values[field] * 10 + (body[i] - '0'));
+            values[field] = static_cast<int16_t>(values[field] * 10 + (text[i] - '0'));
         } else {
             return false;
         }
     }
     if (field != 1 || digits == 0) return false;
-    *row = values[0];
-    *col = values[1];
+    *first = values[0];
+    *second = values[1];
     return true;
+}
+
+// A cursor position report "Esc [ row ; col R" in body (after the Esc); false otherwise.
+bool cursor_report(const uint8_t* body, std::size_t length, int16_t* row, int16_t* col) {
+    if (length < 5 || body[0] != '[' || body[length - 1] != 'R') return false;
+    return two_numbers(body + 1, length - 2, row, col);
+}
+
+// A private mode report "Esc [ ? mode ; setting $ y" in body (after the Esc); false otherwise.
+bool mode_report(const uint8_t* body, std::size_t length, int16_t* mode, int16_t* setting) {
+    if (length < 7 || body[0] != '[' || body[1] != '?' || body[length - 2] != '$' || body[length - 1] != 'y')
+        return false;
+    return two_numbers(body + 2, length - 4, mode, setting);
 }
 
 // A complete escape sequence of `length` bytes, Esc included.
 KeyDecode complete_sequence(const uint8_t* bytes, std::size_t length) {
     KeyDecode report = result(DECODE_REPORT, length);
     if (cursor_report(bytes + 1, length - 1, &report.row, &report.col)) return report;
+    KeyDecode mode = result(DECODE_MODE, length);
+    if (mode_report(bytes + 1, length - 1, &mode.mode, &mode.setting)) return mode;
     uint16_t key = sequence_key(bytes + 1, length - 1);
     return key ? result(DECODE_KEY, length, key) : result(DECODE_DROP, length);
 }
 
 // Esc [ ...: the Linux console's Esc [ [ letter, or a control sequence of parameters,
-// intermediates and a final byte (rxvt ends its shifted keys with '$').
+// intermediates and a final byte. rxvt ends its shifted keys with '$'; in a terminal's
+// answer, whose parameters start with '?', '$' is an intermediate byte like any other.
 KeyDecode decode_csi(const uint8_t* bytes, std::size_t n, bool waited) {
     if (n >= 3 && bytes[2] == '[') {
         if (n >= 4) return complete_sequence(bytes, 4);
         return waited ? result(DECODE_DROP, n) : result(DECODE_MORE, 0);
     }
+    bool answer = n >= 3 && bytes[2] == '?';
     std::size_t i = 2;
     while (i < n && is_param(bytes[i])) ++i;
-    if (i < n && bytes[i] == '$') return complete_sequence(bytes, i + 1);
+    if (!answer && i < n && bytes[i] == '$') return complete_sequence(bytes, i + 1);
     while (i < n && is_intermediate(bytes[i])) ++i;
     if (i < n) {
         if (is_final(bytes[i])) return complete_sequence(bytes, i + 1);

@@ -9,6 +9,7 @@ enum KeyDecodeKind {
     DECODE_KEY,       // `used` bytes give `key`
     DECODE_DROP,      // `used` bytes give no key (an unknown sequence, a control glyph)
     DECODE_REPORT,    // `used` bytes are a cursor position report: `row`, `col`, 1-based
+    DECODE_MODE,      // `used` bytes answer a private mode request: `mode`, its `setting`
 };
 
 struct KeyDecode {
@@ -17,6 +18,8 @@ struct KeyDecode {
     uint16_t key;
     int16_t row;
     int16_t col;
+    int16_t mode;     // Esc [ ? mode ; setting $ y: 1 set, 2 reset, 0 not known to the terminal
+    int16_t setting;
 };
 
 // The longest escape sequence taken whole; a longer one is dropped in pieces of this size.
@@ -27,7 +30,9 @@ constexpr int KEY_SEQUENCE_LIMIT = 32;
 // sequence or a cut UTF-8 character is dropped, and the result is never DECODE_MORE.
 // With utf8, bytes from 0x80 on form UTF-8 characters; otherwise each is taken as the ISO
 // 8859-1 character of its value. A character arrives as its code page 437 code; one that
-// has none, or whose code is below 32 or 127, is dropped.
+// has none, or whose code is below 32 or 127, is dropped. A control sequence whose
+// parameters start with '?' (a terminal's answer, never a key) is taken whole up to its
+// final byte and gives no key.
 KeyDecode decode_key(const uint8_t* bytes, std::size_t n, bool waited, bool utf8);
 
 // The Esc wait in milliseconds from the value of ESCDELAY (nullptr when unset): its

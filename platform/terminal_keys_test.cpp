@@ -178,6 +178,46 @@ TEST(DecodeKey, CursorPositionReport) {
     }
 }
 
+// The terminal's answers to a private mode request are taken whole, in one piece or cut,
+// and never give keys; rxvt's shifted keys, which end in '$', still go alone.
+TEST(DecodeKey, ModeReportsConsumedWhole) {
+    struct Row { const char* bytes; int16_t mode; int16_t setting; };
+    const Row rows[] = {
+        {"\x1b[?1049;2$y", 1049, 2}, {"\x1b[?1049;1$y", 1049, 1}, {"\x1b[?1049;0$y", 1049, 0},
+        {"\x1b[?25;4$y", 25, 4},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.bytes + 1);
+        std::string bytes = std::string(r.bytes) + "q";
+        KeyDecode d = decode_key(bytes_of(bytes), bytes.size(), false, true);
+        EXPECT_EQ(d.kind, DECODE_MODE);
+        EXPECT_EQ(d.used, static_cast<int>(std::strlen(r.bytes)));
+        EXPECT_EQ(d.mode, r.mode);
+        EXPECT_EQ(d.setting, r.setting);
+        EXPECT_EQ(decode_all(bytes), std::vector<uint16_t>{0x1071});
+        std::string s = r.bytes;
+        for (std::size_t cut = 1; cut < s.size(); ++cut) {
+            SCOPED_TRACE(cut);
+            EXPECT_EQ(decode_chunks({s.substr(0, cut), s.substr(cut) + "q"}), std::vector<uint16_t>{0x1071});
+        }
+    }
+    // Other sequences starting with '?' go whole too, up to their final byte.
+    for (const char* s : {"\x1b[?1049$y", "\x1b[?1;2;3$y", "\x1b[?12345;2$y", "\x1b[?1049;2$p", "\x1b[?A"}) {
+        SCOPED_TRACE(s + 1);
+        std::string bytes = std::string(s) + "q";
+        KeyDecode d = decode_key(bytes_of(bytes), bytes.size(), false, true);
+        EXPECT_EQ(d.kind, DECODE_DROP);
+        EXPECT_EQ(d.used, static_cast<int>(std::strlen(s)));
+        EXPECT_EQ(decode_all(bytes), std::vector<uint16_t>{0x1071});
+    }
+    EXPECT_TRUE(decode_all("\x1b[?1049;2$").empty());  // cut off when the wait ended
+    for (const char* s : {"\x1b[2$", "\x1b[3$", "\x1b[5$", "\x1b[6$", "\x1b[7$", "\x1b[8$"}) {
+        SCOPED_TRACE(s + 1);
+        EXPECT_EQ(decode_key(bytes_of(s), std::strlen(s), false, true).used, 4);
+        EXPECT_EQ(decode_all(std::string(s) + "y"), std::vector<uint16_t>{0x1579});
+    }
+}
+
 TEST(DecodeKey, OverlongSequenceDroppedInPieces) {
     std::string bytes = "\x1b[" + std::string(60, '1');
     KeyDecode d = decode_key(bytes_of(bytes), bytes.size(), false, true);
