@@ -43,7 +43,8 @@ bool scrambles_cleanly(const char* body, std::size_t length, std::size_t blanks)
 
 // Reads as a text-mode stream does: a CR directly followed by a LF arrives as the LF alone,
 // also when the CR would be the last character that fits.
-char* read_line(FILE* file, char* line, int16_t size) {
+char* read_line(FILE* file, char* line, int16_t size, bool* took_newline) {
+    if (took_newline) *took_newline = false;
     if (file == nullptr || line == nullptr || size < 2) return nullptr;
     int16_t n = 0;
     int c = EOF;
@@ -56,7 +57,10 @@ char* read_line(FILE* file, char* line, int16_t size) {
             else if (after != EOF) std::ungetc(after, file);
         }
         line[n++] = static_cast<char>(c);
-        if (c == '\n') break;
+        if (c == '\n') {
+            if (took_newline) *took_newline = true;
+            break;
+        }
     }
     if (n == 0) return nullptr;
     line[n] = '\0';

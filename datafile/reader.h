@@ -18,7 +18,9 @@ constexpr uint8_t SCRAMBLE_KEY = 0xC5;
 // Reads the next line (at most size - 1 characters, newline included) into line, drops a CR
 // directly before the newline and descrambles it. A longer line comes in pieces, each read
 // as a line of its own; Ctrl-Z is an ordinary byte. nullptr at the end of the file.
-char* read_line(FILE* file, char* line, int16_t size);
+// took_newline, when given, tells whether the line's newline was read: a NUL in the line
+// hides it from the text but not from the file.
+char* read_line(FILE* file, char* line, int16_t size, bool* took_newline = nullptr);
 void descramble_line(char* line);
 // Writes the scrambled form of one plain line (newline included or not) into out (size
 // bytes), as the reader restores it: leading blanks are added until it can be scrambled;

@@ -82,9 +82,7 @@ const char DESCRAMBLE_HELP[] =
     "\n"
     "Writes the data file FILE (standard input without it) to standard output as menurun\n"
     "reads it: every scrambled line restored, line ends as on POSIX.  A line holding a NUL\n"
-    "ends at the NUL, as menurun reads it, and keeps its newline.  A restored line whose\n"
-    "first byte has the high bit set gets one leading blank, so that it is not taken for a\n"
-    "scrambled one when read again.\n";
+    "ends at the NUL, as menurun reads it, and keeps its newline.\n";
 
 const char CHECK_HELP[] =
     "usage: menurun-tool check [FILE]\n"
@@ -292,33 +290,6 @@ int run_scramble(int argc, char** argv) {
     return std::ferror(stdout) ? 1 : 0;
 }
 
-// Reads the next line as the data file reader does (at most size - 1 bytes, newline
-// included, a CR directly before the newline dropped, then restored), and tells besides
-// whether the reader took the line's newline: a NUL in the line hides it from the text
-// but not from the file. False at the end of the file.
-bool read_data_line(FILE* file, char* line, int16_t size, bool* took_newline) {
-    int16_t n = 0;
-    *took_newline = false;
-    while (n < size - 1) {
-        int c = std::getc(file);
-        if (c == EOF) break;
-        if (c == '\r') {
-            int after = std::getc(file);
-            if (after == '\n') c = '\n';
-            else if (after != EOF) std::ungetc(after, file);
-        }
-        line[n++] = static_cast<char>(c);
-        if (c == '\n') {
-            *took_newline = true;
-            break;
-        }
-    }
-    if (n == 0) return false;
-    line[n] = '\0';
-    descramble_line(line);
-    return true;
-}
-
 int run_descramble(int argc, char** argv) {
     if (argc > 0 && is_help(argv[0])) {
         std::fputs(DESCRAMBLE_HELP, stdout);
@@ -327,17 +298,16 @@ int run_descramble(int argc, char** argv) {
     InputFile file;
     if (int code = open_input("descramble", argc, argv, &file)) return code;
     char line[LINE_BUFFER_SIZE];
-    bool line_start = true;
     bool complete = false;
-    while (read_data_line(file.get(), line, LINE_BUFFER_SIZE, &complete)) {
+    // A restored line never starts with a high byte (the key has the high bit too), so what
+    // is written reads back the same.
+    while (read_line(file.get(), line, LINE_BUFFER_SIZE, &complete)) {
         // The text ends at a NUL: a line cut there still ends its line, so that it does
         // not run into the next one. A long line's pieces go on without one.
         std::size_t n = std::strlen(line);
         bool add_newline = complete && (n == 0 || line[n - 1] != '\n');
-        if (line_start && complete && (static_cast<unsigned char>(line[0]) & 0x80)) std::fputc(' ', stdout);
         std::fwrite(line, 1, n, stdout);
         if (add_newline) std::fputc('\n', stdout);
-        line_start = complete;
     }
     return std::ferror(stdout) ? 1 : 0;
 }
