@@ -97,13 +97,21 @@ void report_no_record(int16_t mode) {
         sys_printf(STREAM_ERR, "%s", menu ? "error: no memory for menu.\n" : "error: no memory for script.\n");
 }
 
-int16_t run_menu_section(FILE* file, char* section_arg) {
-    auto menu = run.nesting_depth < NESTING_LIMIT ? alloc_record<Menu>() : nullptr;
-    if (!menu) {
+// The zero-filled record of a run; beyond the nesting limit a run fails as without memory.
+// nullptr after the report, with the file closed.
+template <class T>
+std::unique_ptr<T> alloc_run_record(FILE* file, int16_t mode) {
+    auto record = run.nesting_depth < NESTING_LIMIT ? alloc_record<T>() : nullptr;
+    if (!record) {
         std::fclose(file);
-        report_no_record(SECTION_MENU);
-        return -1;
+        report_no_record(mode);
     }
+    return record;
+}
+
+int16_t run_menu_section(FILE* file, char* section_arg) {
+    auto menu = alloc_run_record<Menu>(file, SECTION_MENU);
+    if (!menu) return -1;
     int16_t r = parse_menu(file, menu.get(), section_arg);
     std::fclose(file);
     if (r != 0 || open_window(menu.get()) != 0) {
@@ -120,12 +128,8 @@ int16_t run_menu_section(FILE* file, char* section_arg) {
 }
 
 int16_t run_script_section(FILE* file, char* section_arg) {
-    auto script = run.nesting_depth < NESTING_LIMIT ? alloc_record<Script>() : nullptr;
-    if (!script) {
-        std::fclose(file);
-        report_no_record(SECTION_SCRIPT);
-        return -1;
-    }
+    auto script = alloc_run_record<Script>(file, SECTION_SCRIPT);
+    if (!script) return -1;
     int16_t r = load_script(file, script.get(), section_arg);
     std::fclose(file);
     if (r != 0) {
