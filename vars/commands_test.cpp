@@ -10,23 +10,12 @@
 #include <vector>
 
 #include "platform/test_console.h"
+#include "vars/test_store.h"
 #include "vars/variables.h"
 
 namespace {
 
-// A fresh variable store on a memory console, with the messages it shows.
-struct Commands : ::testing::Test {
-    InstalledConsole screen;
-    std::vector<std::string> shown;
-    void SetUp() override {
-        free_variables();
-        screen.con.on_key_wait = [this](MemoryConsole& con) {
-            std::string row = con.text(11, 11, 1, 600);
-            shown.push_back(row.substr(0, row.find("      \xBA")));
-        };
-        screen.con.on_no_keys = [](MemoryConsole&) { return KEY_ENTER; };
-    }
-    void TearDown() override { free_variables(); }
+struct Commands : StoreTest {
 
     // Runs one set command on a writable copy of the text after the keyword; the whole line
     // is always consumed. The line afterwards is left in `line`.

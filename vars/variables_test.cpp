@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/test_console.h"
+#include "vars/test_store.h"
 
 namespace {
 
@@ -48,20 +49,7 @@ std::vector<std::string> names() {
     return out;
 }
 
-// A fresh store, a memory console, and the messages that it shows.
-struct Store : ::testing::Test {
-    InstalledConsole screen;
-    std::vector<std::string> shown;
-    void SetUp() override {
-        free_variables();
-        screen.con.on_key_wait = [this](MemoryConsole& con) {
-            std::string row = con.text(11, 11, 1, 600);
-            shown.push_back(row.substr(0, row.find("      \xBA")));
-        };
-        screen.con.on_no_keys = [](MemoryConsole&) { return KEY_ENTER; };
-    }
-    void TearDown() override { free_variables(); }
-};
+using Store = StoreTest;
 
 }  // namespace
 
