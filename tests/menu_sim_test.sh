@@ -34,15 +34,7 @@ check "Esc ends the demo with 0" [ "$(tail -n 1 end.txt)" = "status: 0" ]
 # A menu whose one entry runs a script ends with the script's result as its status; the
 # script asks for a word first, in a field laid over the entry's label where the cursor
 # stands ("Run" is its first three cells, overwritten by what is typed).
-cat >result.dat <<'DATA'
-menu main
-set result type int 0
-item "Run the script" script "child result" return result
-script child
-getstring answer length 3 wordonly
-if issame $answer yes return 42
-return 7
-DATA
+cp "$(dirname "$0")/data/result.dat" result.dat
 "$tool" sim --keys '"yes" Enter' -- -f result.dat >yes.txt
 check "script result 42 is the status" [ "$(tail -n 1 yes.txt)" = "status: 42" ]
 "$tool" sim --keys '"no" Enter' -- -f result.dat >no.txt

@@ -35,15 +35,7 @@ wait_for '^status=0' || fail "Esc did not end the demo with status 0"
 screen | grep -q 'menurun demo' && fail "the menu is still shown after the end"
 
 # A menu whose single entry runs a script: the script's result is the exit status.
-cat >"$work/result.dat" <<'DATA'
-menu main
-set result type int 0
-item "Run the script" script "child result" return result
-script child
-getstring answer length 3 wordonly
-if issame $answer yes return 42
-return 7
-DATA
+cp "$(dirname "$0")/data/result.dat" "$work/result.dat"
 type_line "clear; '$menurun' -f result.dat; echo \"status=\$?\""
 wait_for 'Run the script' || fail "the script's menu is not drawn"
 keys -l yes
