@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/console.h"
+#include "platform/video_memory.h"
 #include "platform/terminal_output.h"
 
 namespace {

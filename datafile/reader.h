@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "lex/sizes.h"
+#include "lex/limits.h"
 #include "vars/value.h"
 
 // "unknown", "menu", "script", "": a line whose first word is one of these starts a section.

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "lex/sizes.h"
+#include "lex/limits.h"
 
 namespace {
 

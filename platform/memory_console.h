@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/keys.h"
+#include "platform/video_memory.h"
 
 class MemoryConsole : public Console {
 public:

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/video_memory.h"
 #include "platform/terminal_output.h"
 
 constexpr int TERMINAL_PENDING_BYTES = 256;  // bytes read from the terminal, not yet decoded

@@ -1,4 +1,5 @@
 #include "platform/terminal_console.h"
+#include "platform/keys.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "platform/console.h"
+#include "platform/keys.h"
 #include "platform/terminal_glyphs.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/console.h"
+#include "platform/video_memory.h"
 
 enum ColorMode {
     COLOR_ANSI = 0,  // the 16 ANSI colours (30-37, 90-97, 40-47)

@@ -8,6 +8,7 @@
 
 #include "platform/memory.h"
 #include "platform/memory_console.h"
+#include "platform/keys.h"
 
 struct InstalledConsole {
     MemoryConsole con;

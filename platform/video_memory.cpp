@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "platform/console.h"
+#include "platform/video_memory.h"
 
 void video_reset(VideoMemory* video) {
     for (uint16_t& c : video->cells) c = VIDEO_BLANK;

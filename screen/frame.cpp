@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "lex/sizes.h"
+#include "lex/limits.h"
 
 namespace {
 

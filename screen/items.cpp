@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "lex/sizes.h"
+#include "lex/limits.h"
 #include "menu/menu.h"
 #include "platform/memory.h"
 #include "screen/frame.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "lex/sizes.h"
+#include "lex/limits.h"
 #include "platform/memory.h"
 #include "platform/system.h"
 #include "screen/frame.h"

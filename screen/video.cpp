@@ -1,6 +1,6 @@
 #include "screen/video.h"
 
-#include "lex/sizes.h"
+#include "lex/limits.h"
 #include "platform/console.h"
 
 // Only the low bytes of rows and columns reach the console: a column past 255 comes back

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "lex/sizes.h"
+#include "lex/limits.h"
 #include "menu/menu.h"
 #include "platform/memory.h"
 #include "screen/frame.h"

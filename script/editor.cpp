@@ -1,6 +1,6 @@
 #include "script/editor.h"
 
-#include "lex/sizes.h"
+#include "lex/limits.h"
 #include "lex/words.h"
 #include "platform/console.h"
 

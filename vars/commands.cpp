@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "lex/sizes.h"
+#include "lex/limits.h"
 #include "lex/words.h"
 #include "platform/memory.h"
 #include "platform/system.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "lex/sizes.h"
+#include "lex/limits.h"
 #include "vars/value.h"
 
 struct Variable {

@@ -1,4 +1,5 @@
-// The fixed sizes of the system's buffers and records.
+// The program's limits: the fixed sizes of its buffers and records, the nesting depth, and
+// the 16-bit range of the data language's numbers.
 #pragma once
 #include <cstdint>
 
