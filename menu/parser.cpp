@@ -20,6 +20,8 @@ namespace {
 
 constexpr uint8_t DEFAULT_MENU_ATTR = 0x07;  // white on black
 constexpr uint8_t BORDER_NONE = 1;
+// The column and row bytes go no further; a larger menu would draw the same cells again.
+constexpr int16_t MENU_SIZE_LIMIT = 255;
 
 const char* const border_words[] = {"none", "type1", "type2", ""};
 
@@ -29,6 +31,14 @@ std::unique_ptr<char[]> copy_new_word(char** p) {
     std::unique_ptr<char[]> text = alloc_text(static_cast<std::size_t>(word_length(*p)) + 2);
     if (text) *p = copy_word(text.get(), *p);
     return text;
+}
+
+// The number pair of an at, dims or length word into a and b. A repeated word replaces the
+// earlier pair: both fields are cleared before parse_pair reads its digits onto them.
+char* read_pair(char* p, int16_t* a, int16_t* b) {
+    *a = 0;
+    *b = 0;
+    return parse_pair(p, a, b);
 }
 
 // F1 to F9 (either case) as a key code, scan code in the high byte; 0 for any other word.
@@ -110,9 +120,9 @@ int16_t entry_box(Menu* menu, char* p) {
     item->kind = KIND_BOX;
     for (p = skip_blanks(p); *p != '\0'; p = skip_blanks(p)) {
         if (word_is(p, "at"))
-            p = parse_pair(next_word(p), &item->row, &item->col);
+            p = read_pair(next_word(p), &item->row, &item->col);
         else if (word_is(p, "dims"))
-            p = parse_pair(next_word(p), &item->height, &item->length);
+            p = read_pair(next_word(p), &item->height, &item->length);
         else
             p = skip_word(p);
     }
@@ -142,10 +152,10 @@ int16_t entry_text(Menu* menu, char* p) {
                     p = skip_word(p);
                 }
             } else if (word_is(p, "at")) {
-                p = parse_pair(next_word(p), &item->row, &item->col);
+                p = read_pair(next_word(p), &item->row, &item->col);
             } else if (word_is(p, "dims")) {
                 // Width first here, unlike box and the menu header.
-                p = parse_pair(next_word(p), &item->length, &item->height);
+                p = read_pair(next_word(p), &item->length, &item->height);
             } else if (word_is(p, "background") || word_is(p, "textcolor")) {
                 bool background = word_is(p, "background");
                 p = next_word(p);
@@ -177,7 +187,7 @@ int16_t entry_display(Menu* menu, char* p) {
             if (word_is(p, "using")) {
                 p = read_string_value(next_word(p), &item->param);
             } else if (word_is(p, "at")) {
-                p = parse_pair(next_word(p), &item->row, &item->col);
+                p = read_pair(next_word(p), &item->row, &item->col);
             } else if (word_is(p, "background") || word_is(p, "textcolor")) {
                 bool background = word_is(p, "background");
                 p = next_word(p);
@@ -231,9 +241,9 @@ int16_t entry_item(Menu* menu, char* p) {
             item->flags |= item_action_flags[action];
             p = read_string_value(next_word(p), &item->param);
         } else if (word_is(p, "length")) {
-            p = parse_pair(next_word(p), &item->length, &item->height);
+            p = read_pair(next_word(p), &item->length, &item->height);
         } else if (word_is(p, "at")) {
-            p = parse_pair(next_word(p), &item->row, &item->col);
+            p = read_pair(next_word(p), &item->row, &item->col);
         } else if (word_is(p, "return")) {
             p = read_return_word(item, next_word(p));
         } else if (word_is(p, "onkey")) {
@@ -282,10 +292,10 @@ static_assert(std::size(entry_handlers) == std::size(entry_words) - 1);
 void parse_header_words(Menu* menu, char* p) {
     for (p = skip_blanks(p); *p != '\0'; p = skip_blanks(p)) {
         if (word_is(p, "at")) {
-            p = parse_pair(next_word(p), &menu->row, &menu->col);
+            p = read_pair(next_word(p), &menu->row, &menu->col);
         } else if (word_is(p, "dims")) {
             // Rows first, as with at.
-            p = parse_pair(next_word(p), &menu->height, &menu->width);
+            p = read_pair(next_word(p), &menu->height, &menu->width);
         } else if (word_is(p, "name")) {
             p = copy_word_n(menu->name, sizeof menu->name, next_word(p));
         } else {
@@ -313,6 +323,11 @@ int16_t complete_size(Menu* menu) {
         }
     }
     if (menu->height == 0) menu->height = wrap16(menu->item_count + 2);
+    if (menu->width > MENU_SIZE_LIMIT || menu->height > MENU_SIZE_LIMIT) {
+        if (menu->width > MENU_SIZE_LIMIT) menu->width = MENU_SIZE_LIMIT;
+        if (menu->height > MENU_SIZE_LIMIT) menu->height = MENU_SIZE_LIMIT;
+        show_message("warning: menu size cut to 255");
+    }
     if (menu->width != 0 && menu->height != 0 && menu->item_count != 0) return 0;
     if (menu->width == 0) show_message("error: no width to menu");
     if (menu->height == 0) show_message("error: no height to menu");
@@ -358,8 +373,8 @@ int16_t parse_menu(FILE* file, Menu* menu, char* name) {
 
     char* p = nullptr;
     do {
-        // A missing section gives -1 without a message, as the run's failure.
-        if (!read_line(file, line.get(), size)) return -1;
+        // A missing section gives its own result without a message: the driver reports it.
+        if (!read_line(file, line.get(), size)) return NO_SUCH_SECTION;
         p = skip_blanks(line.get());
     } while (!is_wanted_header(p, name));
 

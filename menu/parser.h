@@ -8,7 +8,8 @@
 extern const char* const color_words[];
 
 // Fills menu from the section whose header's name matches the first word of name (the first
-// menu section when name is nullptr). 0 when the menu may be shown, -1 otherwise.
+// menu section when name is nullptr). 0 when the menu may be shown, NO_SUCH_SECTION when the
+// file has no such section, -1 otherwise.
 int16_t parse_menu(FILE* file, Menu* menu, char* name);
 // Reads the entry lines after the header with the caller's line buffer; 0 at the end of the
 // section, -1 when an entry cannot be allocated.

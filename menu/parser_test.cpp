@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "datafile/reader.h"
 #include "menu/actions.h"
 #include "menu/test_support.h"
 #include "platform/memory.h"
@@ -56,8 +57,12 @@ TEST(ParseMenu, HeaderWords) {
         {"menu m at 5,20", 5, 20, 3, 8, "", {}},
         {"MENU m AT 5,20 DIMS 6,30 NAME Main", 5, 20, 6, 30, "Main", {}},
         {"menu m name \"Two words\" at -1,-2", -1, -2, 3, 8, "Two words", {}},
-        // A second at continues the digits of the first.
-        {"menu m at 1,2 at 3,4", 13, 24, 3, 8, "", {}},
+        // A repeated at or dims replaces the earlier pair.
+        {"menu m at 1,2 at 3,4", 3, 4, 3, 8, "", {}},
+        {"menu m dims 5,20 dims 5,20", 0, 0, 5, 20, "", {}},
+        {"menu m dims 24,79 at 1,1 dims 30,90", 1, 1, 30, 90, "", {}},
+        {"menu m dims 30000,30000", 0, 0, 255, 255, "", {"warning: menu size cut to 255"}},
+        {"menu m dims 3,32767", 0, 0, 3, 255, "", {"warning: menu size cut to 255"}},
         {"menu m at 1,2 wide 3 name x", 1, 2, 3, 8, "x",
          {"warning: unrecognized menu word: wide 3 name x ", "warning: unrecognized menu word: 3 name x "}},
         {header_long.c_str(), 0, 0, 3, 8, nullptr, {}},
@@ -107,9 +112,9 @@ TEST(ParseMenu, FindsTheNamedSectionAndStopsAtTheNext) {
         {"main", 0, {"B", "C"}},
         {"MAIN result", 0, {"B", "C"}},  // only the first word names the section
         {"other", 0, {"D"}},
-        {"install", -1, {}},  // a script section is no menu
-        {"missing", -1, {}},
-        {"mai", -1, {}},
+        {"install", NO_SUCH_SECTION, {}},  // a script section is no menu
+        {"missing", NO_SUCH_SECTION, {}},
+        {"mai", NO_SUCH_SECTION, {}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name ? r.name : "(first)");
@@ -265,6 +270,7 @@ TEST(ParseMenu, ItemWords) {
         {"item Both execute ls menu sub", "Both", 0x06, 0, 0, nullptr, "sub", 0, 0, 0, "", {}},
         {"item S script \"install result\" onkey", "S", 0x28, 0, 0, nullptr, "install result", 0, 0, 0, "", {}},
         {"item L length 20,3 menu m", "L", 0x04, 0, 0, nullptr, "m", 20, 3, 0, "", {}},
+        {"item L length 20,3 length 5,1", "L", 0x00, 0, 0, nullptr, nullptr, 5, 1, 0, "", {}},
         // The label is the first word, whatever it is: the pair after it is no item word.
         {"item at 3,4", "at", 0x00, 0, 0, nullptr, nullptr, 0, 0, 0, "", {"error: unknown 'item' word: 3,4 "}},
         {"item H return 1 hotkey F3 helpmenu", "H", 0x01, VALUE_INT, 1, nullptr, nullptr, 0, 0, 0x3D00,
@@ -398,6 +404,30 @@ TEST(ParseMenu, PlacementIsAbsoluteWithoutBorder) {
         EXPECT_EQ(item_at(m.get(), 0)->col, r.at_col);
         EXPECT_EQ(item_at(m.get(), 1)->row, r.plain_row);
         EXPECT_EQ(item_at(m.get(), 1)->col, r.plain_col);
+    }
+}
+
+// A default size beyond what the screen's bytes can address is cut as a given one is.
+TEST(ParseMenu, ComputedSizeIsCutTo255) {
+    std::string many_items;
+    for (int i = 0; i < 300; ++i) many_items += "item x\n";
+    struct Row {
+        std::string body;
+        int16_t height, width;
+    };
+    const Row rows[] = {
+        {"item " + std::string(300, 'w') + "\n", 3, 255},
+        {many_items, 255, 5},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.height);
+        InstalledConsole ic;
+        MessageSink sink;
+        MenuHolder m;
+        ASSERT_EQ(parse_text("menu m\n" + r.body, m.get()), 0);
+        EXPECT_EQ(m->height, r.height);
+        EXPECT_EQ(m->width, r.width);
+        EXPECT_EQ(sink.messages(), Messages{"warning: menu size cut to 255"});
     }
 }
 

@@ -68,7 +68,7 @@ int16_t load_script(FILE* file, Script* script, char* name) {
     for (;;) {
         if (read_line(file, line.get(), size) == nullptr) {
             show_messagef("error: can not find script: %s", name ? name : "");
-            return -1;
+            return NO_SUCH_SECTION;
         }
         if (is_wanted_header(line.get(), name)) break;
     }

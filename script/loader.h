@@ -6,7 +6,8 @@
 #include "script/script.h"
 
 // 0 when the section named by the first word of name (the first script section for
-// nullptr) was loaded, -1 after its message.
+// nullptr) was loaded; NO_SUCH_SECTION when the file has none, -1 for any other failure,
+// each after its message.
 int16_t load_script(FILE* file, Script* script, char* name);
 int16_t store_script_lines(FILE* file, Script* script, char* line, int16_t size);
 // The stored line current_line, or nullptr past the last one.

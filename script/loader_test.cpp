@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "datafile/reader.h"
 #include "platform/memory.h"
 #include "script/test_support.h"
 
@@ -52,7 +53,7 @@ TEST_F(LoaderTest, FindsTheHeaderByWholeWordInAnyCase) {
             EXPECT_EQ(stored_lines(s.get())[0], r.first_line);
             EXPECT_TRUE(messages().empty());
         } else {
-            EXPECT_EQ(result, -1);
+            EXPECT_EQ(result, NO_SUCH_SECTION);
             EXPECT_FALSE(s->lines);
             ASSERT_EQ(messages().size(), 1u);
             EXPECT_EQ(messages()[0], std::string("error: can not find script: ") + r.name);
@@ -73,7 +74,7 @@ TEST_F(LoaderTest, WithoutNameArgumentTakesTheFirstScriptSection) {
 TEST_F(LoaderTest, MissingSectionShowsTheWholeNameArgument) {
     set_int("result", 0);
     ScriptHolder s;
-    EXPECT_EQ(load_text(dir, sections, s.get(), "missing result "), -1);
+    EXPECT_EQ(load_text(dir, sections, s.get(), "missing result "), NO_SUCH_SECTION);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0], "error: can not find script: missing result ");
 }
