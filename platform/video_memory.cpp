@@ -7,6 +7,8 @@ void video_reset(VideoMemory* video) {
     video->look = VIDEO_START_LOOK;
     video->row = 0;
     video->col = 0;
+    video->teletype = TeletypeState{};
+    video->teletype.foreground = 7;
 }
 
 unsigned video_offset(uint8_t row, uint8_t col) {
@@ -48,6 +50,159 @@ void line_feed(VideoMemory* video, bool* touched) {
     }
 }
 
+// ANSI's colour order (red first) to the PC's (blue first): the red and blue bits swap.
+uint8_t pc_colour(unsigned ansi) { return uint8_t((ansi & 2) | (ansi & 1) << 2 | (ansi & 4) >> 2); }
+
+uint8_t teletype_attribute(const TeletypeState* tty) {
+    uint8_t fg = tty->reverse ? tty->background : tty->foreground;
+    uint8_t bg = tty->reverse ? tty->foreground : tty->background;
+    return uint8_t(bg << 4 | fg | (tty->bright ? 0x08 : 0) | (tty->blink ? 0x80 : 0));
+}
+
+void blank_cells(VideoMemory* video, unsigned from, unsigned to, bool* touched) {
+    uint16_t blank = uint16_t(teletype_attribute(&video->teletype) << 8 | ' ');
+    for (unsigned offset = from; offset < to; ++offset) {
+        video->cells[offset] = blank;
+        if (touched) touched[offset] = true;
+    }
+}
+
+// A parameter as a count or position: a missing or zero one is 1.
+int parameter_or_one(const TeletypeState* tty, int index) {
+    if (index >= tty->count || tty->parameters[index] == 0) return 1;
+    return tty->parameters[index];
+}
+
+int clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
+
+void select_graphic_rendition(TeletypeState* tty) {
+    int count = tty->count ? tty->count : 1;  // ESC [ m is ESC [ 0 m
+    for (int i = 0; i < count; ++i) {
+        unsigned n = i < tty->count ? tty->parameters[i] : 0;
+        if (n == 0) {
+            tty->foreground = 7;
+            tty->background = 0;
+            tty->bright = tty->blink = tty->reverse = false;
+        } else if (n == 1) {
+            tty->bright = true;
+        } else if (n == 5) {
+            tty->blink = true;
+        } else if (n == 7) {
+            tty->reverse = true;
+        } else if (n >= 30 && n <= 37) {
+            tty->foreground = pc_colour(n - 30);
+        } else if (n >= 40 && n <= 47) {
+            tty->background = pc_colour(n - 40);
+        }
+    }
+    tty->coloured = true;
+}
+
+// Acts for the complete sequence ending in final.
+void run_sequence(VideoMemory* video, uint8_t final, bool* touched) {
+    TeletypeState* tty = &video->teletype;
+    if (tty->ignored) return;
+    int row = video->row < VIDEO_ROWS ? video->row : VIDEO_ROWS - 1;
+    int col = video->col < VIDEO_COLUMNS ? video->col : VIDEO_COLUMNS - 1;
+    switch (final) {
+        case 'H': case 'f':
+            row = parameter_or_one(tty, 0) - 1;
+            col = parameter_or_one(tty, 1) - 1;
+            break;
+        case 'A': row -= parameter_or_one(tty, 0); break;
+        case 'B': row += parameter_or_one(tty, 0); break;
+        case 'C': col += parameter_or_one(tty, 0); break;
+        case 'D': col -= parameter_or_one(tty, 0); break;
+        case 'J':
+            if (tty->count != 1 || tty->parameters[0] != 2) return;
+            blank_cells(video, 0, VIDEO_ROWS * VIDEO_COLUMNS, touched);
+            row = col = 0;
+            break;
+        case 'K':
+            if (tty->count > 0 && tty->parameters[0] != 0) return;
+            blank_cells(video, unsigned(row * VIDEO_COLUMNS + col), unsigned((row + 1) * VIDEO_COLUMNS),
+                        touched);
+            break;
+        case 's':
+            tty->saved_row = uint8_t(row);
+            tty->saved_col = uint8_t(col);
+            return;
+        case 'u':
+            row = tty->saved_row;
+            col = tty->saved_col;
+            break;
+        case 'm': select_graphic_rendition(tty); return;
+        default: return;
+    }
+    video->row = uint8_t(clamp(row, 0, VIDEO_ROWS - 1));
+    video->col = uint8_t(clamp(col, 0, VIDEO_COLUMNS - 1));
+}
+
+// Takes one byte of an ESC [ sequence; false when the byte is no part of one (a control
+// byte), which ends the sequence and is then shown as any byte is.
+bool sequence_byte(VideoMemory* video, uint8_t ch, bool* touched) {
+    TeletypeState* tty = &video->teletype;
+    if (ch >= '0' && ch <= '9') {
+        if (tty->count == 0) tty->count = 1;
+        if (tty->count <= TELETYPE_PARAMETERS) {
+            uint16_t& n = tty->parameters[tty->count - 1];
+            if (n < 1000) n = uint16_t(n * 10 + (ch - '0'));  // larger numbers clamp anyway
+        }
+    } else if (ch == ';') {
+        if (tty->count == 0) tty->count = 1;  // a missing first number
+        if (tty->count < 255) ++tty->count;
+        if (tty->count <= TELETYPE_PARAMETERS) tty->parameters[tty->count - 1] = 0;
+    } else if ((ch >= 0x3A && ch <= 0x3F) || (ch >= 0x20 && ch <= 0x2F)) {
+        tty->ignored = true;  // private markers (?), sub-parameters (:) and intermediates
+    } else if (ch >= 0x40 && ch <= 0x7E) {
+        if (tty->count > TELETYPE_PARAMETERS) tty->count = TELETYPE_PARAMETERS;
+        tty->phase = TELETYPE_TEXT;
+        run_sequence(video, ch, touched);
+    } else {
+        tty->phase = TELETYPE_TEXT;
+        return false;
+    }
+    return true;
+}
+
+void show_byte(VideoMemory* video, uint8_t ch, bool* touched) {
+    switch (ch) {
+        case '\r': video->col = 0; break;
+        case '\n': line_feed(video, touched); break;
+        case '\t': {
+            int next = (video->col / 8 + 1) * 8;
+            if (next >= VIDEO_COLUMNS) {
+                video->col = 0;
+                line_feed(video, touched);
+            } else {
+                video->col = uint8_t(next);
+            }
+            break;
+        }
+        case '\b':
+            if (video->col > 0) --video->col;
+            break;
+        case 7:
+        case 0: break;
+        default: {
+            if (video->col >= VIDEO_COLUMNS) {
+                video->col = 0;
+                line_feed(video, touched);
+            }
+            if (video->row >= VIDEO_ROWS) video->row = VIDEO_ROWS - 1;
+            unsigned offset = video_offset(video->row, video->col);
+            uint16_t attr = video->teletype.coloured ? uint16_t(teletype_attribute(&video->teletype) << 8)
+                                                     : uint16_t(video->cells[offset] & 0xFF00);
+            video->cells[offset] = uint16_t(attr | ch);
+            if (touched && offset < unsigned(VIDEO_ROWS * VIDEO_COLUMNS)) touched[offset] = true;
+            if (++video->col >= VIDEO_COLUMNS) {
+                video->col = 0;
+                line_feed(video, touched);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void video_teletype(VideoMemory* video, const char* data, std::size_t n) {
@@ -55,40 +210,26 @@ void video_teletype(VideoMemory* video, const char* data, std::size_t n) {
 }
 
 void video_teletype_touching(VideoMemory* video, const char* data, std::size_t n, bool* touched) {
+    TeletypeState* tty = &video->teletype;
     for (std::size_t i = 0; i < n; ++i) {
         uint8_t ch = static_cast<uint8_t>(data[i]);
-        switch (ch) {
-            case '\r': video->col = 0; break;
-            case '\n': line_feed(video, touched); break;
-            case '\t': {
-                int next = (video->col / 8 + 1) * 8;
-                if (next >= VIDEO_COLUMNS) {
-                    video->col = 0;
-                    line_feed(video, touched);
-                } else {
-                    video->col = uint8_t(next);
-                }
-                break;
+        if (tty->phase == TELETYPE_SEQUENCE && sequence_byte(video, ch, touched)) continue;
+        if (tty->phase == TELETYPE_ESCAPE) {
+            tty->phase = TELETYPE_TEXT;
+            if (ch == '[') {
+                tty->phase = TELETYPE_SEQUENCE;
+                tty->ignored = false;
+                tty->count = 0;
+                for (uint16_t& p : tty->parameters) p = 0;
+                continue;
             }
-            case '\b':
-                if (video->col > 0) --video->col;
-                break;
-            case 7:
-            case 0: break;
-            default: {
-                if (video->col >= VIDEO_COLUMNS) {
-                    video->col = 0;
-                    line_feed(video, touched);
-                }
-                if (video->row >= VIDEO_ROWS) video->row = VIDEO_ROWS - 1;
-                unsigned offset = video_offset(video->row, video->col);
-                video->cells[offset] = uint16_t((video->cells[offset] & 0xFF00) | ch);
-                if (touched && offset < unsigned(VIDEO_ROWS * VIDEO_COLUMNS)) touched[offset] = true;
-                if (++video->col >= VIDEO_COLUMNS) {
-                    video->col = 0;
-                    line_feed(video, touched);
-                }
-            }
+            show_byte(video, 0x1B, touched);  // a lone ESC is its glyph, as before
         }
+        if (ch == 0x1B) {
+            tty->phase = TELETYPE_ESCAPE;
+            continue;
+        }
+        show_byte(video, ch, touched);
     }
 }
+

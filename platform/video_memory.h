@@ -11,15 +11,40 @@ constexpr int VIDEO_CELLS = 8 * VIDEO_PAGE_CELLS;
 constexpr uint16_t VIDEO_BLANK = 0x0720;
 constexpr uint16_t VIDEO_START_LOOK = 0x0607;
 
+constexpr int TELETYPE_PARAMETERS = 8;
+
+// Where the teletype stands in an escape sequence, kept between writes so that a sequence
+// split across two writes still acts once whole.
+enum TeletypePhase : uint8_t { TELETYPE_TEXT = 0, TELETYPE_ESCAPE, TELETYPE_SEQUENCE };
+
+// The teletype's state between writes: the escape sequence being read, the attribute that
+// the colour sequences set, and the saved cursor.
+struct TeletypeState {
+    TeletypePhase phase;
+    bool ignored;       // a private or intermediate byte: the sequence does nothing
+    uint8_t count;      // parameters begun so far
+    uint16_t parameters[TELETYPE_PARAMETERS];
+    bool coloured;      // a colour sequence came: text takes its attribute, not the cell's
+    uint8_t foreground; // PC colour numbers 0-7
+    uint8_t background;
+    bool bright;
+    bool blink;
+    bool reverse;
+    uint8_t saved_row;
+    uint8_t saved_col;
+};
+
 // The video memory and the cursor of page 0, as both consoles keep them.
 struct VideoMemory {
     uint16_t cells[VIDEO_CELLS];
     uint16_t look;
     uint8_t row;
     uint8_t col;
+    TeletypeState teletype;
 };
 
-// Blank cells in attribute 0x07, cursor at (0, 0) with look 0x0607.
+// Blank cells in attribute 0x07, cursor at (0, 0) with look 0x0607, the teletype in
+// attribute 0x07 outside any sequence.
 void video_reset(VideoMemory* video);
 // Offset of (row, col): row * 80 + col of the low bytes, modulo the whole memory.
 unsigned video_offset(uint8_t row, uint8_t col);
@@ -28,7 +53,13 @@ void video_write(VideoMemory* video, uint8_t row, uint8_t col, uint16_t cell, in
 uint16_t video_read(const VideoMemory* video, uint8_t row, uint8_t col);
 // Shows text at the cursor as a teletype: CR to column 0, LF one row down, TAB to the next
 // multiple of 8, BS one left (not past 0), BEL and NUL nothing, other bytes as glyphs in the
-// attribute of the cell there; wraps past column 79 and scrolls up below row 24.
+// attribute of the cell there; wraps past column 79 and scrolls up below row 24. ESC [
+// sequences act as the colour console driver's did: H and f place the cursor (1-based row
+// and column, a missing number is 1), A B C D move it (clamped to the screen), 2J blanks
+// the screen and homes the cursor, K blanks to the end of the row, s and u save and restore
+// the cursor, m sets the attribute (0 resets to 0x07, 1 bright, 5 blink, 7 reverse, 30-37
+// and 40-47 the colours in ANSI's order); from the first m on, text takes that attribute.
+// Any other complete sequence does nothing; a control byte inside one ends it and acts.
 void video_teletype(VideoMemory* video, const char* data, std::size_t n);
 // As video_teletype; also sets touched[offset] for every visible cell it writes, and every
 // one of the 80 x 25 when it scrolls (touched: VIDEO_ROWS * VIDEO_COLUMNS flags, or nullptr).

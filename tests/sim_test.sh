@@ -60,6 +60,21 @@ sim --keys 'Down Down Enter Esc'
 grep -q '^line-b' <<<"$out" || fail "exec: the command's output is not on the screen"
 grep -q '^command: ' <<<"$out" && fail "exec: command lines listed"
 
+# A command that places and colours its output with escape sequences shows it where a
+# terminal would: Hi at row 4, column 9, and Red after it in bright red.
+cat > escape-command.dat <<'DATA'
+menu main
+item "&Go" script show
+script show
+execute printf "\033[2J\033[5;10HHi\033[1;31mRed"
+getchar
+DATA
+sim --keys 'Enter' -- -f escape-command.dat
+[ "$(sed -n 5p <<<"$out")" = "         HiRed" ] || fail "escape sequences: row 4 is '$(sed -n 5p <<<"$out")'"
+[ "$(grep -cv '^ *$' <<<"$out")" = 2 ] || fail "escape sequences: more than the text and the status: $out"
+sim --ansi --keys 'Enter' -- -f escape-command.dat
+sed -n 5p <<<"$out" | grep -q $'^\e\\[0;37;40m         Hi\e\\[0;91;40mRed\e\\[0;37;40m ' || fail "escape sequences: Red is not bright red"
+
 # Menurun's own arguments after --: a data file named by -f, a section.
 cp menurun.dat other.dat
 printf 'menu second\nitem "&Nine" return 9\n' >> other.dat

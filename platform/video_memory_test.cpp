@@ -1,0 +1,103 @@
+#include "platform/video_memory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct Teletype {
+    VideoMemory video;
+    Teletype() { video_reset(&video); }
+    void write(const char* text) { video_teletype(&video, text, std::strlen(text)); }
+    // The characters of a visible row from col, count cells.
+    std::string text(int row, int col, int count) const {
+        std::string out;
+        for (int c = col; c < col + count; ++c) out += char(video.cells[row * VIDEO_COLUMNS + c] & 0xFF);
+        return out;
+    }
+    uint8_t attr(int row, int col) const { return uint8_t(video.cells[row * VIDEO_COLUMNS + col] >> 8); }
+};
+
+}  // namespace
+
+TEST(Teletype, PlacesAndColoursAsTheColourConsoleDriver) {
+    Teletype t;
+    for (int i = 0; i < VIDEO_ROWS * VIDEO_COLUMNS; ++i) t.video.cells[i] = 0x1E2E;  // dots, yellow on blue
+    t.write("\033[2J\033[5;10HHi\033[1;31mRed");
+    EXPECT_EQ(t.text(0, 0, 3), "   ");
+    EXPECT_EQ(t.attr(0, 0), 0x07);  // blanked in the current attribute
+    EXPECT_EQ(t.text(4, 9, 5), "HiRed");
+    EXPECT_EQ(t.attr(4, 9), 0x07);
+    EXPECT_EQ(t.attr(4, 11), 0x0C);  // bright red
+    EXPECT_EQ(t.video.row, 4);
+    EXPECT_EQ(t.video.col, 14);
+}
+
+TEST(Teletype, SequencesMoveClampAndSet) {
+    struct Row {
+        const char* text;
+        int row, col;     // the cursor afterwards
+        uint8_t attr;     // of the cell at (24, 78) after writing "x" there
+    };
+    const Row rows[] = {
+        {"\033[H", 0, 0, 0x07},          {"\033[;7H", 0, 6, 0x07},      {"\033[12f", 11, 0, 0x07},
+        {"\033[99;99H", 24, 79, 0x07},   {"\033[3;3H\033[2A", 0, 2, 0x07}, {"\033[3;3H\033[9D", 2, 0, 0x07},
+        {"\033[3;3H\033[B\033[C", 3, 3, 0x07}, {"\033[3;3H\033[0B", 3, 2, 0x07},
+        {"\033[2;2H\033[s\033[9;9H\033[u", 1, 1, 0x07}, {"\033[?25l\033[3q\033[1 q", 0, 0, 0x07},
+        {"\033[44;33m", 0, 0, 0x16},     {"\033[7m", 0, 0, 0x70},       {"\033[5;1;32m", 0, 0, 0x8A},
+        {"\033[1;31m\033[0m", 0, 0, 0x07}, {"\033[31;m", 0, 0, 0x07},   {"\033[35;46m", 0, 0, 0x35},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        Teletype t;
+        t.write(r.text);
+        EXPECT_EQ(t.video.row, r.row);
+        EXPECT_EQ(t.video.col, r.col);
+        EXPECT_EQ(t.text(0, 0, 80), std::string(80, ' '));  // nothing shown as glyphs
+        t.write("\033[25;79Hx");
+        EXPECT_EQ(t.attr(24, 78), r.attr);
+    }
+}
+
+TEST(Teletype, SequenceSplitAcrossWritesActsOnce) {
+    const char* whole = "ab\033[2;5Hc\033[32md";
+    for (std::size_t cut = 0; cut <= std::strlen(whole); ++cut) {
+        SCOPED_TRACE(cut);
+        Teletype t;
+        video_teletype(&t.video, whole, cut);
+        video_teletype(&t.video, whole + cut, std::strlen(whole) - cut);
+        EXPECT_EQ(t.text(0, 0, 3), "ab ");
+        EXPECT_EQ(t.text(1, 4, 3), "cd ");
+        EXPECT_EQ(t.attr(1, 5), 0x02);
+    }
+}
+
+TEST(Teletype, EraseToEndOfRowKeepsTheCursor) {
+    Teletype t;
+    t.write("abcdef\rab\033[K");
+    EXPECT_EQ(t.text(0, 0, 7), "ab     ");
+    EXPECT_EQ(t.video.col, 2);
+}
+
+// An ESC that starts no sequence is shown as its glyph, and a control byte inside a
+// sequence ends it and acts, so no text is lost to an unfinished sequence.
+TEST(Teletype, BrokenSequencesLoseNoText) {
+    Teletype t;
+    t.write("\033x\033[3\r\nab");
+    EXPECT_EQ(t.text(0, 0, 2), "\x1Bx");
+    EXPECT_EQ(t.text(1, 0, 2), "ab");
+}
+
+TEST(Teletype, TouchesTheCellsItBlanks) {
+    VideoMemory video;
+    video_reset(&video);
+    bool touched[VIDEO_ROWS * VIDEO_COLUMNS] = {};
+    const char text[] = "\033[3;1H\033[K";
+    video_teletype_touching(&video, text, sizeof text - 1, touched);
+    EXPECT_FALSE(touched[VIDEO_COLUMNS - 1]);
+    EXPECT_TRUE(touched[2 * VIDEO_COLUMNS]);
+    EXPECT_TRUE(touched[3 * VIDEO_COLUMNS - 1]);
+    EXPECT_FALSE(touched[3 * VIDEO_COLUMNS]);
+}
