@@ -225,7 +225,7 @@ TEST(AllocShrinking, HalvesUntilABlockIsHad) {
     std::unique_ptr<char[]> block = alloc_shrinking(&size);
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(size, 64);
-    for (int i = 0; i < 64; ++i) EXPECT_EQ(block[i], 0);
+    for (std::size_t i = 0; i < 64; ++i) EXPECT_EQ(block[i], 0);
 
     mem_set_largest_block(0);
     size = 512;

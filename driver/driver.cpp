@@ -24,7 +24,7 @@ const char* const driver_messages[] = {
     "unknown option",
     "error: can not open menu file",
     "unknown error",
-    "menurun 1.0, menus and scripts from a data file; usage: menurun [-d] [-f file] [section]\n",
+    "menurun " MENURUN_VERSION ", menus and scripts from a data file; usage: menurun [-d] [-f file] [section]\n",
 };
 
 

@@ -165,7 +165,7 @@ void install_handlers() {
         if (previous_fatal[i].sa_handler != SIG_DFL || (previous_fatal[i].sa_flags & SA_SIGINFO)) continue;
         struct sigaction action = {};
         action.sa_handler = on_fatal_signal;
-        action.sa_flags = SA_RESETHAND;
+        action.sa_flags = static_cast<int>(SA_RESETHAND);
         sigemptyset(&action.sa_mask);
         sigaction(fatal_signals[i], &action, nullptr);
     }

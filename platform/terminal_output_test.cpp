@@ -194,7 +194,7 @@ TEST(CodePage, AsciiFallback) {
     EXPECT_EQ(cp437_ascii('~'), '~');
     EXPECT_EQ(cp437_ascii(0x00), ' ');
     EXPECT_EQ(cp437_ascii(0xFF), ' ');
-    for (uint8_t code : {0x01, 0x1B, 0x7F, 0x82, 0xB0, 0xDB, 0xE1, 0xFE}) EXPECT_EQ(cp437_ascii(code), '?');
+    for (int code : {0x01, 0x1B, 0x7F, 0x82, 0xB0, 0xDB, 0xE1, 0xFE}) EXPECT_EQ(cp437_ascii(uint8_t(code)), '?');
 }
 
 TEST(Utf8, DecodeRejectsBrokenForms) {
@@ -400,7 +400,7 @@ TEST(RenderView, ForgottenViewSendsOnlyTouchedCells) {
 // exactly what the video memory holds where the system wrote since it last forgot.
 TEST(RenderView, TerminalShowsTheVideoMemory) {
     std::mt19937 random(12345);
-    for (int16_t cols : {80, 100, 80}) {
+    for (int16_t cols : {int16_t(80), int16_t(100), int16_t(80)}) {
         SCOPED_TRACE(cols);
         Screen s(25, cols);
         auto term = std::make_unique<EmulatedTerminal>();

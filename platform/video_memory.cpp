@@ -17,7 +17,7 @@ unsigned video_offset(uint8_t row, uint8_t col) {
 
 void video_write(VideoMemory* video, uint8_t row, uint8_t col, uint16_t cell, int count) {
     unsigned offset = video_offset(row, col);
-    for (int i = 0; i < count; ++i) video->cells[(offset + i) % VIDEO_CELLS] = cell;
+    for (int i = 0; i < count; ++i) video->cells[(offset + unsigned(i)) % VIDEO_CELLS] = cell;
 }
 
 uint16_t video_read(const VideoMemory* video, uint8_t row, uint8_t col) {

@@ -73,7 +73,7 @@ void dump_items(Menu* menu) {
         if (prefix < 0) continue;
         if (prefix > DUMP_LINE_SIZE - 2) prefix = DUMP_LINE_SIZE - 2;
         const int room = DUMP_LINE_SIZE - 2 - prefix;
-        std::snprintf(line + prefix, sizeof line - prefix, "%.*s'", room,
+        std::snprintf(line + prefix, sizeof line - std::size_t(prefix), "%.*s'", room,
                       or_null(item->text.get()));
         show_message(line);
     }

@@ -31,7 +31,7 @@ std::string glyphs(std::string s) {
 }
 
 void fill(int16_t row, int16_t col, int16_t width, int16_t height, char ch) {
-    for (int16_t r = 0; r < height; ++r) scr_write_run(make_cell(ch, 0x0700), row + r, col, width);
+    for (int16_t r = 0; r < height; ++r) scr_write_run(make_cell(uint8_t(ch), 0x0700), row + r, col, width);
 }
 
 }  // namespace

@@ -92,6 +92,10 @@ int32_t format_value(char* text, uint16_t kind, int16_t number, const char* stri
         std::strncpy(text, format, FORMAT_BUFFER_SIZE - 1);
         return int32_t(std::strlen(text));
     }
+    // The one place that formats with a text from the data file: the entry's `using` format,
+    // which format_conversion above has checked takes exactly this one value.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
     if (kind == VALUE_STR) {
         written = std::snprintf(text, FORMAT_BUFFER_SIZE, format, string ? string : "");
     } else if (std::strchr("uxXo", conversion)) {
@@ -99,6 +103,7 @@ int32_t format_value(char* text, uint16_t kind, int16_t number, const char* stri
     } else {
         written = std::snprintf(text, FORMAT_BUFFER_SIZE, format, int(number));
     }
+#pragma GCC diagnostic pop
     if (written < 0) return 0;
     return written < FORMAT_BUFFER_SIZE ? written : FORMAT_BUFFER_SIZE - 1;
 }
@@ -116,7 +121,7 @@ int16_t draw_formatted(uint16_t kind, int16_t number, const char* string, const 
     const int32_t n = format_value(text.get(), kind, number, string,
                                    item->param.string_value.get(), item->text != nullptr);
     const uint16_t attr = uint16_t(item->attr << 8);
-    for (int32_t i = 0; i < n; ++i) put_cell(text[i], attr, item->row, int32_t(item->col) + i);
+    for (int32_t i = 0; i < n; ++i) put_cell(text[std::size_t(i)], attr, item->row, int32_t(item->col) + i);
     scr_set_cursor(&cursor);
     return 0;
 }
@@ -163,7 +168,7 @@ void draw_separator(const Menu* menu, const MenuItem* item, uint16_t attr) {
     const std::size_t length = pattern ? std::strlen(pattern) : 0;
     const int32_t count = int32_t(menu->width) - 4;
     for (int32_t i = 0; i < count; ++i)
-        put_cell(length ? pattern[i % length] : '-', attr, item->row, int32_t(item->col) + i);
+        put_cell(length ? pattern[std::size_t(i) % length] : '-', attr, item->row, int32_t(item->col) + i);
 }
 
 void draw_decoration(MenuItem* item) {

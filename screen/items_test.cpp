@@ -26,7 +26,7 @@ struct ItemScreen {
     ItemScreen() {
         menu->attr = 0x1F;
         menu->width = 14;
-        for (int r = 0; r < VIDEO_ROWS; ++r) scr_write_run(make_cell('x', 0x0700), r, 0, VIDEO_COLUMNS);
+        for (int16_t r = 0; r < VIDEO_ROWS; ++r) scr_write_run(make_cell('x', 0x0700), r, 0, VIDEO_COLUMNS);
     }
     ~ItemScreen() {
         release_menu(menu.get());

@@ -46,7 +46,7 @@ void show_message(const char* text) {
     }
     for (int16_t r = 0; r < MESSAGE_HEIGHT; ++r)
         for (std::size_t i = 0; i < width; ++i)
-            saved[r * width + i] = scr_read_cell(MESSAGE_ROW + r, window_col(i));
+            saved[std::size_t(r) * width + i] = scr_read_cell(MESSAGE_ROW + r, window_col(i));
 
     draw_border(MESSAGE_ATTR, MESSAGE_ROW, MESSAGE_COL, wrap16(static_cast<int32_t>(width)), MESSAGE_HEIGHT);
     scr_write_string(MESSAGE_ROW + 1, MESSAGE_COL + 1, text, MESSAGE_ATTR);
@@ -54,7 +54,7 @@ void show_message(const char* text) {
 
     for (int16_t r = 0; r < MESSAGE_HEIGHT; ++r)
         for (std::size_t i = 0; i < width; ++i)
-            scr_write_run(saved[r * width + i], MESSAGE_ROW + r, window_col(i), 1);
+            scr_write_run(saved[std::size_t(r) * width + i], MESSAGE_ROW + r, window_col(i), 1);
     scr_set_cursor(&cursor);
 }
 

@@ -162,7 +162,7 @@ TEST_F(EditorTest, DeleteHidesTheCursorWhileItShifts) {
 }
 
 TEST_F(EditorTest, LengthZeroOrLessConfirmsAtOnce) {
-    for (int16_t length : {0, -3}) {
+    for (int16_t length : {int16_t(0), int16_t(-3)}) {
         SCOPED_TRACE(length);
         lay("abc");
         con.push_key(KEY_ESC);

@@ -111,7 +111,7 @@ int16_t store_script_lines(FILE* file, Script* script, char* line, int16_t size)
         used += length + 1;
         script->line_count = wrap16(script->line_count + 1);
     }
-    store[used] = '\0';
+    store[static_cast<std::size_t>(used)] = '\0';
     // Keep only the bytes used; when no smaller block can be had the full one stays.
     if (std::unique_ptr<char[]> shrunk = alloc_text(static_cast<std::size_t>(used) + 1)) {
         std::memcpy(shrunk.get(), store.get(), static_cast<std::size_t>(used) + 1);

@@ -222,7 +222,7 @@ TEST_F(LoaderTest, StoreHalvesUntilItCanBeHadAndMustHoldTheScript) {
         collected_messages().clear();
         mem_set_largest_block(1000);
         ScriptHolder s;
-        const std::string text = "script s\n" + lines + "set y " + std::string(r.last_length - 6, 'b') + "\n";
+        const std::string text = "script s\n" + lines + "set y " + std::string(std::size_t(r.last_length - 6), 'b') + "\n";
         EXPECT_EQ(load_text(dir, text, s.get(), "s"), r.result);
         mem_reset_hooks();
         EXPECT_EQ(s->capacity, 1000);
@@ -265,7 +265,7 @@ TEST_F(LoaderTest, ScriptLineWalksTheStoreAndEndsAfterTheLast) {
         ASSERT_NE(script_line(s.get()), nullptr);
         EXPECT_STREQ(script_line(s.get()), expected[i]);
     }
-    for (int16_t past : {3, 100, -1}) {
+    for (int16_t past : {int16_t(3), int16_t(100), int16_t(-1)}) {
         s->current_line = past;
         EXPECT_EQ(script_line(s.get()), nullptr);
     }
