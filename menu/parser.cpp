@@ -10,6 +10,13 @@
 #include "screen/message.h"
 #include "vars/commands.h"
 
+const char* const entry_words[] = {
+    "hotkey", "border", "background", "textcolor", "set",       "input",
+    "box",    "text",   "display",    "item",      "separator", "",
+};
+
+const char* const item_actions[] = {"execute", "menu", "script", ""};
+
 const char* const color_words[] = {
     "black", "blue",   "green",   "cyan",    "red",   "magenta",   "brown",  "white",
     "gray",  "ltblue", "ltgreen", "ltcyan",  "ltred", "ltmagenta", "yellow", "btwhite",
@@ -220,7 +227,6 @@ char* read_return_word(MenuItem* item, char* p) {
     return read_string_value(p, &item->retval);
 }
 
-const char* const item_actions[] = {"execute", "menu", "script", ""};
 constexpr uint8_t item_action_flags[] = {ITEM_EXECUTE, ITEM_MENU, ITEM_SCRIPT};
 static_assert(std::size(item_action_flags) == std::size(item_actions) - 1);
 
@@ -278,10 +284,6 @@ int16_t entry_separator(Menu* menu, char* p) {
     return 0;
 }
 
-const char* const entry_words[] = {
-    "hotkey", "border", "background", "textcolor", "set",       "input",
-    "box",    "text",   "display",    "item",      "separator", "",
-};
 constexpr EntryHandler entry_handlers[] = {
     entry_hotkey, entry_border, entry_background, entry_textcolor, entry_set,       entry_input,
     entry_box,    entry_text,   entry_display,    entry_item,      entry_separator,

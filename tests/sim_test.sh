@@ -103,7 +103,8 @@ done
 "$tool" nothing >/dev/null 2>&1
 [ $? = 2 ] || fail "unknown command: not status 2"
 
-# check: every diagnostic with its section; status 1 when there is any.
+# check: every diagnostic with its file, line and section; status 1 when there is any, 2
+# when the file cannot be read; --quiet prints nothing.
 cat > bad.dat <<'DATA'
 menu main
 item "&One" return 1 sparkle
@@ -115,16 +116,27 @@ DATA
 check_out=$("$tool" check bad.dat)
 check_rc=$?
 [ "$check_rc" = 1 ] || fail "check: status $check_rc"
-grep -qx "menu main: error: unknown 'item' word: sparkle" <<<"$check_out" || fail "check: menu main: $check_out"
-grep -qx "script lister: error: unknown script command: this is no command" <<<"$check_out" || fail "check: script lister: $check_out"
+grep -qx "bad.dat:2: menu main: error: unknown 'item' word: sparkle" <<<"$check_out" || fail "check: menu main: $check_out"
+grep -qx "bad.dat:4: script lister: error: unknown script command: this is no command" <<<"$check_out" || fail "check: script lister: $check_out"
 [ "$(wc -l <<<"$check_out")" = 2 ] || fail "check: not two diagnostics: $check_out"
 "$tool" check menurun.dat >/dev/null || fail "check: a clean file gives status 1"
-"$tool" check nothing.dat >/dev/null && fail "check: a missing file gives status 0"
+"$tool" check nothing.dat >/dev/null 2>&1
+[ $? = 2 ] || fail "check: a missing file does not give status 2"
+"$tool" check . >/dev/null 2>&1
+[ $? = 2 ] || fail "check: a directory does not give status 2"
+mkfifo pipe.dat
+"$tool" check pipe.dat >/dev/null 2>&1
+[ $? = 2 ] || fail "check: a FIFO does not give status 2"
+[ -z "$("$tool" check --quiet bad.dat)" ] || fail "check --quiet printed something"
+"$tool" check --quiet bad.dat
+[ $? = 1 ] || fail "check --quiet: not status 1"
+"$tool" check --sparkle bad.dat >/dev/null 2>&1
+[ $? = 2 ] || fail "check: an unknown option does not give status 2"
 # A diagnostic shows its text as the screen would, in code page glyphs: an escape byte of
 # the data file never reaches the terminal as one.
 printf 'menu m\x1b\nitem "&One" return 1 sp\x1b[2Jark\n' > escape.dat
 check_out=$("$tool" check escape.dat)
-grep -qx "menu m←: error: unknown 'item' word: sp←\\[2Jark" <<<"$check_out" || fail "check: escape bytes: $(od -c <<<"$check_out")"
+grep -qx "escape.dat:2: menu m←: error: unknown 'item' word: sp←\\[2Jark" <<<"$check_out" || fail "check: escape bytes: $(od -c <<<"$check_out")"
 
 # scramble and descramble: every line changes, the file reads the same, and comes back.
 "$tool" scramble menurun.dat > scrambled.dat

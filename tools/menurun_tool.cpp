@@ -26,6 +26,7 @@
 #include "screen/message.h"
 #include "script/loader.h"
 #include "script/script.h"
+#include "tools/check.h"
 #include "tools/key_names.h"
 #include "tools/screen_text.h"
 #include "vars/variables.h"
@@ -42,7 +43,7 @@ const char USAGE[] =
     "  sim [--keys KEYS] [--ansi] [--no-exec] [--timeout S] [-- MENURUN-ARGS...]\n"
     "  scramble [FILE]\n"
     "  descramble [FILE]\n"
-    "  check [FILE]\n"
+    "  check [--quiet] [FILE]\n"
     "menurun-tool COMMAND --help tells more.\n";
 
 const char SIM_HELP[] =
@@ -85,13 +86,22 @@ const char DESCRAMBLE_HELP[] =
     "ends at the NUL, as menurun reads it, and keeps its newline.\n";
 
 const char CHECK_HELP[] =
-    "usage: menurun-tool check [FILE]\n"
+    "usage: menurun-tool check [--quiet] [FILE]\n"
     "\n"
     "Reads every menu and script section of the data file FILE (menurun.dat without it) as a\n"
-    "run of that section would, without a screen, and prints each diagnostic as\n"
-    "  KIND NAME: TEXT\n"
-    "with NAME and TEXT in the glyphs the screen shows for their bytes (UTF-8).\n"
-    "The exit status is 1 when there was any diagnostic (or the file cannot be read), else 0.\n";
+    "run of that section would, without a screen, and prints each diagnostic the run would\n"
+    "show, and a warning for each mistake that a run passes over in silence, as\n"
+    "  FILE:LINE: KIND NAME: TEXT\n"
+    "LINE being the line the reader had just read, NAME and TEXT in the glyphs the screen\n"
+    "shows for their bytes (UTF-8).  The warnings: a first word a slip away from a keyword;\n"
+    "a menu, script or label that the file lacks; an entry with several actions; a double\n"
+    "quote never closed; a $name that takes punctuation into its name; single quotes that\n"
+    "substitution removes; an if without a condition word.\n"
+    "\n"
+    "  --quiet, -q   print nothing: the exit status alone tells\n"
+    "\n"
+    "Exit status: 0 nothing to report, 1 something reported, 2 bad usage or a file that\n"
+    "cannot be read (it must be a regular file).\n";
 
 bool is_help(const char* arg) { return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0; }
 
@@ -314,137 +324,25 @@ int run_descramble(int argc, char** argv) {
 
 // ---- check --------------------------------------------------------------------------------
 
-const char* checked_kind = "";
-const char* checked_name = "";
-int diagnostics = 0;
-
-// Writes the n bytes as the screen shows them, each as its code page glyph in UTF-8, so
-// that control bytes of the data file never reach the terminal as controls.
-void print_glyphs(const char* text, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-        char glyph[4];
-        int length = cp437_utf8(static_cast<uint8_t>(text[i]), glyph);
-        std::fwrite(glyph, 1, static_cast<std::size_t>(length), stdout);
-    }
-}
-
-void collect_diagnostic(const char* text) {
-    // The message window's line, without the blanks that stand for its line end.
-    std::size_t length = std::strlen(text);
-    while (length > 0 && text[length - 1] == ' ') --length;
-    std::printf("%s ", checked_kind);
-    print_glyphs(checked_name, std::strlen(checked_name));
-    std::fputs(": ", stdout);
-    print_glyphs(text, length);
-    std::fputc('\n', stdout);
-    ++diagnostics;
-}
-
-// The sections of the file: kind and name of each menu and script section, in order.
-struct Section {
-    int16_t kind;
-    char name[NAME_BUFFER_SIZE];
-    std::unique_ptr<Section> next;
-};
-
-std::unique_ptr<Section> list_sections(FILE* file) {
-    std::unique_ptr<Section> first;
-    std::unique_ptr<Section>* end = &first;
-    char line[LINE_BUFFER_SIZE];
-    while (read_line(file, line, LINE_BUFFER_SIZE)) {
-        int16_t kind = lookup_word(line, section_words);
-        if (kind != SECTION_MENU && kind != SECTION_SCRIPT) continue;
-        auto section = alloc_record<Section>();
-        if (!section) break;
-        section->kind = kind;
-        char* p = next_word(line);
-        copy_word_n(section->name, sizeof section->name, p);
-        *end = std::move(section);
-        end = &(*end)->next;
-    }
-    return first;
-}
-
-// Whether an earlier section of the same kind has the same name (a run finds that one).
-bool shadowed(const Section* first, const Section* section, bool first_of_kind) {
-    for (const Section* s = first; s != section; s = s->next.get())
-        if (s->kind == section->kind && strcasecmp(s->name, section->name) == 0) return true;
-    return !first_of_kind && section->name[0] == '\0';  // only reached as the first one
-}
-
-int16_t check_section(const char* path, const Section* section, bool first_of_kind) {
-    FILE* file = std::fopen(path, "r");
-    if (!file) return -1;
-    char name[NAME_BUFFER_SIZE];
-    std::snprintf(name, sizeof name, "%s", section->name);
-    // The first section of its kind is what a run without a section name reads.
-    char* name_arg = first_of_kind ? nullptr : name;
-    int16_t r = 0;
-    if (section->kind == SECTION_MENU) {
-        auto menu = alloc_record<Menu>();
-        if (menu) {
-            r = parse_menu(file, menu.get(), name_arg);
-            release_menu(menu.get());
-        }
-    } else {
-        auto script = alloc_record<Script>();
-        if (script) {
-            r = load_script(file, script.get(), name_arg);
-            release_script(script.get());
-        }
-    }
-    std::fclose(file);
-    free_variables();
-    return r;
-}
-
-int16_t refuse_nested_run(int16_t, char**) { return -1; }
-
 int run_check(int argc, char** argv) {
-    if (argc > 0 && is_help(argv[0])) {
-        std::fputs(CHECK_HELP, stdout);
-        return 0;
-    }
-    if (argc > 1) return usage_error("check", "too many arguments", argv[1]);
-    if (argc == 1 && argv[0][0] == '-') return usage_error("check", "unknown option", argv[0]);
-    const char* path = argc == 1 ? argv[0] : "menurun.dat";
-    std::snprintf(run.data_file_path, sizeof run.data_file_path, "%s", path);
-    run.nested_run = refuse_nested_run;
-
-    // Without a screen: anything drawn goes to a console in memory, messages to the list.
-    static MemoryConsole con;
-    con.on_no_keys = [](MemoryConsole&) -> uint16_t { return KEY_ESC; };
-    console_install(&con);
-    message_sink = collect_diagnostic;
-
-    std::unique_ptr<Section> sections;
-    {
-        InputFile file(std::fopen(path, "r"));
-        if (!file) {
-            std::printf("%s: error: can not open menu file\n", path);
-            return 1;
+    bool quiet = false;
+    const char* path = nullptr;
+    for (int i = 0; i < argc; ++i) {
+        if (is_help(argv[i])) {
+            std::fputs(CHECK_HELP, stdout);
+            return 0;
         }
-        sections = list_sections(file.get());
-    }
-    bool seen_menu = false, seen_script = false;
-    for (const Section* s = sections.get(); s; s = s->next.get()) {
-        bool* seen = s->kind == SECTION_MENU ? &seen_menu : &seen_script;
-        bool first_of_kind = !*seen;
-        *seen = true;
-        if (shadowed(sections.get(), s, first_of_kind)) continue;
-        checked_kind = section_words[s->kind];
-        checked_name = s->name;
-        int before = diagnostics;
-        if (check_section(path, s, first_of_kind) < 0 && diagnostics == before) {
-            std::printf("%s ", checked_kind);
-            print_glyphs(checked_name, std::strlen(checked_name));
-            std::fputs(": error: the section could not be read\n", stdout);
-            ++diagnostics;
+        if (std::strcmp(argv[i], "--quiet") == 0 || std::strcmp(argv[i], "-q") == 0) {
+            quiet = true;
+        } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
+            return usage_error("check", "unknown option", argv[i]);
+        } else if (path) {
+            return usage_error("check", "too many arguments", argv[i]);
+        } else {
+            path = argv[i];
         }
     }
-    message_sink = nullptr;
-    std::fflush(stdout);
-    return diagnostics > 0 ? 1 : 0;
+    return check_data_file(path ? path : "menurun.dat", quiet ? nullptr : stdout, nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "lex/words.h"
 #include "vars/variables.h"
 
+void (*expand_watch)(ExpandSight sight, const char* start, const char* end) = nullptr;
+
 namespace {
 
 // The destination with its size: everything beyond size - 1 characters is dropped and
@@ -90,6 +92,7 @@ int16_t expand_text(char* dest, std::size_t size, char* source) {
         } else if (c0 == '\'') {
             close = find_char(p + 1, '\'');
             if (close == nullptr) break;
+            if (expand_watch) expand_watch(EXPAND_QUOTED, p + 1, close);
             put_range(&out, p + 1, close);
         } else if ((c0 == '$' && c1 == '$') || (c0 == '%' && c1 == '%')) {
             put(&out, c0);
@@ -105,6 +108,7 @@ int16_t expand_text(char* dest, std::size_t size, char* source) {
             put_value(&out, p + 1, close);
         } else if (c0 == '$' && !is_blank(c1)) {
             close = skip_nonblanks(p + 1);
+            if (expand_watch) expand_watch(EXPAND_BARE_NAME, p + 1, close);
             put_value(&out, p + 1, close);
             if (*close == '\0') {
                 p = close;

@@ -9,3 +9,9 @@
 // fitted, -1 when it was cut (callers that must not run a cut command line refuse it).
 // A null source expands to the empty text.
 int16_t expand_text(char* dest, std::size_t size, char* source);
+
+// Watches the substitution (menurun-tool check reports its pitfalls this way): when set, it
+// is called for every $name reference that ends at a blank, with the name from start to end,
+// and for every pair of single quotes, with the text between them. Null in a run.
+enum ExpandSight { EXPAND_BARE_NAME = 0, EXPAND_QUOTED = 1 };
+extern void (*expand_watch)(ExpandSight sight, const char* start, const char* end);

@@ -1,0 +1,540 @@
+#include "tools/check.h"
+
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "datafile/reader.h"
+#include "datafile/run_state.h"
+#include "lex/words.h"
+#include "menu/menu.h"
+#include "menu/parser.h"
+#include "platform/keys.h"
+#include "platform/memory.h"
+#include "platform/memory_console.h"
+#include "platform/terminal_glyphs.h"
+#include "screen/message.h"
+#include "script/conditions.h"
+#include "script/loader.h"
+#include "script/run.h"
+#include "script/script.h"
+#include "vars/expand.h"
+#include "vars/variables.h"
+
+namespace {
+
+// One menu or script section of the file, as a run finds it.
+struct Section {
+    int16_t kind;
+    char name[NAME_BUFFER_SIZE];  // the first word after the section word
+    std::size_t offset;           // where its header line starts
+    bool checked;                 // a run can reach it: no earlier section shadows it
+};
+
+struct Diagnostic {
+    long line;
+    std::string text;
+};
+
+// A goto of a script, checked against the labels once the whole section has been read.
+struct Jump {
+    long line;
+    std::string target;
+};
+
+struct Checker {
+    const char* path;
+    const char* data;
+    std::size_t size;
+    std::vector<std::size_t> newlines;  // the offset of every newline of the file
+    std::vector<Section> sections;
+    // The section being read: its stream over the file's bytes and where that stream starts.
+    FILE* reading;
+    std::size_t reading_base;
+    long lint_line;                    // the line the author's checks are looking at
+    std::vector<Diagnostic> found;     // the diagnostics of the current section
+    FILE* out;
+    int diagnostics;
+};
+
+Checker* checker = nullptr;
+
+// The number of the file line that holds the byte before offset end: the line the reader
+// had just read when it had taken the bytes up to end.
+long line_at(std::size_t end) {
+    if (end == 0) return 1;
+    auto it = std::lower_bound(checker->newlines.begin(), checker->newlines.end(), end - 1);
+    return static_cast<long>(it - checker->newlines.begin()) + 1;
+}
+
+long reader_line() {
+    long taken = checker->reading ? std::ftell(checker->reading) : 0;
+    return line_at(checker->reading_base + static_cast<std::size_t>(taken < 0 ? 0 : taken));
+}
+
+void add(long line, std::string text) { checker->found.push_back({line, std::move(text)}); }
+
+// A message of a reader or a command, shown as the run would show it: the message window's
+// line without the blanks that stand for its newline.
+void collect_message(const char* text) {
+    std::size_t length = std::strlen(text);
+    while (length > 0 && text[length - 1] == ' ') --length;
+    add(reader_line(), std::string(text, length));
+}
+
+// Writes the bytes as the screen shows them, each as its code page glyph in UTF-8, so that
+// control bytes of the data file never reach the terminal as controls.
+void print_glyphs(FILE* out, const char* text, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        char glyph[4];
+        int length = cp437_utf8(static_cast<uint8_t>(text[i]), glyph);
+        std::fwrite(glyph, 1, static_cast<std::size_t>(length), out);
+    }
+}
+
+// Prints the diagnostics gathered for one section (or for the lines before the first one)
+// in line order, and forgets them.
+void flush_found(const char* kind, const char* name) {
+    std::stable_sort(checker->found.begin(), checker->found.end(),
+                     [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
+    for (const Diagnostic& d : checker->found) {
+        ++checker->diagnostics;
+        if (!checker->out) continue;
+        std::fprintf(checker->out, "%s:%ld: ", checker->path, d.line);
+        if (kind) {
+            std::fprintf(checker->out, "%s ", kind);
+            print_glyphs(checker->out, name, std::strlen(name));
+            std::fputs(": ", checker->out);
+        }
+        print_glyphs(checker->out, d.text.data(), d.text.size());
+        std::fputc('\n', checker->out);
+    }
+    checker->found.clear();
+}
+
+// ---- the author's mistakes ---------------------------------------------------------------
+
+// The word at p up to its first blank.
+std::string token_at(const char* p) {
+    const char* end = p;
+    while (*end != '\0' && !is_blank(*end)) ++end;
+    return std::string(p, end);
+}
+
+// The word or quoted content at p, as copy_word takes it.
+std::string word_at(char* p) {
+    std::string text(static_cast<std::size_t>(word_length(p)) + 1, '\0');
+    copy_word(text.data(), p);
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+
+// A text whose meaning comes from substitution at run time: it cannot be judged here.
+bool substituted(const std::string& text) {
+    return text.find_first_of("$%'{") != std::string::npos;
+}
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+// Edits (insertions, deletions, changes, swaps of two neighbours) that turn a into b,
+// letter case ignored; stops counting at 3.
+int edit_distance(const std::string& a, const std::string& b) {
+    std::size_t n = a.size(), m = b.size();
+    if (n > m + 2 || m > n + 2) return 3;
+    std::vector<std::vector<int>> d(n + 1, std::vector<int>(m + 1));
+    for (std::size_t i = 0; i <= n; ++i) d[i][0] = static_cast<int>(i);
+    for (std::size_t j = 0; j <= m; ++j) d[0][j] = static_cast<int>(j);
+    for (std::size_t i = 1; i <= n; ++i) {
+        for (std::size_t j = 1; j <= m; ++j) {
+            int change = lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+            if (i > 1 && j > 1 && lower(a[i - 1]) == lower(b[j - 2]) && lower(a[i - 2]) == lower(b[j - 1]))
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return std::min(d[n][m], 3);
+}
+
+// A line whose first word is no keyword is passed over in silence; when that word is a
+// keyword of the tables but for a slip of at most two edits (and is long enough for that
+// to mean something), the author most likely meant the keyword.
+void suggest_keyword(const char* p, const char* const* tables[], int table_count) {
+    std::string word = token_at(p);
+    if (word.size() < 3 || word.size() > 12) return;
+    for (char c : word)
+        if (lower(c) < 'a' || lower(c) > 'z') return;
+    int limit = std::min<int>(2, static_cast<int>(word.size() / 2));
+    const char* best = nullptr;
+    int best_distance = limit + 1;
+    for (int t = 0; t < table_count; ++t) {
+        for (const char* const* k = tables[t]; (*k)[0] != '\0'; ++k) {
+            int distance = edit_distance(word, *k);
+            if (distance < best_distance) {
+                best = *k;
+                best_distance = distance;
+            }
+        }
+    }
+    if (best)
+        add(checker->lint_line, "warning: '" + word + "' is no keyword, so this line is passed over; did you mean '" +
+                                    best + "'?");
+}
+
+// A double-quoted text that is never closed runs to the end of its line.
+void check_quotes(char* p) {
+    for (p = skip_blanks(p); *p != '\0'; p = skip_blanks(p)) {
+        if (*p == '"' && std::strchr(p + 1, '"') == nullptr) {
+            add(checker->lint_line, "warning: this double quote is never closed, so its text runs to the end of the line");
+            return;
+        }
+        p = skip_word(p);
+    }
+}
+
+bool name_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+void watch_substitution(ExpandSight sight, const char* start, const char* end) {
+    std::string text(start, end);
+    if (sight == EXPAND_QUOTED) {
+        add(checker->lint_line, "warning: substitution removes the single quotes around '" + text +
+                                    "' and substitutes nothing between them");
+        return;
+    }
+    std::size_t good = 0;
+    while (good < text.size() && name_char(text[good])) ++good;
+    if (good == text.size()) return;
+    if (good == 0) {
+        add(checker->lint_line, "warning: '$" + text + "' is a reference to the variable '" + text +
+                                    "'; write '$$' for a dollar sign");
+        return;
+    }
+    add(checker->lint_line, "warning: '$" + text + "' names the variable '" + text +
+                                "', since a name ends only at a blank; write '${" + text.substr(0, good) + "}" +
+                                text.substr(good) + "'");
+}
+
+// Runs the substitution over a copy of the text with the watch on, so that its pitfalls are
+// reported as the run would meet them.
+void check_substitution(const std::string& text) {
+    std::vector<char> source(text.begin(), text.end());
+    source.push_back('\0');
+    char scratch[LINE_BUFFER_SIZE * 2];
+    expand_watch = watch_substitution;
+    expand_text(scratch, sizeof scratch, source.data());
+    expand_watch = nullptr;
+}
+
+bool section_exists(int16_t kind, const std::string& target) {
+    std::string first = token_at(target.c_str());
+    for (const Section& s : checker->sections)
+        if (s.kind == kind && word_is(s.name, first.c_str())) return true;
+    return false;
+}
+
+// A nested run of a section that the file does not hold does nothing.
+void check_target(int16_t kind, const std::string& target) {
+    if (target.empty() || substituted(target) || section_exists(kind, target)) return;
+    add(checker->lint_line, std::string("warning: no ") + section_words[kind] + " section '" + token_at(target.c_str()) +
+                                "' in this file");
+}
+
+bool is_function_key(const char* p) { return (p[0] == 'F' || p[0] == 'f') && p[1] >= '1' && p[1] <= '9'; }
+
+// An item line after its keyword: the label, then its sub-words, walked as the parser walks
+// them; the actions' texts are checked and counted.
+void check_item(char* p) {
+    if (*p != '\0') {
+        check_substitution(word_at(p));
+        p = skip_word(p);
+    }
+    int actions = 0;
+    std::string last_text;
+    for (p = skip_blanks(p); *p != '\0'; p = skip_blanks(p)) {
+        int16_t action = lookup_word(p, item_actions);
+        if (action >= 0) {
+            ++actions;
+            char* q = next_word(p);
+            last_text = *q != '\0' ? word_at(q) : std::string();
+            check_substitution(last_text);
+            if (std::strcmp(item_actions[action], "menu") == 0) check_target(SECTION_MENU, last_text);
+            if (std::strcmp(item_actions[action], "script") == 0) check_target(SECTION_SCRIPT, last_text);
+            p = *q != '\0' ? skip_word(q) : q;
+        } else if (word_is(p, "length") || word_is(p, "at")) {
+            p = skip_nonblanks(next_word(p));
+        } else if (word_is(p, "return")) {
+            p = skip_word(next_word(p));
+        } else if (word_is(p, "hotkey")) {
+            char* key = next_word(p);
+            if (!is_function_key(key)) {
+                p = key;  // the parser reads on at that word
+                continue;
+            }
+            check_target(SECTION_MENU, token_at(next_word(key)));
+            p = skip_nonblanks(next_word(key));
+        } else {
+            p = skip_word(p);
+        }
+    }
+    if (actions > 1)
+        add(checker->lint_line, "warning: several actions on one entry; all of them take the last one's text, '" +
+                                    last_text + "', so only the last counts");
+}
+
+void check_menu_line(char* p) {
+    int16_t entry = lookup_word(p, entry_words);
+    if (entry < 0) {
+        const char* const* tables[] = {entry_words, section_words};
+        suggest_keyword(p, tables, 2);
+        return;
+    }
+    check_quotes(next_word(p));
+    const char* keyword = entry_words[entry];
+    if (std::strcmp(keyword, "item") == 0) check_item(next_word(p));
+    if (std::strcmp(keyword, "hotkey") == 0) {
+        char* key = next_word(p);
+        if (is_function_key(key)) check_target(SECTION_MENU, token_at(next_word(key)));
+    }
+}
+
+// The commands of a script line from p, as the run loop reaches them: those after a
+// condition, after the first word of a mkdir path, and the targets of goto, runmenu and
+// runscript.
+void check_commands(char* p, std::vector<Jump>* jumps) {
+    for (;;) {
+        int16_t command = lookup_word(p, script_commands);
+        if (command < 0) return;
+        const char* keyword = script_commands[command];
+        p = next_word(p);
+        if (std::strcmp(keyword, "if") == 0) {
+            if (word_is(p, "not")) p = next_word(p);
+            std::string word = token_at(p);
+            if (word.empty() || substituted(word)) return;
+            int16_t condition = lookup_word(p, if_conditions);
+            if (condition < 0) {
+                add(checker->lint_line, "warning: '" + word +
+                                            "' is no condition (inrange, isdir, isfile, isdev, issame), so if skips the "
+                                            "rest of the line");
+                return;
+            }
+            p = next_word(p);
+            const char* name = if_conditions[condition];
+            if (std::strcmp(name, "inrange") == 0) p = next_word(next_word(p));
+            else if (std::strcmp(name, "issame") == 0) p = skip_blanks(skip_word(skip_blanks(skip_word(skip_blanks(p)))));
+            else p = next_word(p);
+        } else if (std::strcmp(keyword, "mkdir") == 0) {
+            p = next_word(p);
+        } else {
+            std::string target = token_at(p);
+            if (std::strcmp(keyword, "goto") == 0 && !target.empty() && !substituted(target))
+                jumps->push_back({checker->lint_line, target});
+            if (std::strcmp(keyword, "runmenu") == 0) check_target(SECTION_MENU, target);
+            if (std::strcmp(keyword, "runscript") == 0) check_target(SECTION_SCRIPT, target);
+            return;
+        }
+    }
+}
+
+// The author's checks over the lines of one section, its header included.
+void check_section_lines(const Section& section) {
+    FILE* file = fmemopen(const_cast<char*>(checker->data + section.offset), checker->size - section.offset, "r");
+    if (!file) return;
+    char line[LINE_BUFFER_SIZE];
+    std::vector<std::string> labels;
+    std::vector<Jump> jumps;
+    bool header = true;
+    while (read_line(file, line, LINE_BUFFER_SIZE)) {
+        checker->lint_line = line_at(section.offset + static_cast<std::size_t>(std::ftell(file)));
+        blank_controls(line);
+        char* p = skip_blanks(line);
+        if (*p == '\0') continue;
+        if (header) {
+            header = false;
+            check_quotes(next_word(p));
+            continue;
+        }
+        if (lookup_word(p, section_words) >= 0) break;
+        if (section.kind == SECTION_MENU) {
+            check_menu_line(p);
+        } else if (*p == ':') {
+            labels.push_back(token_at(skip_blanks(p + 1)));
+        } else if (lookup_word(p, script_commands) >= 0) {
+            check_quotes(p);
+            check_substitution(p);
+            check_commands(p, &jumps);
+        }
+    }
+    std::fclose(file);
+    for (const Jump& jump : jumps) {
+        bool found = false;
+        for (const std::string& label : labels)
+            if (word_is(label.c_str(), jump.target.c_str())) found = true;
+        if (!found) add(jump.line, "warning: no label '" + jump.target + "' in this script");
+    }
+}
+
+// ---- the run's own diagnostics -----------------------------------------------------------
+
+int16_t refuse_nested_run(int16_t, char**) { return -1; }
+
+// Reads the section as a run of it reads it, from its header on; the messages are collected.
+// *taken receives the number of bytes the reader took.
+int16_t read_section(const Section& section, bool first_of_kind, long* taken) {
+    FILE* file = fmemopen(const_cast<char*>(checker->data + section.offset), checker->size - section.offset, "r");
+    if (!file) return -1;
+    checker->reading = file;
+    checker->reading_base = section.offset;
+    char name[NAME_BUFFER_SIZE];
+    std::snprintf(name, sizeof name, "%s", section.name);
+    // The first section of its kind is what a run without a section name reads.
+    char* name_arg = first_of_kind ? nullptr : name;
+    int16_t r = -1;
+    if (section.kind == SECTION_MENU) {
+        if (auto menu = alloc_record<Menu>()) {
+            r = parse_menu(file, menu.get(), name_arg);
+            release_menu(menu.get());
+        }
+    } else if (auto script = alloc_record<Script>()) {
+        r = load_script(file, script.get(), name_arg);
+        release_script(script.get());
+    }
+    *taken = std::max(0L, std::ftell(file));
+    std::fclose(file);
+    checker->reading = nullptr;
+    free_variables();
+    return r;
+}
+
+// Lists the sections, and checks the lines before the first one for a misspelt section word.
+void list_sections() {
+    if (checker->size == 0) return;
+    FILE* file = fmemopen(const_cast<char*>(checker->data), checker->size, "r");
+    if (!file) return;
+    char line[LINE_BUFFER_SIZE];
+    bool before_first = true;
+    long start = 0;
+    while (read_line(file, line, LINE_BUFFER_SIZE)) {
+        char* p = skip_blanks(line);
+        int16_t kind = lookup_word(p, section_words);
+        if (kind >= 0) before_first = false;
+        if (kind == SECTION_MENU || kind == SECTION_SCRIPT) {
+            Section section = {};
+            section.kind = kind;
+            section.offset = static_cast<std::size_t>(start);
+            copy_token_n(section.name, sizeof section.name, next_word(p));
+            checker->sections.push_back(section);
+        } else if (before_first && *p != '\0') {
+            checker->lint_line = line_at(static_cast<std::size_t>(std::ftell(file)));
+            const char* const* tables[] = {section_words};
+            suggest_keyword(p, tables, 1);
+        }
+        start = std::ftell(file);
+    }
+    std::fclose(file);
+}
+
+// A run reads the first section of a kind whose name matches; later ones are never reached.
+void mark_reachable() {
+    bool seen[3] = {false, false, false};
+    for (std::size_t i = 0; i < checker->sections.size(); ++i) {
+        Section& s = checker->sections[i];
+        bool first_of_kind = !seen[s.kind];
+        seen[s.kind] = true;
+        s.checked = first_of_kind || s.name[0] != '\0';
+        for (std::size_t j = 0; j < i && s.checked; ++j) {
+            const Section& earlier = checker->sections[j];
+            if (earlier.kind == s.kind && strcasecmp(earlier.name, s.name) == 0) s.checked = false;
+        }
+    }
+}
+
+// The whole file in one block: a regular file only, so that nothing blocks or reads for ever.
+std::unique_ptr<char[]> read_whole_file(const char* path, std::size_t* size) {
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat status = {};
+    std::unique_ptr<char[]> data;
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        std::size_t length = static_cast<std::size_t>(status.st_size);
+        data = alloc_text(length + 1);
+        std::size_t used = 0;
+        while (data && used < length) {
+            ssize_t n = read(fd, data.get() + used, length - used);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) data.reset();
+            if (n <= 0) break;
+            used += static_cast<std::size_t>(n);
+        }
+        *size = used;
+    }
+    close(fd);
+    return data;
+}
+
+}  // namespace
+
+int check_data_file(const char* path, FILE* out, CheckCounts* counts) {
+    std::size_t size = 0;
+    std::unique_ptr<char[]> data = read_whole_file(path, &size);
+    if (!data) {
+        std::fprintf(stderr, "%s: error: can not open menu file\n", path);
+        return 2;
+    }
+    Checker state = {};
+    state.path = path;
+    state.data = data.get();
+    state.size = size;
+    state.out = out;
+    for (std::size_t i = 0; i < size; ++i)
+        if (data[i] == '\n') state.newlines.push_back(i);
+    checker = &state;
+
+    // Without a screen: anything drawn goes to a console in memory, messages to the list,
+    // and nested runs (a menu's set line runs none, but nothing else may either) are refused.
+    std::snprintf(run.data_file_path, sizeof run.data_file_path, "%s", path);
+    run.nested_run = refuse_nested_run;
+    static MemoryConsole con;
+    con.on_no_keys = [](MemoryConsole&) -> uint16_t { return KEY_ESC; };
+    console_install(&con);
+    message_sink = collect_message;
+
+    list_sections();
+    flush_found(nullptr, nullptr);
+    mark_reachable();
+    bool seen[3] = {false, false, false};
+    long section_bytes = 0;
+    int checked = 0;
+    for (const Section& s : state.sections) {
+        bool first_of_kind = !seen[s.kind];
+        seen[s.kind] = true;
+        if (!s.checked) continue;
+        ++checked;
+        long taken = 0;
+        int16_t r = read_section(s, first_of_kind, &taken);
+        section_bytes += taken;
+        if (r < 0 && state.found.empty()) add(line_at(s.offset + 1), "error: the section could not be read");
+        check_section_lines(s);
+        free_variables();
+        flush_found(section_words[s.kind], s.name);
+    }
+    message_sink = nullptr;
+    if (out) std::fflush(out);
+    if (counts) {
+        counts->file_bytes = static_cast<long>(size);
+        counts->section_bytes = section_bytes;
+        counts->sections = checked;
+        counts->diagnostics = state.diagnostics;
+    }
+    checker = nullptr;
+    return state.diagnostics > 0 ? 1 : 0;
+}

@@ -1,0 +1,148 @@
+#include "tools/check.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+struct CheckRun {
+    int status;
+    std::string output;
+    CheckCounts counts;
+};
+
+// Writes the data file into a temporary file and checks it.
+CheckRun check_text(const std::string& data) {
+    char path[] = "/tmp/menurun-check-XXXXXX";
+    int fd = mkstemp(path);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(write(fd, data.data(), data.size()), static_cast<ssize_t>(data.size()));
+    close(fd);
+    char* text = nullptr;
+    std::size_t length = 0;
+    FILE* out = open_memstream(&text, &length);
+    CheckRun result = {};
+    result.status = check_data_file(path, out, &result.counts);
+    std::fclose(out);
+    result.output.assign(text, length);
+    std::free(text);
+    unlink(path);
+    // The temporary name differs from run to run: the lines start with it.
+    std::string prefix = std::string(path) + ":";
+    for (std::size_t at = 0; (at = result.output.find(prefix, at)) != std::string::npos;)
+        result.output.replace(at, prefix.size(), "F:");
+    return result;
+}
+
+}  // namespace
+
+// Each mistake gives one diagnostic on its own line: the run's own messages and the
+// warnings that only check gives.
+TEST(Check, OneDiagnosticPerMistakeWithItsLine) {
+    const char* data =
+        "menuu extra\n"                                   // 1
+        "menu main at 2,2 name \"Mistakes\n"              // 2
+        "itme \"Typo\" return 1\n"                        // 3
+        "item \"Nested\" menu nosuch\n"                   // 4
+        "item \"Both\" execute ls menu main\n"            // 5
+        "item \"Path\" execute \"ls $dir;\"\n"            // 6
+        "item \"Don't panic, it's fine\" return 2\n"      // 7
+        "item \"Help\" return 3 hotkey F2 helpme\n"       // 8
+        "hotkey F3 gone\n"                                // 9
+        "backgroud blue\n"                                // 10
+        "item x return 1 sparkle\n"                       // 11
+        "# a comment with its words\n"                    // 12
+        "script work\n"                                   // 13
+        "if exists /tmp goto done\n"                      // 14
+        "goto nowhere\n"                                  // 15
+        "runscript missing\n"                             // 16
+        "if not isdir /tmp runmenu nomenu\n"              // 17
+        "runmenu main\n"                                  // 18
+        ":done\n"                                         // 19
+        "execute echo $HOME/bin\n"                        // 20
+        "this is no command\n"                            // 21
+        "goto done\n";                                    // 22
+    CheckRun r = check_text(data);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output,
+              "F:1: warning: 'menuu' is no keyword, so this line is passed over; did you mean 'menu'?\n"
+              "F:2: menu main: warning: this double quote is never closed, so its text runs to the end of the line\n"
+              "F:3: menu main: warning: 'itme' is no keyword, so this line is passed over; did you mean 'item'?\n"
+              "F:4: menu main: warning: no menu section 'nosuch' in this file\n"
+              "F:5: menu main: warning: several actions on one entry; all of them take the last one's text, 'main', "
+              "so only the last counts\n"
+              "F:6: menu main: warning: '$dir;' names the variable 'dir;', since a name ends only at a blank; write "
+              "'${dir};'\n"
+              "F:7: menu main: warning: substitution removes the single quotes around 't panic, it' and substitutes "
+              "nothing between them\n"
+              "F:8: menu main: warning: no menu section 'helpme' in this file\n"
+              "F:9: menu main: warning: no menu section 'gone' in this file\n"
+              "F:10: menu main: warning: 'backgroud' is no keyword, so this line is passed over; did you mean "
+              "'background'?\n"
+              "F:11: menu main: error: unknown 'item' word: sparkle\n"
+              "F:14: script work: warning: 'exists' is no condition (inrange, isdir, isfile, isdev, issame), so if "
+              "skips the rest of the line\n"
+              "F:15: script work: warning: no label 'nowhere' in this script\n"
+              "F:16: script work: warning: no script section 'missing' in this file\n"
+              "F:17: script work: warning: no menu section 'nomenu' in this file\n"
+              "F:20: script work: warning: '$HOME/bin' names the variable 'HOME/bin', since a name ends only at a "
+              "blank; write '${HOME}/bin'\n"
+              "F:21: script work: error: unknown script command: this is no command\n");
+}
+
+// A diagnostic after the section's last line names the line the reader had just read: the
+// next section's header, or the last line of the file.
+TEST(Check, CompletionMessagesNameTheLineJustRead) {
+    CheckRun r = check_text("menu empty\nset x 1\n\nscript s\nreturn 1\nmenu last\n# nothing");
+    EXPECT_EQ(r.output,
+              "F:4: menu empty: error: no width to menu\n"
+              "F:4: menu empty: error: no items in menu\n"
+              "F:7: menu last: error: no width to menu\n"
+              "F:7: menu last: error: no items in menu\n");
+}
+
+// What is right passes in silence: targets given by substitution, section words in any case,
+// labels in another case, quotes closed, names ended by braces, and sections that a run
+// never reaches are not read.
+TEST(Check, CleanFileReportsNothing) {
+    CheckRun r = check_text(
+        "menu main\n"
+        "item \"&Sub menu\" menu \"sub extra\"\n"
+        "item \"Run $target\" menu $target\n"
+        "item \"Go\" script go\n"
+        "item \"Dir ${dir}/x\" execute \"ls ${dir}/x\" hotkey f1 SUB\n"
+        "text \"it's plain text, not substituted\"\n"
+        "MENU sub\n"
+        "item \"Back\" return 1\n"
+        "menu sub\n"
+        "itme never read\n"
+        "Script go\n"
+        "  :Top\n"
+        "if issame \"a b\" $x goto top\n"
+        "if inrange $c [a-z] set n 1\n"
+        "return 1\n");
+    EXPECT_EQ(r.output, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.counts.sections, 3);
+}
+
+// The file is read once, and each section's reader takes only its own lines: the bytes
+// the readers take stay within twice the file, however many sections it holds.
+TEST(Check, ReadsEachSectionOnce) {
+    std::string data;
+    for (int i = 0; i < 5000; ++i) {
+        data += "menu m" + std::to_string(i) + "\nitem \"Entry\" return 1\n";
+        data += "script s" + std::to_string(i) + "\nreturn 1\n";
+    }
+    CheckRun r = check_text(data);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, "");
+    EXPECT_EQ(r.counts.sections, 10000);
+    EXPECT_EQ(r.counts.file_bytes, static_cast<long>(data.size()));
+    EXPECT_GT(r.counts.section_bytes, r.counts.file_bytes);
+    EXPECT_LT(r.counts.section_bytes, 2 * r.counts.file_bytes);
+}
