@@ -9,6 +9,7 @@
 #include "screen/message.h"
 #include "screen/video.h"
 #include "screen/window.h"
+#include "vars/commands.h"
 #include "vars/expand.h"
 #include "vars/variables.h"
 
@@ -29,12 +30,13 @@ void execute_command(Menu* menu, MenuItem* item) {
         std::unique_ptr<char[]> directory = alloc_text(PATH_BUFFER_SIZE);
         std::unique_ptr<char[]> command = alloc_text(COMMAND_BUFFER_SIZE);
         bool saved = directory && sys_get_cwd(directory.get(), PATH_BUFFER_SIZE) == 0;
+        Pasted pasted = {};
         if (!command) {
             show_message("error: not enough memory for 'execute' command");
-        } else if (expand_text(command.get(), COMMAND_BUFFER_SIZE, item->param.string_value.get()) != 0) {
+        } else if (expand_text(command.get(), COMMAND_BUFFER_SIZE, item->param.string_value.get(), &pasted) != 0) {
             show_messagef("error: command line too long: %s", item->param.string_value.get());
         } else {
-            sys_run_command(command.get(), COMMAND_LINE);
+            run_command_line(command.get(), &pasted);
         }
         command.reset();
         if (saved) sys_chdir(directory.get());

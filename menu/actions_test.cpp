@@ -214,3 +214,23 @@ TEST(ActivateItem, Results) {
     EXPECT_TRUE(sink.messages().empty());
     free_variables();
 }
+
+// The menu's execute entries refuse typed text as the script's execute command does; a
+// value of the data file holding the same characters still runs.
+TEST(ActivateItem, SecureExecuteRefusesShellActiveTypedText) {
+    InstalledConsole ic;
+    MessageSink sink;
+    EnvironmentSetting secure{"MENURUN_SECURE", "1"};
+    std::string name = "typed";
+    Value v{VALUE_STR, 0, alloc_text(8), true};
+    std::strcpy(v.string_value.get(), "a;b");
+    set_variable(name.data(), std::move(v));
+    set_string("plain", "c;d");
+    OpenMenu menu("item Typed execute \"echo $typed\"\nitem Plain execute \"echo $plain\"\n");
+    ASSERT_TRUE(menu.opened);
+    EXPECT_EQ(activate_item(menu.get(), menu.item(0)), 0);
+    EXPECT_EQ(activate_item(menu.get(), menu.item(1)), 0);
+    EXPECT_EQ(ic.con.commands, (std::vector<std::string>{"echo c;d"}));
+    EXPECT_EQ(sink.messages(), (Messages{"error: typed text not allowed in command: echo a;b"}));
+    free_variables();
+}

@@ -213,6 +213,7 @@ int16_t run_menu(Menu* menu) {
             return -1;
         case CHAR_BACKSPACE:
             con_key_read();
+            if (sys_secure()) break;  // the dump would show the imported environment
             dump_variables();
             dump_items(menu);
             break;
@@ -230,6 +231,7 @@ int16_t run_menu(Menu* menu) {
             return 0;
         case CHAR_SHELL:
             con_key_read();
+            if (sys_secure()) break;
             close_window(menu);
             sys_run_command("", COMMAND_SHELL);
             open_window(menu);

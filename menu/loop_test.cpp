@@ -343,6 +343,18 @@ TEST(RunMenu, BackspaceDumpsVariablesThenEntries) {
     free_variables();
 }
 
+// With MENURUN_SECURE the shell key and Backspace are taken and do nothing.
+TEST(RunMenu, SecureTurnsOffTheShellKeyAndTheDump) {
+    EnvironmentSetting secure{"MENURUN_SECURE", "1"};
+    KeyConsole kc({key_of('!'), KEY_BACKSPACE, KEY_DOWN, KEY_ENTER});
+    MessageSink sink;
+    OpenMenu menu("item One return 1\nitem Two return 2\n");
+    ASSERT_TRUE(menu.opened);
+    EXPECT_EQ(run_menu(menu.get()), 2);
+    EXPECT_TRUE(kc.con().commands.empty());
+    EXPECT_TRUE(sink.messages().empty());
+}
+
 // Display entries are drawn again after every key, so they follow their variables.
 TEST(RunMenu, DisplaysFollowTheirVariablesAfterEachKey) {
     KeyConsole kc({KEY_ENTER, key_of('x'), KEY_ESC});

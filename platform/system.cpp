@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/memory.h"
 
@@ -18,6 +19,11 @@ Console* console() { return installed_console; }
 void console_install(Console* c) { installed_console = c; }
 
 const char* sys_getenv(const char* name) { return std::getenv(name); }
+
+bool sys_secure() {
+    const char* value = std::getenv("MENURUN_SECURE");
+    return value != nullptr && value[0] != '\0' && std::strcmp(value, "0") != 0;
+}
 
 int sys_run_command(const char* command, CommandMode mode) {
     return console()->run_command(command, mode);

@@ -12,6 +12,9 @@ enum PathKind { PATH_MISSING = 0, PATH_DIRECTORY, PATH_REGULAR, PATH_DEVICE, PAT
 
 // getenv: nullptr when the name is not in the environment.
 const char* sys_getenv(const char* name);
+// Locked-down use: MENURUN_SECURE is set to a non-empty value other than "0". The shell key
+// and the variable dump are off, and typed text may not change a command.
+bool sys_secure();
 // Runs a command through the console (the screen is suspended around it); returns its exit
 // status, or -1 when it could not run.
 int sys_run_command(const char* command, CommandMode mode);

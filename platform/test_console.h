@@ -25,6 +25,26 @@ struct InstalledConsole {
     InstalledConsole& operator=(const InstalledConsole&) = delete;
 };
 
+// An environment variable set (or, with nullptr, removed) for the lifetime of an object.
+struct EnvironmentSetting {
+    std::string name;
+    std::string old;
+    bool had;
+    EnvironmentSetting(const char* n, const char* value) : name(n) {
+        const char* o = std::getenv(n);
+        had = o != nullptr;
+        if (had) old = o;
+        if (value) setenv(n, value, 1);
+        else unsetenv(n);
+    }
+    ~EnvironmentSetting() {
+        if (had) setenv(name.c_str(), old.c_str(), 1);
+        else unsetenv(name.c_str());
+    }
+    EnvironmentSetting(const EnvironmentSetting&) = delete;
+    EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
+};
+
 // A fresh temporary directory, removed with what it holds.
 struct TempDir {
     std::string path;

@@ -51,6 +51,7 @@ bool apply_getchar_words(char* p, uint8_t* ch) {
 void store_string(char* name, char* text) {
     Value value{};
     value.kind = VALUE_STR;
+    value.typed = true;
     read_string_value(text, &value);
     if (value.string_value) set_variable(name, std::move(value));
 }

@@ -28,8 +28,8 @@ namespace {
 // Substitutes the stored line into the subline. A line whose substitution does not fit is
 // not run at all (reported, and the subline left empty): running the cut text could run
 // a command line or name a path other than the one written.
-void substitute_line(char* subline, char* stored) {
-    if (expand_text(subline, SUBLINE_SIZE, stored) == 0) return;
+void substitute_line(Script* script, char* subline, char* stored) {
+    if (expand_text(subline, SUBLINE_SIZE, stored, &script->pasted) == 0) return;
     subline[0] = '\0';
     show_messagef("error: script line too long after substitution: %s", stored);
 }
@@ -44,7 +44,7 @@ int16_t run_script(Script* script) {
     }
     script->current_line = 0;
     char* stored = script_line(script);
-    if (stored != nullptr) substitute_line(subline.get(), stored);
+    if (stored != nullptr) substitute_line(script, subline.get(), stored);
     for (;;) {
         char* p = subline.get();
         while (*p != '\0') {
@@ -56,7 +56,7 @@ int16_t run_script(Script* script) {
         script->current_line = wrap16(script->current_line + 1);
         stored = script_line(script);
         if (stored == nullptr) return 0;
-        substitute_line(subline.get(), stored);
+        substitute_line(script, subline.get(), stored);
     }
 }
 
@@ -86,6 +86,7 @@ char* cmd_goto(Script* script, char* p) {
 char* cmd_return(Script* script, char* p) {
     if (script == nullptr) return nullptr;
     Value value{};
+    value.typed = script->pasted.typed;  // a typed value returned stays typed
     if (script->return_value == nullptr) {
         if (script->name[0] == '\0') return nullptr;
         value.kind = VALUE_STR;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "lex/limits.h"
+#include "vars/expand.h"
 #include "vars/value.h"
 
 struct Script {
@@ -13,6 +14,7 @@ struct Script {
     int16_t capacity;
     int16_t line_count;
     int16_t current_line;
+    Pasted pasted;  // what the substitution of the current line pasted of typed values
 };
 
 // A command handler: p is just after the keyword and its blanks. Returns where the run goes

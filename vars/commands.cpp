@@ -8,6 +8,7 @@
 #include "platform/memory.h"
 #include "platform/system.h"
 #include "screen/message.h"
+#include "script/script.h"
 #include "vars/variables.h"
 
 namespace {
@@ -21,16 +22,17 @@ struct SetValue {
     int16_t number;
     char* current;
     std::unique_ptr<char[]> held;
+    bool typed;  // the line pasted typed text: what set builds from it is typed too
 };
 
 void store_number(SetValue* value) {
-    set_variable(value->name, Value{VALUE_INT, value->number, nullptr});
+    set_variable(value->name, Value{VALUE_INT, value->number, nullptr, value->typed});
 }
 
 // Makes text the current string and stores it; the variable frees the string it replaces.
 void store_string(SetValue* value, std::unique_ptr<char[]> text) {
     char* raw = text.get();
-    Value stored{VALUE_STR, 0, std::move(text)};
+    Value stored{VALUE_STR, 0, std::move(text), value->typed};
     if (set_variable(value->name, std::move(stored))) value->held.reset();
     else value->held = std::move(stored.string_value);
     value->current = raw;
@@ -122,14 +124,22 @@ char* set_remove(SetValue* value, char* p) {
 
 }  // namespace
 
-char* cmd_set(Script*, char* p) {
+int run_command_line(const char* line, const Pasted* pasted) {
+    if (pasted != nullptr && pasted->shell_active && sys_secure()) {
+        show_messagef("error: typed text not allowed in command: %s", line);
+        return -1;
+    }
+    return sys_run_command(line, COMMAND_LINE);
+}
+
+char* cmd_set(Script* script, char* p) {
     char* name = skip_blanks(p);
     p = next_word(name);
     char* name_end = skip_nonblanks(name);
     if (*name_end != '\0') *name_end = '\0';
     const Value* old = find_variable(name);
 
-    SetValue value{name, 0, 0, nullptr, nullptr};
+    SetValue value{name, 0, 0, nullptr, nullptr, script != nullptr && script->pasted.typed};
     if (word_is(p, "type")) {
         p = next_word(p);
         if (word_is(p, "int")) {
@@ -163,9 +173,9 @@ char* cmd_set(Script*, char* p) {
 
 // The command interpreter runs the rest of the line, also when it is empty; its status is
 // not kept.
-char* cmd_execute(Script*, char* p) {
+char* cmd_execute(Script* script, char* p) {
     p = skip_blanks(p);
-    sys_run_command(p, COMMAND_LINE);
+    run_command_line(p, script != nullptr ? &script->pasted : nullptr);
     return p + std::strlen(p);
 }
 

@@ -1,7 +1,14 @@
 // The set, execute and mkdir commands, shared by scripts and the menu parser's set line.
 #pragma once
 
+#include "vars/expand.h"
+
 struct Script;
+
+// Runs a substituted command line through the shell and returns its status; refuses it
+// (the message, -1) with MENURUN_SECURE when pasted typed text holds a character that is
+// active for the shell. Every command runner goes through here.
+int run_command_line(const char* line, const Pasted* pasted);
 
 // Command handlers: p is the position after the keyword and its blanks; the result is where
 // the run goes on (never nullptr for these three).

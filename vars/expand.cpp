@@ -1,6 +1,7 @@
 #include "vars/expand.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "lex/words.h"
 #include "vars/variables.h"
@@ -16,7 +17,15 @@ struct Output {
     std::size_t size;
     std::size_t length;
     bool cut;
+    Pasted pasted;
 };
+
+// The characters by which a pasted text could change what the shell runs.
+bool holds_shell_active(const char* s) {
+    for (; *s != '\0'; ++s)
+        if (std::strchr(";&|`$()<>\n", *s) != nullptr) return true;
+    return false;
+}
 
 void put(Output* out, char c) {
     if (out->length + 1 < out->size) out->dest[out->length++] = c;
@@ -38,6 +47,11 @@ void put_value(Output* out, char* start, char* end) {
     char ending = *end;
     *end = '\0';
     const Value* value = find_variable(start);
+    if (value != nullptr && value->typed) {
+        out->pasted.typed = true;
+        if (value->kind == VALUE_STR && value->string_value && holds_shell_active(value->string_value.get()))
+            out->pasted.shell_active = true;
+    }
     if (value != nullptr && value->kind == VALUE_INT) {
         char number[8];
         std::snprintf(number, sizeof number, "%d", value->int_value);
@@ -66,9 +80,10 @@ char* find_percent_brace(char* p) {
 
 }  // namespace
 
-int16_t expand_text(char* dest, std::size_t size, char* source) {
+int16_t expand_text(char* dest, std::size_t size, char* source, Pasted* pasted) {
+    if (pasted) *pasted = Pasted{false, false};
     if (size == 0) return -1;
-    Output out{dest, size, 0, false};
+    Output out{dest, size, 0, false, {false, false}};
     char empty[1] = {'\0'};
     char* p = source != nullptr ? source : empty;  // no text expands to nothing
     while (*p != '\0' && !out.cut) {
@@ -125,5 +140,6 @@ int16_t expand_text(char* dest, std::size_t size, char* source) {
     // A reference without its closing character: the rest goes out unchanged.
     put_string(&out, p);
     out.dest[out.length] = '\0';
+    if (pasted) *pasted = out.pasted;
     return out.cut ? -1 : 0;
 }

@@ -3,12 +3,19 @@
 #include <cstddef>
 #include <cstdint>
 
+// What a substitution pasted of typed values (Value::typed).
+struct Pasted {
+    bool typed;         // at least one typed value
+    bool shell_active;  // a typed value holding one of ; & | ` $ ( ) < > or a newline
+};
+
 // Expands source into dest (size bytes, always terminated). source is writable: names are
 // ended with a NUL while they are looked up, and undefined names are left upper-cased.
 // A result longer than size - 1 characters is cut there. Returns 0 when the whole result
 // fitted, -1 when it was cut (callers that must not run a cut command line refuse it).
-// A null source expands to the empty text.
-int16_t expand_text(char* dest, std::size_t size, char* source);
+// A null source expands to the empty text. pasted, when given, is set to what was pasted of
+// typed values.
+int16_t expand_text(char* dest, std::size_t size, char* source, Pasted* pasted = nullptr);
 
 // Watches the substitution (menurun-tool check reports its pitfalls this way): when set, it
 // is called for every $name reference that ends at a blank, with the name from start to end,

@@ -145,3 +145,37 @@ TEST_F(Expand, CutsAtTheBufferAndSaysSo) {
     EXPECT_EQ(expand_text(dest, 2, nullptr), 0);
     EXPECT_STREQ(dest, "");
 }
+
+// Each pasted typed value is looked at: a character active for the shell in any one of them
+// is reported; the same characters in the line itself or in a value that was not typed are
+// not, nor is a typed value that is referred to but undefined.
+TEST_F(Expand, ReportsWhatItPastedOfTypedValues) {
+    struct Row {
+        const char* typed;  // value of T, typed
+        const char* line;
+        bool typed_pasted, shell_active;
+    };
+    const Row rows[] = {
+        {"plain", "x $T ${S};(|)", true, false},  {"a;b", "$S", false, false},
+        {"a;b", "%S% $T", true, true},            {"a&b", "${T}", true, true},
+        {"a|b", "$T", true, true},                {"a`b", "$T", true, true},
+        {"a$b", "$T", true, true},                {"a(b", "$T", true, true},
+        {"a)b", "$T", true, true},                {"a<b", "$T", true, true},
+        {"a>b", "$T", true, true},                {"a\nb", "$T", true, true},
+        {"a'b\"c\\d*?[]{}~#!=", "$T", true, false}, {"\x82\x8A", "'$T' {$T}", false, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.line + std::string(" with ") + r.typed);
+        char name[] = "T";
+        Value value{VALUE_STR, 0, std::make_unique<char[]>(std::strlen(r.typed) + 1), true};
+        std::strcpy(value.string_value.get(), r.typed);
+        ASSERT_EQ(set_variable(name, std::move(value)), 1);
+        char source[64] = {};
+        std::strcpy(source, r.line);
+        char dest[64];
+        Pasted pasted = {true, true};
+        expand_text(dest, sizeof dest, source, &pasted);
+        EXPECT_EQ(pasted.typed, r.typed_pasted);
+        EXPECT_EQ(pasted.shell_active, r.shell_active);
+    }
+}

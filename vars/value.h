@@ -12,4 +12,7 @@ struct Value {
     // Owned heap string when kind is VALUE_STR; nullptr where no memory could be had for it,
     // which every reader takes as the empty string.
     std::unique_ptr<char[]> string_value;
+    // Typed at the keyboard (getstring, getchar), or built from a line that pasted such a
+    // value: with MENURUN_SECURE it may not change what a command does.
+    bool typed = false;
 };

@@ -55,6 +55,7 @@ Variable* store(char* name, Value&& value) {
     copy_word_n(record->name, sizeof record->name, name);
     record->value.kind = value.kind;
     record->value.int_value = value.int_value;
+    record->value.typed = value.typed;
     if (value.kind == VALUE_STR) record->value.string_value = std::move(value.string_value);
     else record->value.string_value.reset();
     return record;
