@@ -82,7 +82,8 @@ int scramble_line(const char* plain, char* out, std::size_t size) {
     if (size > 0) out[0] = '\0';
     // The line ends at its first newline; a CR before it is dropped by the reader anyway.
     const char* newline = std::strchr(plain, '\n');
-    std::size_t length = newline ? static_cast<std::size_t>(newline - plain) : std::strlen(plain);
+    std::size_t written = newline ? static_cast<std::size_t>(newline - plain) : std::strlen(plain);
+    std::size_t length = written;
     if (newline && length > 0 && plain[length - 1] == '\r') --length;
     std::size_t end_length = newline ? 1 : 0;
 
@@ -96,7 +97,12 @@ int scramble_line(const char* plain, char* out, std::size_t size) {
             }
         }
     }
-    if (!scramble) blanks = length > 0 && high_bit(plain[0]) ? 1 : 0;
+    // A line left plain keeps every byte, the CR before its newline included: the reader
+    // drops that CR itself, and a CR before it (CR CR LF) must stay.
+    if (!scramble) {
+        blanks = written > 0 && high_bit(plain[0]) ? 1 : 0;
+        length = written;
+    }
 
     std::size_t total = blanks + length;
     if (total + end_length + 1 > size) return -1;

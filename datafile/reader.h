@@ -29,7 +29,8 @@ void descramble_line(char* line);
 // bytes), as the reader restores it: leading blanks are added until it can be scrambled;
 // a line that cannot be, or is too long to be read in one piece, is written plain (a plain
 // line with a high first byte gets one leading blank). The line ends at its first newline,
-// and a CR before that newline is dropped as the reader drops it. Returns the length
+// and a CR before that newline is dropped as the reader drops it (a line left plain keeps
+// every byte). Returns the length
 // written, -1 when out is too small (out then holds an empty text).
 int scramble_line(const char* plain, char* out, std::size_t size);
 

@@ -123,6 +123,7 @@ TEST(ScrambleLine, RoundTripThroughTheReader) {
         {"\n", 1, "\n", true},
         {"last line without newline", 0, "last line without newline", true},
         {"dos line\r\n", 0, "dos line\n", true},
+        {"cr cr lf\r\r\n", 0, "cr cr lf\r\n", true},  // the reader drops one CR only
         {"ctrl-z \x1A inside\n", 0, "ctrl-z \x1A inside\n", true},
         {"\xE9t\xE9\n", 1, "\xE9t\xE9\n", true},  // a high first byte
         {std::string("a") + colliding(1, 0) + "z\n", 1, std::string("a") + colliding(1, 0) + "z\n", true},
@@ -147,15 +148,18 @@ TEST(ScrambleLine, RoundTripThroughTheReader) {
     }
 }
 
-// A line too long to be restored in one piece stays plain; a high first byte gets a blank so
-// that the reader does not take it for a scrambled line.
+// A line too long to be restored in one piece stays plain, every byte kept (the CR of a
+// CR CR LF end too); a high first byte gets a blank so that the reader does not take it for
+// a scrambled line.
 TEST(ScrambleLine, LongLinesStayPlain) {
     TempFile file;
-    file.write(scrambled("\xE9" + std::string(600, 'q') + "\n") + scrambled(std::string(520, 'r') + "\n"));
+    file.write(scrambled("\xE9" + std::string(600, 'q') + "\n") + scrambled(std::string(520, 'r') + "\n") +
+               scrambled(std::string(600, 's') + "\r\r\n"));
     std::vector<std::string> got = file.lines(LINE_BUFFER_SIZE);
     std::vector<std::string> expected = {
         " \xE9" + std::string(509, 'q'), std::string(91, 'q') + "\n",
-        std::string(511, 'r'), std::string(9, 'r') + "\n",
+        std::string(511, 'r'),            std::string(9, 'r') + "\n",
+        std::string(511, 's'),            std::string(89, 's') + "\r\n",
     };
     EXPECT_EQ(got, expected);
 }

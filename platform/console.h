@@ -31,6 +31,9 @@ public:
     virtual bool stream_write(int stream, const char* data, std::size_t n) = 0;
     // Runs a command on the same screen; returns its exit status (-1 when it could not run).
     virtual int run_command(const char* command, CommandMode mode) = 0;
+    // Creates a directory with mode 0777 less the umask; 0 or -1. A console that runs
+    // nothing (a simulation) may record it instead.
+    virtual int16_t make_directory(const char* path);
 };
 
 // The console the system uses; installed once at start (tests install a MemoryConsole).

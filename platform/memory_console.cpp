@@ -89,6 +89,11 @@ int MemoryConsole::run_command(const char* command, CommandMode mode) {
     });
 }
 
+int16_t MemoryConsole::make_directory(const char* path) {
+    if (on_mkdir) return on_mkdir(path);
+    return Console::make_directory(path);
+}
+
 uint16_t MemoryConsole::cell(int row, int col) const {
     return video.cells[(row * VIDEO_COLUMNS + col) % VIDEO_CELLS];
 }

@@ -25,6 +25,7 @@ public:
     uint16_t key_read() override;
     bool stream_write(int stream, const char* data, std::size_t n) override;
     int run_command(const char* command, CommandMode mode) override;
+    int16_t make_directory(const char* path) override;
 
     // Queues keys to be read in order.
     void push_key(uint16_t key);
@@ -62,6 +63,9 @@ public:
     std::vector<std::string> commands;
     std::function<int(const char* command, CommandMode mode)> on_command;
     bool exec_commands = false;
+    // Directories: on_mkdir, when set, acts for the creation and gives its result; otherwise
+    // the directory is made.
+    std::function<int16_t(const char* path)> on_mkdir;
 
 private:
     uint16_t wait_key(bool take);

@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +33,64 @@ bool read_all(int fd, char* buffer, std::size_t size) {
     buffer[used] = '\0';
     return fits;
 }
+
+// The directory report of a command line as it arrives: at most size - 1 characters kept.
+struct Report {
+    char* buffer;
+    std::size_t size;
+    std::size_t used;
+    bool fits;
+};
+
+// Takes what the descriptor has for the report; false at its end (or on an error).
+bool read_report(int fd, Report* report) {
+    char scrap[256];
+    bool room = report->used + 1 < report->size;
+    ssize_t n = read(fd, room ? report->buffer + report->used : scrap,
+                     room ? report->size - 1 - report->used : sizeof scrap);
+    if (n < 0 && errno == EINTR) return true;
+    if (n <= 0) return false;
+    if (room) report->used += static_cast<std::size_t>(n);
+    else report->fits = false;
+    report->buffer[report->used] = '\0';
+    return true;
+}
+
+// Hands the command's output to on_output until the shell has ended. The directory report
+// (report_fd, -1 for the interactive shell) reaches its end when the shell exits, whereas
+// the output pipe stays open while a job that the command left running in the background
+// holds it: what the pipe holds by then is handed on without waiting for that job, whose
+// later output is dropped, as a terminal would show it after the menu came back.
+void pump_output(int out_fd, int report_fd, Report* report,
+                 const std::function<void(const char*, std::size_t)>& on_output) {
+    struct pollfd fds[2] = {{out_fd, POLLIN, 0}, {report_fd, POLLIN, 0}};
+    bool out_open = true;
+    bool report_open = report_fd >= 0;
+    char chunk[4096];
+    while (out_open && (report_open || report_fd < 0)) {
+        if (poll(fds, report_open ? 2 : 1, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (fds[0].revents != 0) {
+            ssize_t n = read(out_fd, chunk, sizeof chunk);
+            if (n > 0) on_output(chunk, static_cast<std::size_t>(n));
+            else if (n == 0 || errno != EINTR) out_open = false;
+        }
+        if (report_open && fds[1].revents != 0) report_open = read_report(report_fd, report);
+    }
+    if (out_open) {
+        fcntl(out_fd, F_SETFL, fcntl(out_fd, F_GETFL) | O_NONBLOCK);
+        for (ssize_t n; (n = read(out_fd, chunk, sizeof chunk)) > 0;) on_output(chunk, static_cast<std::size_t>(n));
+    }
+    while (report_open) report_open = read_report(report_fd, report);
+}
+
+// The process groups of the commands run with their output captured, newest last, so that
+// a run given up can end them and every job they left in the background.
+constexpr int CAPTURED_GROUPS = 64;
+volatile pid_t captured_groups[CAPTURED_GROUPS];
+volatile int captured_count = 0;
 
 // A pipe whose two ends are closed in the command (a copy made with dup2 stays open).
 int cloexec_pipe(int ends[2]) {
@@ -77,6 +136,9 @@ int run_shell(const char* command, CommandMode mode,
         // so that a pipeline's writer ends when its reader does.
         signal(SIGPIPE, SIG_DFL);
         if (on_output) {
+            // A group of its own, which its background jobs share: end_captured_commands
+            // ends them all.
+            setpgid(0, 0);
             int null_fd = open("/dev/null", O_RDONLY);
             if (null_fd >= 0) dup2(null_fd, 0);
             dup2(out_pipe[1], 1);
@@ -99,19 +161,20 @@ int run_shell(const char* command, CommandMode mode,
 
     int status = -1;
     if (pid > 0) {
-        if (on_output) {
-            char chunk[4096];
-            for (;;) {
-                ssize_t n = read(out_pipe[0], chunk, sizeof chunk);
-                if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) break;
-                on_output(chunk, static_cast<std::size_t>(n));
-            }
-        }
         char directory[4096];
         directory[0] = '\0';
-        // A directory whose name does not fit is not followed: the cut name would be another.
-        if (cwd_pipe[0] >= 0 && !read_all(cwd_pipe[0], directory, sizeof directory)) directory[0] = '\0';
+        if (on_output) {
+            setpgid(pid, pid);
+            captured_groups[captured_count % CAPTURED_GROUPS] = pid;
+            captured_count = captured_count + 1;
+            Report report = {directory, sizeof directory, 0, true};
+            pump_output(out_pipe[0], cwd_pipe[0], &report, on_output);
+            // A directory whose name does not fit is not followed: the cut name would be
+            // another.
+            if (!report.fits) directory[0] = '\0';
+        } else if (cwd_pipe[0] >= 0 && !read_all(cwd_pipe[0], directory, sizeof directory)) {
+            directory[0] = '\0';
+        }
         int wait_status = 0;
         while (waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
         }
@@ -129,4 +192,9 @@ int run_shell(const char* command, CommandMode mode,
     sigaction(SIGINT, &old_int, nullptr);
     sigaction(SIGQUIT, &old_quit, nullptr);
     return status;
+}
+
+void end_captured_commands() {
+    int count = captured_count < CAPTURED_GROUPS ? captured_count : CAPTURED_GROUPS;
+    for (int i = 0; i < count; ++i) kill(-captured_groups[i], SIGKILL);
 }

@@ -12,5 +12,11 @@
 // standard output and error are read through a pipe and handed to it (standard input is
 // /dev/null); otherwise the command inherits the process's streams. Returns the command's
 // exit status, 128 + the signal when a signal ended it, or -1 when it could not run.
+// With on_output the command runs in a process group of its own, and the call returns once
+// the shell has ended, even while a job it left in the background still holds the output.
 int run_shell(const char* command, CommandMode mode,
               const std::function<void(const char*, std::size_t)>& on_output);
+
+// Ends (SIGKILL) the process groups of the last 64 commands run with on_output, with every
+// job they left running; safe in a signal handler.
+void end_captured_commands();

@@ -39,7 +39,12 @@ int16_t sys_get_cwd(char* buffer, std::size_t size) {
 
 int16_t sys_chdir(const char* path) { return chdir(path) == 0 ? 0 : -1; }
 
-int16_t sys_mkdir(const char* path) { return mkdir(path, 0777) == 0 ? 0 : -1; }
+int16_t Console::make_directory(const char* path) { return mkdir(path, 0777) == 0 ? 0 : -1; }
+
+int16_t sys_mkdir(const char* path) {
+    Console* c = console();
+    return c ? c->make_directory(path) : (mkdir(path, 0777) == 0 ? 0 : -1);
+}
 
 PathKind sys_path_kind(const char* path) {
     struct stat st;

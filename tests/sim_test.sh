@@ -60,6 +60,45 @@ sim --keys 'Down Down Enter Esc'
 grep -q '^line-b' <<<"$out" || fail "exec: the command's output is not on the screen"
 grep -q '^command: ' <<<"$out" && fail "exec: command lines listed"
 
+# --no-exec runs nothing at all: a mkdir is listed in its place among the commands, and no
+# directory is made.
+cat > actions.dat <<'DATA'
+menu main
+item "&Go" script make return 4
+script make
+execute echo first
+mkdir new dir
+execute echo last
+DATA
+sim --no-exec -- -f actions.dat
+[ "$(grep -E '^(command|mkdir): ' <<<"$out")" = $'command: echo first \nmkdir: new dir\ncommand: echo last ' ] ||
+  fail "no-exec: the actions in order: $(grep -E '^(command|mkdir): ' <<<"$out")"
+[ -e "new dir" ] && fail "no-exec: the directory was made"
+[ "$last" = "status: 4" ] || fail "no-exec with mkdir: last line '$last'"
+sim -- -f actions.dat
+[ -d "new dir" ] || fail "exec: mkdir made no directory"
+
+# A job that a command leaves in the background does not hold the run (the run would time
+# out otherwise); when a run times out, the commands it started and their jobs are ended.
+cat > background.dat <<'DATA'
+menu main
+item "&Go" execute "sleep 8 & echo started" return 6
+DATA
+sim --timeout 4 -- -f background.dat
+[ "$last" = "status: 6" ] || fail "background job: last line '$last'"
+cat > held.dat <<'DATA'
+menu main
+item "&Go" execute "sleep 60 & echo $! > job.pid; sleep 61" return 6
+DATA
+sim --timeout 1 -- -f held.dat
+[ "$last" = "status: timeout" ] || fail "held: last line '$last'"
+job=$(cat job.pid)
+for _ in $(seq 50); do
+  case $(ps -o stat= -p "$job") in "" | Z*) break ;; esac
+  sleep 0.1
+done
+case $(ps -o stat= -p "$job") in "" | Z*) ;; *) fail "timeout: the background job $job still runs"; kill "$job" ;; esac
+
 # A command that places and colours its output with escape sequences shows it where a
 # terminal would: Hi at row 4, column 9, and Red after it in bright red.
 cat > escape-command.dat <<'DATA'
@@ -100,6 +139,8 @@ grep -q 'unknown key name: Sideways' < <("$tool" sim --keys Sideways 2>&1) || fa
 for command in sim scramble descramble check; do
   "$tool" "$command" --help | grep -q "usage: menurun-tool $command" || fail "$command --help"
 done
+version=$(sed -n 's/^project(menurun VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../CMakeLists.txt")
+[ "$("$tool" --version)" = "menurun-tool $version" ] || fail "--version: $("$tool" --version), project version $version"
 "$tool" nothing >/dev/null 2>&1
 [ $? = 2 ] || fail "unknown command: not status 2"
 
@@ -168,6 +209,10 @@ x=$(head -c 600 /dev/zero | tr '\0' x)
 "$tool" descramble nul.dat > nul-restored.txt
 cmp -s nul-restored.txt nul-expected.txt || fail "descramble of lines holding a NUL: $(od -c nul-restored.txt | head -5)"
 "$tool" descramble < nul.dat | cmp -s - nul-expected.txt || fail "descramble from standard input differs"
+# A line left plain that ends in CR CR LF keeps the CR that the reader does not drop.
+{ head -c 600 /dev/zero | tr '\0' x; printf '\r\r\n'; } > crcrlf.dat
+"$tool" scramble crcrlf.dat | "$tool" descramble | cmp -s - <("$tool" descramble crcrlf.dat) ||
+  fail "scramble of a CR CR LF line: $("$tool" scramble crcrlf.dat | od -c | tail -3)"
 sim --keys 'Down'
 plain_screen=$out
 sim --keys 'Down' -- -f scrambled.dat

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "datafile/reader.h"
 #include "datafile/run_state.h"
@@ -22,6 +24,7 @@
 #include "menu/parser.h"
 #include "platform/memory.h"
 #include "platform/memory_console.h"
+#include "platform/process.h"
 #include "platform/terminal_glyphs.h"
 #include "screen/message.h"
 #include "script/loader.h"
@@ -44,7 +47,7 @@ const char USAGE[] =
     "  scramble [FILE]\n"
     "  descramble [FILE]\n"
     "  check [--quiet] [FILE]\n"
-    "menurun-tool COMMAND --help tells more.\n";
+    "menurun-tool --version tells the version; menurun-tool COMMAND --help tells more.\n";
 
 const char SIM_HELP[] =
     "usage: menurun-tool sim [--keys KEYS] [--ansi] [--no-exec] [--timeout S] [-- MENURUN-ARGS...]\n"
@@ -63,12 +66,15 @@ const char SIM_HELP[] =
     "                character by character (\\\" and \\\\ stand for \" and \\); several\n"
     "                --keys are typed one after the other\n"
     "  --ansi        show the colours of the screen as SGR sequences\n"
-    "  --no-exec     run no command: list each command line as \"command: TEXT\" after the\n"
-    "                screen\n"
+    "  --no-exec     run nothing: no command and no mkdir; list, after the screen and in\n"
+    "                order, each command line as \"command: TEXT\" and each directory as\n"
+    "                \"mkdir: PATH\"\n"
     "  --timeout S   seconds before the run is given up (default 10)\n"
     "\n"
     "Commands run for real otherwise; their output, like menurun's own standard output and\n"
-    "error, appears on the simulated screen.  On a timeout only the screen is printed.\n";
+    "error, appears on the simulated screen.  A job a command leaves in the background does\n"
+    "not hold the run.  On a timeout the commands started and their jobs are ended and only\n"
+    "the screen is printed.\n";
 
 const char SCRAMBLE_HELP[] =
     "usage: menurun-tool scramble [FILE]\n"
@@ -138,22 +144,24 @@ void print_screen() {
     write_out(screen_text, n);
 }
 
-// The screen, the command lines that did not run and the status line; then the tool ends.
+// With --no-exec: what would have been done, in order ("command: TEXT", "mkdir: PATH").
+std::vector<std::string> held_actions;
+
+// The screen, the actions that were not done and the status line; then the tool ends.
 [[noreturn]] void finish_sim(const char* status_line, int exit_status) {
     print_screen();
-    if (!sim_console->exec_commands) {
-        for (const std::string& command : sim_console->commands) {
-            write_out("command: ", 9);
-            write_out(command.data(), command.size());
-            write_out("\n", 1);
-        }
+    for (const std::string& action : held_actions) {
+        write_out(action.data(), action.size());
+        write_out("\n", 1);
     }
     write_out(status_line, std::strlen(status_line));
     std::exit(exit_status);
 }
 
-// Only what is safe in a signal handler: the screen as it stands, the status, the end.
+// Only what is safe in a signal handler: the commands started and their background jobs
+// ended, the screen as it stands, the status, the end.
 void on_timeout(int) {
+    end_captured_commands();
     print_screen();
     static const char line[] = "status: timeout\n";
     write_out(line, sizeof line - 1);
@@ -203,7 +211,17 @@ int run_sim(int argc, char** argv) {
 
     if (argc - i >= SIM_ARGUMENTS) return usage_error("sim", "too many arguments for menurun", nullptr);
     con.streams_to_screen = true;
-    con.exec_commands = !no_exec;
+    con.exec_commands = true;
+    if (no_exec) {
+        con.on_command = [](const char* command, CommandMode) {
+            held_actions.push_back(std::string("command: ") + (command ? command : ""));
+            return 0;
+        };
+        con.on_mkdir = [](const char* path) -> int16_t {
+            held_actions.push_back(std::string("mkdir: ") + path);
+            return 0;
+        };
+    }
     con.on_no_keys = [](MemoryConsole&) -> uint16_t { finish_sim("status: waiting\n", EXIT_WAITING); };
     console_install(&con);
     run.nested_run = run_main;
@@ -355,6 +373,10 @@ int main(int argc, char** argv) {
     const char* command = argv[1];
     if (is_help(command) || std::strcmp(command, "help") == 0) {
         std::fputs(USAGE, stdout);
+        return 0;
+    }
+    if (std::strcmp(command, "--version") == 0) {
+        std::fputs("menurun-tool " MENURUN_VERSION "\n", stdout);
         return 0;
     }
     const char* const commands[] = {"sim", "scramble", "descramble", "check", ""};
