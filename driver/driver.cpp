@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "datafile/reader.h"
@@ -26,12 +27,14 @@ const char* const driver_messages[] = {
     "unknown error",
     "menurun " MENURUN_VERSION ", menus and scripts from a data file; usage: menurun [-d] [-f file] [section]\n",
 };
-
+static_assert(std::size(driver_messages) == DRIVER_MESSAGE_COUNT);
 
 namespace {
 
-constexpr int16_t DRIVER_UNKNOWN_ERROR = 4;
-constexpr int16_t DRIVER_BANNER = 5;
+// The data file of a run for which nothing set one, the name the language gives it. The
+// program's own start never needs it, since it names its data file after the program path
+// (menurun.dat for menurun). Only a first run that is called with a mode word and no -f, as
+// a host of the driver may call it, reads this file.
 const char* const DEFAULT_DATA_FILE = "menu.dat";
 
 // Copies text into the path buffer; false (and the path refused) when it does not fit.
@@ -97,48 +100,61 @@ void report_no_record(int16_t mode) {
         sys_printf(STREAM_ERR, "%s", menu ? "error: no memory for menu.\n" : "error: no memory for script.\n");
 }
 
-// The zero-filled record of a run; beyond the nesting limit a run fails as without memory.
-// nullptr after the report, with the file closed.
+// At depth 0 the driver names the section that the data file lacks, as it reports its other
+// errors there; nested runs leave it to the run's result.
+void report_missing_section(int16_t mode, const char* section_arg) {
+    if (run.nesting_depth != 0) return;
+    int length = 0;
+    while (section_arg && section_arg[length] != '\0' && !is_blank(section_arg[length])) ++length;
+    if (length == 0)
+        sys_printf(STREAM_ERR, "menurun: no %s section in %s\n", section_words[mode], run.data_file_path);
+    else
+        sys_printf(STREAM_ERR, "menurun: no %s section %.*s in %s\n", section_words[mode], length, section_arg,
+                   run.data_file_path);
+}
+
+// What a run does with its record, for each kind: read its section, show it before the loop
+// (a menu's window, and its dump under -d), run the loop, and free what it holds.
+int16_t read_section(FILE* file, Menu* menu, char* name) { return parse_menu(file, menu, name); }
+int16_t read_section(FILE* file, Script* script, char* name) { return load_script(file, script, name); }
+
+int16_t show_section(Menu* menu) {
+    if (open_window(menu) != 0) return -1;
+    if (run.debug_dump) dump_menu(menu);
+    return 0;
+}
+int16_t show_section(Script*) { return 0; }
+
+int16_t run_section_loop(Menu* menu) { return run_menu(menu); }
+int16_t run_section_loop(Script* script) { return run_script(script); }
+
+void release_section(Menu* menu, bool shown) {
+    if (shown) close_window(menu);
+    release_menu(menu);
+}
+void release_section(Script* script, bool) { release_script(script); }
+
+// One run of a menu (T = Menu) or script (T = Script) section from the open file, which it
+// closes: the zero-filled record within the nesting limit, the section read into it, shown,
+// run with the depth raised, and freed. The loop's result, or -1 after the failure's report.
 template <class T>
-std::unique_ptr<T> alloc_run_record(FILE* file, int16_t mode) {
+int16_t run_section(FILE* file, int16_t mode, char* section_arg) {
     auto record = run.nesting_depth < NESTING_LIMIT ? alloc_record<T>() : nullptr;
     if (!record) {
         std::fclose(file);
         report_no_record(mode);
-    }
-    return record;
-}
-
-int16_t run_menu_section(FILE* file, char* section_arg) {
-    auto menu = alloc_run_record<Menu>(file, SECTION_MENU);
-    if (!menu) return -1;
-    int16_t r = parse_menu(file, menu.get(), section_arg);
-    std::fclose(file);
-    if (r != 0 || open_window(menu.get()) != 0) {
-        release_menu(menu.get());
         return -1;
     }
-    if (run.debug_dump) dump_menu(menu.get());
-    ++run.nesting_depth;
-    int16_t result = run_menu(menu.get());
-    close_window(menu.get());
-    release_menu(menu.get());
-    end_counted_run();
-    return result;
-}
-
-int16_t run_script_section(FILE* file, char* section_arg) {
-    auto script = alloc_run_record<Script>(file, SECTION_SCRIPT);
-    if (!script) return -1;
-    int16_t r = load_script(file, script.get(), section_arg);
+    int16_t r = read_section(file, record.get(), section_arg);
     std::fclose(file);
-    if (r != 0) {
-        release_script(script.get());
+    if (r == NO_SUCH_SECTION) report_missing_section(mode, section_arg);
+    if (r != 0 || show_section(record.get()) != 0) {
+        release_section(record.get(), false);
         return -1;
     }
     ++run.nesting_depth;
-    int16_t result = run_script(script.get());
-    release_script(script.get());
+    int16_t result = run_section_loop(record.get());
+    release_section(record.get(), true);
     end_counted_run();
     return result;
 }
@@ -146,7 +162,7 @@ int16_t run_script_section(FILE* file, char* section_arg) {
 }  // namespace
 
 int16_t report_driver_error(int16_t code) {
-    if (code >= 1 && code <= 3)
+    if (code >= DRIVER_UNKNOWN_EXETYPE && code <= DRIVER_CANNOT_OPEN)
         sys_printf(STREAM_ERR, "%s.\n", driver_messages[code]);
     else if (code != 0)
         sys_printf(STREAM_ERR, "%s.\n", driver_messages[DRIVER_UNKNOWN_ERROR]);
@@ -178,11 +194,11 @@ int16_t parse_options(int16_t argc, char** argv, char** section_arg) {
                 break;
             }
             if (run.nesting_depth != 0) {
-                show_messagef("%c in %s: %s", letter, arg, driver_messages[2]);
+                show_messagef("%c in %s: %s", letter, arg, driver_messages[DRIVER_UNKNOWN_OPTION]);
                 return -1;
             }
             sys_printf(STREAM_ERR, "%c in %s: ", letter, arg);
-            return 2;
+            return DRIVER_UNKNOWN_OPTION;
         }
     }
     if (run.data_file_path[0] == '\0' && !run.path_refused)
@@ -203,18 +219,21 @@ int16_t run_main(int16_t argc, char** argv) {
     int16_t code = parse_options(argc, argv, &section_arg);
     if (code != 0) return report_driver_error(code);
 
+    // The outermost run fixes the directory its data file is found from; nested runs open
+    // the same file from there, wherever a command has moved the current directory since.
+    if (run.nesting_depth == 0) sys_hold_data_directory();
     FILE* file = run.path_refused ? nullptr : sys_open_read(run.data_file_path);
     if (!file) {
         if (run.nesting_depth != 0) {
-            show_messagef("%s: %s", run.data_file_path, driver_messages[3]);
+            show_messagef("%s: %s", run.data_file_path, driver_messages[DRIVER_CANNOT_OPEN]);
             return -1;
         }
         sys_printf(STREAM_ERR, "%s: ", run.data_file_path);
-        return report_driver_error(3);
+        return report_driver_error(DRIVER_CANNOT_OPEN);
     }
 
-    if (mode == SECTION_MENU) return run_menu_section(file, section_arg);
-    if (mode == SECTION_SCRIPT) return run_script_section(file, section_arg);
+    if (mode == SECTION_MENU) return run_section<Menu>(file, mode, section_arg);
+    if (mode == SECTION_SCRIPT) return run_section<Script>(file, mode, section_arg);
     std::fclose(file);
     ++run.nesting_depth;
     end_counted_run();

@@ -2,6 +2,16 @@
 #pragma once
 #include <cstdint>
 
+// The driver's texts, indexed by its error codes (the code is the index), then the banner.
+enum DriverMessage : int16_t {
+    DRIVER_OK = 0,
+    DRIVER_UNKNOWN_EXETYPE = 1,
+    DRIVER_UNKNOWN_OPTION = 2,
+    DRIVER_CANNOT_OPEN = 3,
+    DRIVER_UNKNOWN_ERROR = 4,
+    DRIVER_BANNER = 5,
+    DRIVER_MESSAGE_COUNT
+};
 extern const char* const driver_messages[];
 
 // argv[0] is the program path or a mode word ("menu", "script", "unknown").

@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "datafile/run_state.h"
+#include "platform/memory.h"
 #include "platform/test_console.h"
 #include "vars/variables.h"
 
 namespace {
 
-const std::string BANNER = driver_messages[5];
+const std::string BANNER = driver_messages[DRIVER_BANNER];
 
 // Runs the driver in a fresh temporary directory holding the given data files, on a memory
 // console, as the program's start or as a nested call.
@@ -167,6 +168,68 @@ TEST_F(Driver, SelfNestingMenuUnwinds) {
     EXPECT_EQ(start({"menurun"}), 0);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_NE(seen[0].find("error: no memory for menu"), std::string::npos);
+    EXPECT_EQ(run.nesting_depth, 0);
+}
+
+// At depth 0 the driver names the section that is missing; a nested run leaves it to its
+// caller, which sees -1.
+TEST_F(Driver, MissingSectionIsNamedAtStart) {
+    write("menurun.dat", "script only\nreturn 1\nmenu main\nitem Nested menu \"nosuch x\"\n");
+    write("menu.dat", "menu main\nitem One return 1\n");
+    struct Row {
+        std::vector<const char*> args;
+        const char* line;
+    };
+    const Row rows[] = {
+        {{"menurun", "nosuch"}, "menurun: no menu section nosuch in menurun.dat\n"},
+        {{"menurun", "nosuch more words"}, "menurun: no menu section nosuch in menurun.dat\n"},
+        {{"menurun", "-f", "menu", "only"}, "menurun: no menu section only in menu.dat\n"},
+        {{"script", "main"}, "menurun: no script section main in menu.dat\n"},
+        {{"script"}, "menurun: no script section in menu.dat\n"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.line);
+        run = RunState{};
+        terminal.con.stream_text[STREAM_ERR].clear();
+        EXPECT_EQ(start(r.args), -1);
+        EXPECT_EQ(err(), r.line);
+    }
+    // Chosen from the menu, the missing section gives no line on standard error.
+    run = RunState{};
+    terminal.con.stream_text[STREAM_ERR].clear();
+    terminal.con.push_keys({KEY_ENTER});
+    EXPECT_EQ(start({"menurun", "main"}), 0);
+    EXPECT_EQ(err(), "");
+}
+
+TEST_F(Driver, NoMemoryForTheRecordAtStart) {
+    write("menu.dat", "menu main\nitem One return 1\nscript main\nreturn 2\n");
+    struct Row {
+        const char* mode;
+        const char* line;
+    };
+    for (const Row& r : {Row{"menu", "error: no memory for menu.\n"}, Row{"script", "error: no memory for script.\n"}}) {
+        SCOPED_TRACE(r.mode);
+        run = RunState{};
+        terminal.con.stream_text[STREAM_ERR].clear();
+        mem_fail_nth(1);  // the run's first allocation is its record
+        EXPECT_EQ(start({r.mode, "main"}), -1);
+        EXPECT_EQ(err(), r.line);
+        EXPECT_EQ(run.nesting_depth, 0);
+    }
+}
+
+// A script that runs itself unwinds at the nesting limit: the run beyond it fails as without
+// memory, and every run before it goes on to its end.
+TEST_F(Driver, SelfNestingScriptUnwinds) {
+    write("menu.dat", "script again\nset depth type int $depth + 1\nrunscript again\nreturn $depth\n"
+                      "menu main\nset depth type int 0\nitem Go script \"again depth\" return depth\n");
+    std::vector<std::string> seen;
+    terminal.con.on_key_wait = [&](MemoryConsole& c) { seen.push_back(c.row_text(11)); };
+    terminal.con.push_key(KEY_ENTER);
+    EXPECT_EQ(start({"menu", "main"}), 31);  // the menu and 31 scripts make the 32 runs
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_NE(seen[0].find("error: no memory for script"), std::string::npos) << seen[0];
     EXPECT_EQ(run.nesting_depth, 0);
 }
 

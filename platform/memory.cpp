@@ -3,6 +3,7 @@
 namespace {
 long largest_block = 0;
 long fail_countdown = 0;
+long requests = 0;
 }  // namespace
 
 void mem_set_largest_block(long bytes) { largest_block = bytes; }
@@ -12,7 +13,10 @@ void mem_reset_hooks() {
     fail_countdown = 0;
 }
 
+long mem_requests() { return requests; }
+
 bool mem_allow(std::size_t bytes) {
+    ++requests;
     if (fail_countdown > 0 && --fail_countdown == 0) return false;
     if (largest_block > 0 && bytes > static_cast<std::size_t>(largest_block)) return false;
     return true;

@@ -11,6 +11,9 @@
 void mem_set_largest_block(long bytes);  // 0 or less: no limit
 void mem_fail_nth(long n);               // 0: no failure planned
 void mem_reset_hooks();
+// The number of requests asked so far, failed ones included, so that a sweep can fail each
+// request of a run in turn.
+long mem_requests();
 // Asks the hooks whether a request of this many bytes may be served.
 bool mem_allow(std::size_t bytes);
 

@@ -1,5 +1,6 @@
 #include "platform/system.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 
 namespace {
 Console* installed_console = nullptr;
+int data_directory = -1;  // the held data file directory, -1 for none
 }
 
 uint32_t con_keys_taken = 0;
@@ -55,7 +57,33 @@ PathKind sys_path_kind(const char* path) {
     return PATH_OTHER;
 }
 
-FILE* sys_open_read(const char* path) { return std::fopen(path, "r"); }
+FILE* sys_open_read(const char* path) {
+    int from = data_directory >= 0 ? data_directory : AT_FDCWD;
+    // The status comes first, so that a device or a FIFO is never opened; the open cannot
+    // block (a FIFO put there since has no writer to wait for), and the opened file is
+    // looked at again in case the name changed hands in between.
+    struct stat st;
+    if (fstatat(from, path, &st, 0) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+    int fd = openat(from, path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    FILE* file = fdopen(fd, "r");
+    if (!file) close(fd);
+    return file;
+}
+
+void sys_hold_data_directory() {
+    if (data_directory >= 0) close(data_directory);
+#ifdef O_PATH
+    data_directory = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+#else
+    data_directory = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#endif
+}
 
 void sys_write(int stream, const char* data, std::size_t n) {
     if (n == 0) return;

@@ -25,8 +25,15 @@ int16_t sys_chdir(const char* path);
 int16_t sys_mkdir(const char* path);
 // What the path names, following symbolic links; PATH_MISSING when the status call fails.
 PathKind sys_path_kind(const char* path);
-// Opens a data file for reading; nullptr when it cannot be opened.
+// Opens a data file for reading: a regular file only (a symbolic link to one is fine), so
+// that a directory, a FIFO or a device is refused without being opened or read. A relative
+// path is taken from the held data file directory, or from the current directory while
+// none is held. nullptr when the file cannot be opened.
 FILE* sys_open_read(const char* path);
+// Holds the current directory as the one relative data file paths are opened from, in
+// place of any held before, so that a later change of the current directory does not
+// change which file they name.
+void sys_hold_data_directory();
 
 // Standard output and error: shown through the console's teletype when the stream is the
 // screen, else written to the stream.

@@ -25,6 +25,7 @@
 #include "platform/memory.h"
 #include "platform/memory_console.h"
 #include "platform/process.h"
+#include "platform/system.h"
 #include "platform/terminal_glyphs.h"
 #include "screen/message.h"
 #include "script/loader.h"
@@ -39,6 +40,7 @@ namespace {
 constexpr int EXIT_WAITING = 1;
 constexpr int EXIT_TIMEOUT = 124;
 constexpr int EXIT_USAGE = 2;
+constexpr int EXIT_NO_FILE = 2;  // the data file cannot be opened (it is no regular file)
 constexpr int SIM_ARGUMENTS = 256;  // menurun's arguments that sim hands on, at most
 
 const char USAGE[] =
@@ -128,6 +130,7 @@ using InputFile = std::unique_ptr<FILE, FileCloser>;
 
 MemoryConsole* sim_console = nullptr;
 bool sim_ansi = false;
+bool sim_sweep = false;  // the run is one of an allocation-failure sweep
 char screen_text[SCREEN_TEXT_SIZE];
 
 void write_out(const char* data, std::size_t n) {
@@ -155,6 +158,7 @@ std::vector<std::string> held_actions;
         write_out("\n", 1);
     }
     write_out(status_line, std::strlen(status_line));
+    if (sim_sweep) std::fprintf(stderr, "allocations: %ld\n", mem_requests());
     std::exit(exit_status);
 }
 
@@ -210,6 +214,12 @@ int run_sim(int argc, char** argv) {
     }
 
     if (argc - i >= SIM_ARGUMENTS) return usage_error("sim", "too many arguments for menurun", nullptr);
+    // For allocation-failure sweeps: MENURUN_SIM_FAIL_ALLOCATION=N fails the run's N-th
+    // allocation (0 none), and the number the run asked for is printed on standard error.
+    if (const char* nth = std::getenv("MENURUN_SIM_FAIL_ALLOCATION")) {
+        sim_sweep = true;
+        mem_fail_nth(std::atol(nth));
+    }
     con.streams_to_screen = true;
     con.exec_commands = true;
     if (no_exec) {
@@ -261,10 +271,10 @@ int open_input(const char* command, int argc, char** argv, InputFile* file) {
         return 0;
     }
     if (argv[0][0] == '-') return usage_error(command, "unknown option", argv[0]);
-    file->reset(std::fopen(argv[0], "r"));
+    file->reset(sys_open_read(argv[0]));
     if (!*file) {
         std::fprintf(stderr, "menurun-tool %s: %s: cannot open\n", command, argv[0]);
-        return 1;
+        return EXIT_NO_FILE;
     }
     return 0;
 }

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The data file as hostile input meets it: a directory, a FIFO or a device refused by the
+# tool as by a run, nested runs after a command moved the current directory, a menu whose
+# size is far beyond the screen's.
+# Usage: data_file_test.sh MENURUN-TOOL
+tool=$1
+work=$(mktemp -d "${TMPDIR:-/tmp}/menurun-data-file.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# check and descramble refuse what a run refuses: status 2 at once, nothing read.
+mkdir dir.dat
+mkfifo fifo.dat
+ln -s /dev/zero zero.dat
+for name in dir.dat fifo.dat zero.dat; do
+  for command in check descramble; do
+    timeout 10 "$tool" "$command" "$name" >/dev/null 2>&1
+    rc=$?
+    [ "$rc" = 2 ] || fail "$command $name: status $rc"
+  done
+done
+
+# A script's "execute cd /" moves the run, yet the data file is found again: by the
+# script's runmenu, and afterwards by the top menu's own menu entry.
+mkdir nested
+cat > nested/ops.dat <<'DATA'
+menu main at 2,2
+item "&Script" script go
+item "&Two" menu two
+script go
+execute cd /
+runmenu two
+menu two at 10,40
+item Inner return 5
+item Other return 6
+DATA
+out=$(cd nested && "$tool" sim --keys 'Enter' -- -f ops.dat 2>&1)
+grep -q '║ Inner ║' <<<"$out" || fail "runmenu after cd: $out"
+out=$(cd nested && "$tool" sim --keys 'Enter Enter Down Enter' -- -f ops.dat 2>&1)
+grep -q 'can not open' <<<"$out" && fail "menu entry after cd: $out"
+grep -q '║ Inner ║' <<<"$out" || fail "menu entry after cd: $out"
+[ "$(tail -n 1 <<<"$out")" = "status: waiting" ] || fail "menu entry after cd: $out"
+
+# dims 30000,30000 is cut to the 255 the screen can address, with its warning.
+printf 'menu m dims 30000,30000\nitem a return 1\nitem b return 2\n' > big.dat
+out=$(timeout 10 "$tool" sim --keys '' -- -f big.dat 2>&1)
+grep -q '║warning: menu size cut to 255 *║' <<<"$out" || fail "dims 30000,30000: $out"
+out=$(timeout 10 "$tool" sim --keys 'Enter Enter' -- -f big.dat 2>&1)
+[ "$(tail -n 1 <<<"$out")" = "status: 1" ] || fail "dims 30000,30000: the menu: $out"
+
+[ "$failures" = 0 ] && echo "data file: all passed"
+exit "$((failures > 0))"
