@@ -1,12 +1,8 @@
 #include "tools/check.h"
 
-#include <fcntl.h>
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -21,6 +17,7 @@
 #include "platform/keys.h"
 #include "platform/memory.h"
 #include "platform/memory_console.h"
+#include "platform/system.h"
 #include "platform/terminal_glyphs.h"
 #include "screen/message.h"
 #include "script/conditions.h"
@@ -458,26 +455,19 @@ void mark_reachable() {
     }
 }
 
-// The whole file in one block: a regular file only, so that nothing blocks or reads for ever.
+// The whole file in one block, opened as a run opens it: a regular file only, so that
+// nothing blocks or reads for ever.
 std::unique_ptr<char[]> read_whole_file(const char* path, std::size_t* size) {
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat status = {};
+    FILE* file = sys_open_read(path);
+    if (!file) return nullptr;
     std::unique_ptr<char[]> data;
-    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-        std::size_t length = static_cast<std::size_t>(status.st_size);
-        data = alloc_text(length + 1);
-        std::size_t used = 0;
-        while (data && used < length) {
-            ssize_t n = read(fd, data.get() + used, length - used);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) data.reset();
-            if (n <= 0) break;
-            used += static_cast<std::size_t>(n);
-        }
-        *size = used;
+    long length = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
+    if (length >= 0 && std::fseek(file, 0, SEEK_SET) == 0) {
+        data = alloc_text(static_cast<std::size_t>(length) + 1);
+        if (data) *size = std::fread(data.get(), 1, static_cast<std::size_t>(length), file);
+        if (std::ferror(file)) data.reset();
     }
-    close(fd);
+    std::fclose(file);
     return data;
 }
 
