@@ -1,3 +1,4 @@
+// The data file: its line reader with scrambled lines, section words, and the small readers.
 #include "datafile/reader.h"
 
 #include <cstring>
@@ -127,6 +128,24 @@ std::unique_ptr<char[]> alloc_shrinking(int16_t* size) {
     }
     *size = 0;
     return nullptr;
+}
+
+int16_t find_section(FILE* file, SectionLines* lines, const char* keyword, const char* name) {
+    lines->size = LINE_BUFFER_SIZE;
+    lines->line = alloc_shrinking(&lines->size);
+    lines->header = nullptr;
+    if (!lines->line) {
+        show_message("error: no memory for input line");
+        return -1;
+    }
+    while (read_line(file, lines->line.get(), lines->size)) {
+        char* p = skip_blanks(lines->line.get());
+        if (word_is(p, keyword) && (name == nullptr || word_is(next_word(p), name))) {
+            lines->header = p;
+            return 0;
+        }
+    }
+    return NO_SUCH_SECTION;
 }
 
 // An empty word gives an empty string and leaves the kind alone; a word gives a string of

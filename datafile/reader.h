@@ -37,6 +37,18 @@ int scramble_line(const char* plain, char* out, std::size_t size);
 // A zero-filled block of *size bytes, halving *size until one can be had; nullptr with *size
 // 0 when none can.
 std::unique_ptr<char[]> alloc_shrinking(int16_t* size);
+// The line buffer of the menu parser and the script loader, and the header line in it.
+struct SectionLines {
+    std::unique_ptr<char[]> line;
+    int16_t size;
+    char* header;  // the header's first word, in line
+};
+// Allocates the line buffer (LINE_BUFFER_SIZE bytes, or the largest half of it that can be
+// had) and reads lines into it up to the header of the wanted section: its first word is
+// keyword and, when name is given, the section name after it is name's first word (an empty
+// name matches only a header without a section name). 0 when it is found; -1 after "error:
+// no memory for input line"; NO_SUCH_SECTION, without a message, at the end of the file.
+int16_t find_section(FILE* file, SectionLines* lines, const char* keyword, const char* name);
 // Reads the word or quoted text at p into a new string held by value (kind VALUE_STR). At
 // a blank or the end: an empty string, kind unchanged. Without memory: "warning: no memory
 // for string: %s", no string, kind unchanged, and the word skipped.

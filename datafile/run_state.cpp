@@ -1,4 +1,15 @@
+// The state that all runs of one process share.
 #include "datafile/run_state.h"
+
+#include <cstring>
 
 // Zero at program start: no path, depth 0, no dump, no nested runner until the driver sets it.
 RunState run;
+
+void start_nested_run(const char* mode, char* section) {
+    if (run.nested_run == nullptr) return;
+    char mode_word[8] = {};
+    std::strncpy(mode_word, mode, sizeof mode_word - 1);
+    char* argv[] = {mode_word, section, nullptr};
+    run.nested_run(2, argv);
+}

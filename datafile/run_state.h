@@ -17,3 +17,7 @@ struct RunState {
 };
 
 extern RunState run;
+
+// Runs the section named at section through run.nested_run as {mode, section}; nothing
+// when none is set. The run may write into section (a name is upper-cased in place).
+void start_nested_run(const char* mode, char* section);

@@ -1,3 +1,4 @@
+// The one entry of the system: one run of a menu or script section.
 #include "driver/driver.h"
 
 #include <cstdio>

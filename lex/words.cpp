@@ -1,6 +1,8 @@
+// The word scanner: positions into writable, NUL-terminated texts, moved forward in place.
 #include "lex/words.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "lex/limits.h"
 
@@ -8,15 +10,8 @@ namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-bool ends_word(char c) { return c == '\0' || is_blank(c); }
+}  // namespace
 
-// Bit 5 decides case, so '[' matches '{' as 'a' matches 'A'.
-bool same_under_case(char a, char b) {
-    return (static_cast<unsigned char>(a) | 0x20) == (static_cast<unsigned char>(b) | 0x20);
-}
-
-// Where the word or quoted string at p ends, as copy_word returns it; content_start and
-// content_end delimit what copy_word copies.
 char* word_bounds(char* p, char** content_start, char** content_end) {
     if (*p == '"') {
         char* q = p + 1;
@@ -30,6 +25,10 @@ char* word_bounds(char* p, char** content_start, char** content_end) {
     *content_end = q;
     return q;
 }
+
+char* end_of_line(char* p) { return p + std::strlen(p); }
+
+namespace {
 
 // Copies [from, to) into d, at most size - 1 characters, and terminates d.
 void copy_cut(char* d, std::size_t size, const char* from, const char* to) {

@@ -25,6 +25,18 @@ char* copy_word(char* d, char* p);
 char* copy_word_n(char* d, std::size_t size, char* p);
 char* skip_word(char* p);
 int16_t word_length(const char* p);
+// Where the word or quoted text at p ends, as copy_word returns it; *content_start and
+// *content_end delimit what copy_word copies (a quote's content, without its quotes).
+char* word_bounds(char* p, char** content_start, char** content_end);
+// The end of the text at p, where a command that takes the rest of its line goes on.
+char* end_of_line(char* p);
+// The NUL or a blank: where every word of the data language ends.
+inline bool ends_word(char c) { return c == '\0' || is_blank(c); }
+// The letter case of keywords and names: bit 5 decides it, so '[' matches '{' as 'a'
+// matches 'A'.
+inline bool same_under_case(char a, char b) {
+    return (static_cast<unsigned char>(a) | 0x20) == (static_cast<unsigned char>(b) | 0x20);
+}
 // Copies up to the first blank (quotes are ordinary) and returns the position of that blank.
 char* copy_token(char* d, char* p);
 // As copy_token, cut at size - 1 characters; returns the same position as copy_token.

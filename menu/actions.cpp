@@ -1,6 +1,5 @@
+// What an entry does when it is chosen.
 #include "menu/actions.h"
-
-#include <cstring>
 
 #include "datafile/run_state.h"
 #include "lex/words.h"
@@ -55,10 +54,7 @@ void run_nested(MenuItem* item, const char* mode, const char* no_memory) {
     if (!item->param.string_value || !run.nested_run) return;
     // A name cut at the buffer's end still names a section: its first word counts.
     expand_text(name.get(), NAME_BUFFER_SIZE, item->param.string_value.get());
-    char mode_word[8] = {};
-    std::strncpy(mode_word, mode, sizeof mode_word - 1);
-    char* argv[] = {mode_word, name.get(), nullptr};
-    run.nested_run(2, argv);
+    start_nested_run(mode, name.get());
 }
 
 // The number a return variable yields: an integer's value, or a string's leading decimal

@@ -1,3 +1,4 @@
+// The keyboard dialogue of an open menu.
 #include "menu/loop.h"
 
 #include <cstring>
@@ -136,12 +137,9 @@ void move_by_scan_code(Menu* menu, Current* current, uint8_t scan) {
 
 // Opens the menu section bound to a function key; its result is not this menu's.
 void open_hotkey_menu(const char* name) {
-    if (!run.nested_run) return;
-    char mode_word[] = "menu";
     char section[HOTKEY_MENU_SIZE] = {};
     std::memcpy(section, name, strnlen(name, sizeof section - 1));
-    char* argv[] = {mode_word, section, nullptr};
-    run.nested_run(2, argv);
+    start_nested_run("menu", section);
 }
 
 // The binding of the key: the current entry's own function key first, then the menu's

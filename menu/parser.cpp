@@ -1,3 +1,4 @@
+// The menu section parser.
 #include "menu/parser.h"
 
 #include <cstring>
@@ -137,41 +138,67 @@ int16_t entry_box(Menu* menu, char* p) {
     return 0;
 }
 
-int16_t entry_text(Menu* menu, char* p) {
+// What sets a text line apart from a display line; both are read by read_shown_text.
+struct ShownTextRules {
+    int16_t kind;              // KIND_TEXT or KIND_DISPLAY
+    const char* keyword;       // as named in the warning for a word the line does not know
+    const char* text_name;     // as named in the warning when the text cannot be copied
+    bool reads_dims;           // a text line takes dims; a display line does not
+    // A text line warns of an unknown colour word; a display line passes it over in silence.
+    bool warns_unknown_color;
+    // A text line's using word is a format held in the string part only (the kind of param
+    // stays 0); a display line's is a string value.
+    bool using_is_format;
+};
+
+constexpr ShownTextRules text_rules = {KIND_TEXT, "text", "displaymsg", true, true, true};
+constexpr ShownTextRules display_rules = {KIND_DISPLAY, "display", "display", false, false, false};
+
+// The using word of a text line: its format, copied into the string part.
+char* read_format_word(MenuItem* item, char* p) {
+    item->param.string_value = copy_new_word(&p);
+    if (!item->param.string_value) {
+        show_message("warning: no memory for displaymsg format string");
+        p = skip_word(p);
+    }
+    return p;
+}
+
+// A text or a display line: the text, then its words, read by the rules of its kind.
+int16_t read_shown_text(Menu* menu, char* p, const ShownTextRules& rules) {
     MenuItem* item = append_item(menu);
     if (!item) return -1;
     item->flags |= ITEM_DECORATION;
-    item->kind = KIND_TEXT;
+    item->kind = rules.kind;
     if (*p != '\0') {
         item->text = copy_new_word(&p);
         if (!item->text) {
-            show_messagef("warning: no memory for displaymsg: %s", p);
+            show_messagef("warning: no memory for %s: %s", rules.text_name, p);
             p = skip_word(p);
         }
         for (p = skip_blanks(p); *p != '\0'; p = skip_blanks(p)) {
             if (word_is(p, "using")) {
                 p = next_word(p);
-                if (*p == '\0') break;
-                // The format is held in the string part only: the kind of param stays 0.
-                item->param.string_value = copy_new_word(&p);
-                if (!item->param.string_value) {
-                    show_message("warning: no memory for displaymsg format string");
-                    p = skip_word(p);
+                if (!rules.using_is_format) {
+                    p = read_string_value(p, &item->param);
+                } else {
+                    if (*p == '\0') break;
+                    p = read_format_word(item, p);
                 }
             } else if (word_is(p, "at")) {
                 p = read_pair(next_word(p), &item->row, &item->col);
-            } else if (word_is(p, "dims")) {
+            } else if (rules.reads_dims && word_is(p, "dims")) {
                 // Width first here, unlike box and the menu header.
                 p = read_pair(next_word(p), &item->length, &item->height);
             } else if (word_is(p, "background") || word_is(p, "textcolor")) {
                 bool background = word_is(p, "background");
                 p = next_word(p);
                 if (*p == '\0') break;
-                if (!or_color(p, &item->attr, background))
+                if (!or_color(p, &item->attr, background) && rules.warns_unknown_color)
                     show_messagef("warning: unrecognized color word: %s", p);
                 p = skip_word(p);
             } else {
-                show_messagef("warning: unrecognized 'text' word: %s", p);
+                show_messagef("warning: unrecognized '%s' word: %s", rules.keyword, p);
                 p = skip_word(p);
             }
         }
@@ -180,36 +207,9 @@ int16_t entry_text(Menu* menu, char* p) {
     return 0;
 }
 
-int16_t entry_display(Menu* menu, char* p) {
-    MenuItem* item = append_item(menu);
-    if (!item) return -1;
-    item->flags |= ITEM_DECORATION;
-    if (*p != '\0') {
-        item->text = copy_new_word(&p);
-        if (!item->text) {
-            show_messagef("warning: no memory for display: %s", p);
-            p = skip_word(p);
-        }
-        for (p = skip_blanks(p); *p != '\0'; p = skip_blanks(p)) {
-            if (word_is(p, "using")) {
-                p = read_string_value(next_word(p), &item->param);
-            } else if (word_is(p, "at")) {
-                p = read_pair(next_word(p), &item->row, &item->col);
-            } else if (word_is(p, "background") || word_is(p, "textcolor")) {
-                bool background = word_is(p, "background");
-                p = next_word(p);
-                if (*p == '\0') break;
-                or_color(p, &item->attr, background);
-                p = skip_word(p);
-            } else {
-                show_messagef("warning: unrecognized 'display' word: %s", p);
-                p = skip_word(p);
-            }
-        }
-    }
-    inherit_attr(menu, item);
-    return 0;
-}
+int16_t entry_text(Menu* menu, char* p) { return read_shown_text(menu, p, text_rules); }
+
+int16_t entry_display(Menu* menu, char* p) { return read_shown_text(menu, p, display_rules); }
 
 // The word after return: a number when it begins with a digit, else a variable's name.
 char* read_return_word(MenuItem* item, char* p) {
@@ -307,13 +307,6 @@ void parse_header_words(Menu* menu, char* p) {
     }
 }
 
-// The line at p heads the wanted section: menu, then the first word of name when one is
-// given.
-bool is_wanted_header(char* p, const char* name) {
-    if (!word_is(p, "menu")) return false;
-    return name == nullptr || word_is(next_word(p), name);
-}
-
 // Default width and height, then the checks; 0 when the menu may be shown.
 int16_t complete_size(Menu* menu) {
     if (menu->width == 0) {
@@ -364,25 +357,16 @@ int16_t parse_menu_entries(FILE* file, Menu* menu, char* line, int16_t size) {
 }
 
 int16_t parse_menu(FILE* file, Menu* menu, char* name) {
-    int16_t size = LINE_BUFFER_SIZE;
-    std::unique_ptr<char[]> line = alloc_shrinking(&size);
-    if (!line) {
-        show_message("error: no memory for input line");
-        return -1;
-    }
+    SectionLines lines = {};
+    int16_t found = find_section(file, &lines, "menu", name);
     release_menu(menu);
     *menu = Menu{};
+    // A missing section gives its own result without a message: the driver reports it.
+    if (found != 0) return found;
 
-    char* p = nullptr;
-    do {
-        // A missing section gives its own result without a message: the driver reports it.
-        if (!read_line(file, line.get(), size)) return NO_SUCH_SECTION;
-        p = skip_blanks(line.get());
-    } while (!is_wanted_header(p, name));
-
-    parse_header_words(menu, next_word(next_word(p)));
+    parse_header_words(menu, next_word(next_word(lines.header)));
     if (menu->attr == 0) menu->attr = DEFAULT_MENU_ATTR;
-    if (parse_menu_entries(file, menu, line.get(), size) != 0) return -1;
+    if (parse_menu_entries(file, menu, lines.line.get(), lines.size) != 0) return -1;
     if (complete_size(menu) != 0) return -1;
     place_entries(menu);
     return 0;

@@ -1,3 +1,4 @@
+// The menu records: a Menu with its circular list of entries and its function-key bindings.
 #include "menu/menu.h"
 
 #include <utility>

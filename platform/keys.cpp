@@ -1,3 +1,4 @@
+// Key codes: what the keyboard service returns, scan code << 8 | character code.
 #include "platform/keys.h"
 
 namespace {

@@ -15,4 +15,6 @@ constexpr uint16_t KEY_CTRL_C = 0x2E03, KEY_CTRL_D = 0x2004;
 uint16_t key_for_char(uint8_t ch);
 // The key code of Alt and a letter (character code 0).
 uint16_t key_for_alt_letter(uint8_t letter);
+// A to Z or a to z: the letters among the character codes.
+constexpr bool is_letter(uint8_t ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
 

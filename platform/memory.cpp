@@ -1,3 +1,4 @@
+// Heap allocation for the whole system: zero-filled blocks, nullptr when memory runs out.
 #include "platform/memory.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// A console held in memory: video memory, a key queue, recorded streams and commands.
 #include "platform/memory_console.h"
 
 #include <cstdio>

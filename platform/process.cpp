@@ -1,3 +1,4 @@
+// Running a command through the shell, as the console's command service does it.
 #include "platform/process.h"
 
 #include <fcntl.h>

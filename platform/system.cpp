@@ -1,3 +1,4 @@
+// The operating system services the system uses: environment, commands, directories, files.
 #include "platform/system.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The console on a real terminal: video memory drawn, keys decoded, commands run on it.
 #include "platform/terminal_console.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Code page 437, the character set of the cells, against Unicode and UTF-8.
 #include "platform/terminal_glyphs.h"
 
 const uint16_t cp437_unicode[256] = {

@@ -1,3 +1,4 @@
+// Decoding the bytes a terminal sends for its keys into the keyboard service's key codes.
 #include "platform/terminal_keys.h"
 
 #include <cstring>
@@ -40,7 +41,6 @@ KeyDecode result(KeyDecodeKind kind, std::size_t used, uint16_t key = 0) {
 bool is_param(uint8_t b) { return b >= 0x30 && b <= 0x3F; }
 bool is_intermediate(uint8_t b) { return b >= 0x20 && b <= 0x2F; }
 bool is_final(uint8_t b) { return b >= 0x40 && b <= 0x7E; }
-bool is_letter(uint8_t b) { return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z'); }
 
 // The key of a complete sequence (Esc excluded: body, length bytes), or 0.
 uint16_t sequence_key(const uint8_t* body, std::size_t length) {

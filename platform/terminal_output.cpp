@@ -1,3 +1,4 @@
+// The terminal backend's output, as pure functions over plain data.
 #include "platform/terminal_output.h"
 
 #include <strings.h>

@@ -1,3 +1,4 @@
+// Video memory: 8 pages of 2048 cells and the cursor of page 0, with the teletype over them.
 #include <cstring>
 
 #include "platform/video_memory.h"

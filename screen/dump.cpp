@@ -1,3 +1,4 @@
+// The two dumps of a menu.
 #include "screen/dump.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Frames and the saving of screen rectangles.
 #include "screen/frame.h"
 
 #include <iterator>

@@ -1,3 +1,4 @@
+// Drawing one entry of a menu.
 #include "screen/items.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The message window: one line in a frame at row 10, column 10, until a key is pressed.
 #include "screen/message.h"
 
 #include <cstdarg>

@@ -1,3 +1,4 @@
+// The text-mode video layer: every cell the system draws, saves or restores passes through it.
 #include "screen/video.h"
 
 #include "lex/limits.h"

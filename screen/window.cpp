@@ -1,3 +1,4 @@
+// A menu's window: its frame, title and entries over the saved screen.
 #include "screen/window.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
+// The if command and its conditions.
 #include "script/conditions.h"
 
-#include <cstring>
 #include <iterator>
 
 #include "lex/words.h"
@@ -15,8 +15,6 @@ static constexpr ConditionHandler condition_handlers[] = {
 static_assert(std::size(condition_handlers) == std::size(if_conditions) - 1);
 
 namespace {
-
-char* end_of_line(char* p) { return p + std::strlen(p); }
 
 // The position after the word at p, blanks skipped; quotes are ordinary characters.
 char* after_token(char* p) { return skip_blanks(skip_nonblanks(p)); }

@@ -1,3 +1,4 @@
+// The overwrite line editor behind getstring.
 #include "script/editor.h"
 
 #include "lex/limits.h"

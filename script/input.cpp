@@ -1,11 +1,13 @@
+// The input commands and the nested runs of a script.
 #include "script/input.h"
 
-#include <cstring>
+#include <iterator>
 
 #include "datafile/reader.h"
 #include "datafile/run_state.h"
 #include "lex/words.h"
 #include "platform/console.h"
+#include "platform/keys.h"
 #include "platform/memory.h"
 #include "platform/system.h"
 #include "screen/message.h"
@@ -16,11 +18,10 @@
 namespace {
 
 const char* const getchar_words[] = {"letter", "lowercase", "uppercase", "number", ""};
-enum GetcharWord { GETCHAR_LETTER, GETCHAR_LOWERCASE, GETCHAR_UPPERCASE, GETCHAR_NUMBER };
-
-char* end_of_line(char* p) { return p + std::strlen(p); }
-
-bool is_letter(uint8_t ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
+enum GetcharWord {
+    GETCHAR_LETTER, GETCHAR_LOWERCASE, GETCHAR_UPPERCASE, GETCHAR_NUMBER, GETCHAR_WORD_COUNT
+};
+static_assert(std::size(getchar_words) - 1 == GETCHAR_WORD_COUNT);
 
 // Applies the option words from p on to ch, in their order: conversions change what the
 // later tests see. False when a test refuses the character. Unknown words do nothing.
@@ -63,12 +64,9 @@ bool holds_blank(const char* text) {
 }
 
 // Runs {mode, rest of the line} as a nested run; its result is not used.
-char* run_nested_section(const char* mode_word, char* p) {
+char* run_nested_section(const char* mode, char* p) {
     char* end = end_of_line(p);
-    char mode[8] = {};
-    std::strncpy(mode, mode_word, sizeof mode - 1);
-    char* argv[3] = {mode, p, nullptr};
-    if (run.nested_run != nullptr) run.nested_run(2, argv);
+    start_nested_run(mode, p);
     return end;
 }
 

@@ -1,3 +1,4 @@
+// Loading a script section into its line store.
 #include "script/loader.h"
 
 #include <cstring>
@@ -10,15 +11,6 @@
 #include "vars/variables.h"
 
 namespace {
-
-// 1 when the line is the header of the wanted section: its first word is "script" and,
-// when a name argument is given, the section name after it is the name argument's first
-// word. An empty name argument matches only a header without a section name.
-int16_t is_wanted_header(char* line, const char* name) {
-    if (!word_is(line, "script")) return 0;
-    if (name == nullptr) return 1;
-    return word_is(next_word(line), name);
-}
 
 // Binds the return variable named by the second word of the name argument. 0 when there
 // is none to bind or it was found, -1 after the message when it is not defined. The name
@@ -57,34 +49,20 @@ void read_header_words(Script* script, char* p) {
 }  // namespace
 
 int16_t load_script(FILE* file, Script* script, char* name) {
-    int16_t size = LINE_BUFFER_SIZE;
-    std::unique_ptr<char[]> line = alloc_shrinking(&size);
-    if (!line) {
-        show_message("error: no memory for input line");
-        return -1;
-    }
+    SectionLines lines = {};
+    int16_t found = find_section(file, &lines, "script", name);
     release_script(script);
-
-    for (;;) {
-        if (read_line(file, line.get(), size) == nullptr) {
-            show_messagef("error: can not find script: %s", name ? name : "");
-            return NO_SUCH_SECTION;
-        }
-        if (is_wanted_header(line.get(), name)) break;
-    }
+    if (found == NO_SUCH_SECTION) show_messagef("error: can not find script: %s", name ? name : "");
+    if (found != 0) return found;
     if (bind_return_variable(script, name) != 0) return -1;
     // The words after "script" and the section name.
-    read_header_words(script, next_word(next_word(line.get())));
-    return store_script_lines(file, script, line.get(), size);
+    read_header_words(script, next_word(next_word(lines.header)));
+    return store_script_lines(file, script, lines.line.get(), lines.size);
 }
 
 int16_t store_script_lines(FILE* file, Script* script, char* line, int16_t size) {
     script->capacity = SCRIPT_STORE_SIZE;
-    std::unique_ptr<char[]> store = alloc_text(static_cast<std::size_t>(script->capacity));
-    while (!store && script->capacity > 0) {
-        script->capacity = int16_t(script->capacity / 2);
-        if (script->capacity > 0) store = alloc_text(static_cast<std::size_t>(script->capacity));
-    }
+    std::unique_ptr<char[]> store = alloc_shrinking(&script->capacity);
     if (!store) {
         show_message("error: no memory for script lines");
         return -1;

@@ -1,3 +1,4 @@
+// The script run loop and the command table.
 #include "script/run.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The key names of menurun-tool sim --keys, turned into the key codes a keyboard would give.
 #include "tools/key_names.h"
 
 #include <strings.h>

@@ -1,3 +1,4 @@
+// The simulated screen as text: the 25 lines of page 0 in UTF-8, optionally with colours.
 #include "tools/screen_text.h"
 
 #include "platform/terminal_glyphs.h"

@@ -1,3 +1,4 @@
+// The set, execute and mkdir commands, shared by scripts and the menu parser's set line.
 #include "vars/commands.h"
 
 #include <cstring>
@@ -60,15 +61,19 @@ char* set_first_value(SetValue* value, char* p) {
     return p;
 }
 
+// The integer step of "+" (sign 1) or "-" (sign -1): the number at p added or subtracted,
+// wrapping in 16 bits, and stored; returns the next word.
+char* set_integer_step(SetValue* value, char* p, int16_t sign) {
+    int16_t operand = 0;
+    read_number16(p, &operand);
+    value->number = wrap16(value->number + sign * operand);
+    store_number(value);
+    return next_word(p);
+}
+
 // "+": adds the number, or appends the word or quoted content; p is at the operand.
 char* set_add(SetValue* value, char* p) {
-    if (value->kind == VALUE_INT) {
-        int16_t operand = 0;
-        read_number16(p, &operand);
-        value->number = wrap16(value->number + operand);
-        store_number(value);
-        return next_word(p);
-    }
+    if (value->kind == VALUE_INT) return set_integer_step(value, p, 1);
     const char* old = current_text(value);
     std::size_t old_length = std::strlen(old);
     std::size_t operand_size = static_cast<std::size_t>(word_length(p)) + 2;
@@ -86,25 +91,10 @@ char* set_add(SetValue* value, char* p) {
 // "-": subtracts the number, or removes the first occurrence of the word or quoted content
 // from the current string in place; p is at the operand.
 char* set_remove(SetValue* value, char* p) {
-    if (value->kind == VALUE_INT) {
-        int16_t operand = 0;
-        read_number16(p, &operand);
-        value->number = wrap16(value->number - operand);
-        store_number(value);
-        return next_word(p);
-    }
-    char* start = p;
+    if (value->kind == VALUE_INT) return set_integer_step(value, p, -1);
+    char* start = nullptr;
     char* end = nullptr;
-    char* after = nullptr;
-    if (*p == '"') {
-        start = p + 1;
-        end = start;
-        while (*end != '\0' && *end != '"') ++end;
-        after = *end == '"' ? end + 1 : end;
-    } else {
-        end = skip_nonblanks(p);
-        after = end;
-    }
+    char* after = word_bounds(p, &start, &end);
     std::size_t operand_length = static_cast<std::size_t>(end - start);
     std::size_t length = std::strlen(current_text(value));
     if (operand_length > length) {
@@ -176,7 +166,7 @@ char* cmd_set(Script* script, char* p) {
 char* cmd_execute(Script* script, char* p) {
     p = skip_blanks(p);
     run_command_line(p, script != nullptr ? &script->pasted : nullptr);
-    return p + std::strlen(p);
+    return end_of_line(p);
 }
 
 // The directory is the whole rest of the line without its trailing blanks. A path that does
@@ -191,5 +181,8 @@ char* cmd_mkdir(Script*, char* p) {
         std::memcpy(path, p, length);
         sys_mkdir(path);
     }
+    // The run goes on at the path's second word: "mkdir dir1 set x 1" makes the directory
+    // "dir1 set x 1" and then runs "set x 1" as the next command of the line, as data files
+    // written for the command expect.
     return next_word(p);
 }

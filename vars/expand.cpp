@@ -1,3 +1,4 @@
+// Substitution of variable references ($name, ${name}, %name%) and the literal forms.
 #include "vars/expand.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The variable store: one list for the whole process, with the environment as the fallback.
 #include "vars/variables.h"
 
 #include <cstdio>
@@ -16,17 +17,13 @@ namespace {
 constexpr std::size_t NAME_LIMIT = VARIABLE_NAME_SIZE - 1;
 constexpr std::size_t DUMP_LINE_SIZE = 82;
 
-bool ends_word(char c) { return c == '\0' || is_blank(c); }
-
 // word_is with the stored name as the text and the name sought as the keyword, where the
 // keyword ends after as many characters as a stored name holds: a long name that was cut
 // when it was stored is found again by the same long name.
 bool name_matches(const char* stored, const char* sought) {
     const char* p = skip_blanks(const_cast<char*>(stored));
     std::size_t i = 0;
-    // bit 5 decides case, as in word_is
-    while (i < NAME_LIMIT && !ends_word(sought[i]) && !ends_word(*p) &&
-           (static_cast<unsigned char>(sought[i]) | 0x20) == (static_cast<unsigned char>(*p) | 0x20)) {
+    while (i < NAME_LIMIT && !ends_word(sought[i]) && !ends_word(*p) && same_under_case(sought[i], *p)) {
         ++i;
         ++p;
     }
