@@ -49,18 +49,6 @@ void copy_all(char* d, const char* from, const char* to) {
 
 }  // namespace
 
-bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-char* skip_blanks(char* p) {
-    while (is_blank(*p)) ++p;
-    return p;
-}
-
-char* skip_nonblanks(char* p) {
-    while (!ends_word(*p)) ++p;
-    return p;
-}
-
 char* next_word(char* p) { return skip_blanks(skip_nonblanks(skip_blanks(p))); }
 
 int16_t word_is(const char* p, const char* keyword) {
@@ -74,8 +62,10 @@ int16_t word_is(const char* p, const char* keyword) {
 }
 
 int16_t lookup_word(const char* p, const char* const table[]) {
+    while (is_blank(*p)) ++p;
     for (int16_t i = 0; table[i][0] != '\0'; ++i) {
-        if (word_is(p, table[i])) return i;
+        // A keyword whose first letter differs cannot match; the rest is word_is's.
+        if (same_under_case(table[i][0], *p) && word_is(p, table[i])) return i;
     }
     return -1;
 }

@@ -4,11 +4,18 @@
 #include <cstddef>
 #include <cstdint>
 
-// Space, tab, line feed, vertical tab, form feed and carriage return; nothing else.
-bool is_blank(char c);
+// Space, tab, line feed, vertical tab, form feed and carriage return; nothing else. These
+// three are inline: every scanner of the system runs through them.
+inline bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-char* skip_blanks(char* p);
-char* skip_nonblanks(char* p);
+inline char* skip_blanks(char* p) {
+    while (is_blank(*p)) ++p;
+    return p;
+}
+inline char* skip_nonblanks(char* p) {
+    while (*p != '\0' && !is_blank(*p)) ++p;
+    return p;
+}
 // The start of the word after the current one, or the end of the text.
 char* next_word(char* p);
 // 1 when the word at p (leading blanks skipped) is the keyword, letter case ignored.

@@ -24,6 +24,13 @@ std::unique_ptr<T> alloc_record() {
     return std::unique_ptr<T>(new (std::nothrow) T{});
 }
 
+// A zero-filled array of n elements, or nullptr when memory runs out or n is 0.
+template <class T>
+std::unique_ptr<T[]> alloc_array(std::size_t n) {
+    if (n == 0 || n > SIZE_MAX / sizeof(T) || !mem_allow(n * sizeof(T))) return nullptr;
+    return std::unique_ptr<T[]>(new (std::nothrow) T[n]());
+}
+
 // A zero-filled block of n characters, or nullptr. A block of 0 characters is nullptr.
 std::unique_ptr<char[]> alloc_text(std::size_t n);
 

@@ -46,6 +46,30 @@ void read_header_words(Script* script, char* p) {
     }
 }
 
+// Fills the line index of a loaded store: the start of every line, then the label lines.
+// Without memory for it the script runs all the same, walking the store.
+void index_lines(Script* script) {
+    script->label_count = 0;
+    char* p = script->lines.get();
+    for (int16_t k = 0; k < script->line_count; ++k) {
+        if (*skip_blanks(p) == ':') ++script->label_count;
+        p += std::strlen(p) + 1;
+    }
+    std::size_t entries = static_cast<std::size_t>(script->line_count) + static_cast<std::size_t>(script->label_count);
+    script->line_index = alloc_array<int16_t>(entries);
+    if (!script->line_index) {
+        script->label_count = 0;
+        return;
+    }
+    int16_t* label = script->line_index.get() + script->line_count;
+    p = script->lines.get();
+    for (int16_t k = 0; k < script->line_count; ++k) {
+        script->line_index[k] = static_cast<int16_t>(p - script->lines.get());
+        if (*skip_blanks(p) == ':') *label++ = k;
+        p += std::strlen(p) + 1;
+    }
+}
+
 }  // namespace
 
 int16_t load_script(FILE* file, Script* script, char* name) {
@@ -68,6 +92,8 @@ int16_t store_script_lines(FILE* file, Script* script, char* line, int16_t size)
         return -1;
     }
     script->line_count = 0;
+    script->line_index.reset();
+    script->label_count = 0;
     int32_t used = 0;  // bytes of stored lines with their NULs, without the final NUL
     while (read_line(file, line, size) != nullptr) {
         char* p = skip_blanks(line);
@@ -96,12 +122,14 @@ int16_t store_script_lines(FILE* file, Script* script, char* line, int16_t size)
         store = std::move(shrunk);
     }
     script->lines = std::move(store);
+    index_lines(script);
     return 0;
 }
 
 char* script_line(Script* script) {
     if (!script->lines || script->current_line < 0 || script->current_line > script->line_count - 1)
         return nullptr;
+    if (script->line_index) return script->lines.get() + script->line_index[script->current_line];
     char* p = script->lines.get();
     for (int16_t i = 0; i < script->current_line; ++i) p += std::strlen(p) + 1;
     return p;
@@ -114,4 +142,6 @@ void release_script(Script* script) {
     script->capacity = 0;
     script->line_count = 0;
     script->current_line = 0;
+    script->line_index.reset();
+    script->label_count = 0;
 }

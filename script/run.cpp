@@ -65,7 +65,16 @@ int16_t run_script(Script* script) {
 // the label line in the store, so that the run goes on with the line after it; nullptr
 // after the message when no label has that name.
 char* cmd_goto(Script* script, char* p) {
-    if (script != nullptr && script->lines) {
+    if (script != nullptr && script->lines && script->line_index) {
+        const int16_t* labels = script->line_index.get() + script->line_count;
+        for (int16_t j = 0; j < script->label_count; ++j) {
+            char* line = script->lines.get() + script->line_index[labels[j]];
+            if (word_is(skip_blanks(skip_blanks(line) + 1), p)) {
+                script->current_line = labels[j];
+                return line + std::strlen(line);
+            }
+        }
+    } else if (script != nullptr && script->lines) {
         char* line = script->lines.get();
         for (int16_t k = 0; k < script->line_count; ++k) {
             char* q = skip_blanks(line);

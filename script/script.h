@@ -15,6 +15,11 @@ struct Script {
     int16_t line_count;
     int16_t current_line;
     Pasted pasted;  // what the substitution of the current line pasted of typed values
+    // Where each stored line starts in the store, then the numbers of the label lines in
+    // store order: line_count + label_count entries. nullptr when no memory could be had
+    // for it: lines and labels are then found by walking the store.
+    std::unique_ptr<int16_t[]> line_index;
+    int16_t label_count;
 };
 
 // A command handler: p is just after the keyword and its blanks. Returns where the run goes

@@ -1,7 +1,7 @@
 // Substitution of variable references ($name, ${name}, %name%) and the literal forms.
 #include "vars/expand.h"
 
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 #include "lex/words.h"
@@ -33,12 +33,35 @@ void put(Output* out, char c) {
     else out->cut = true;
 }
 
-void put_range(Output* out, const char* from, const char* to) {
-    for (; from < to && !out->cut; ++from) put(out, *from);
+// Copies n characters, as many as there is room for; the rest is a cut.
+void put_chars(Output* out, const char* from, std::size_t n) {
+    std::size_t room = out->size - 1 - out->length;
+    if (n > room) {
+        n = room;
+        out->cut = true;
+    }
+    std::memcpy(out->dest + out->length, from, n);
+    out->length += n;
 }
 
-void put_string(Output* out, const char* s) {
-    for (; *s != '\0' && !out->cut; ++s) put(out, *s);
+void put_range(Output* out, const char* from, const char* to) {
+    if (from < to) put_chars(out, from, static_cast<std::size_t>(to - from));
+}
+
+void put_string(Output* out, const char* s) { put_chars(out, s, std::strlen(s)); }
+
+// An integer as "%d" gives it.
+void put_int(Output* out, int16_t value) {
+    char digits[8];
+    char* end = digits + sizeof digits;
+    char* p = end;
+    int32_t v = value < 0 ? -static_cast<int32_t>(value) : value;
+    do {
+        *--p = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    if (value < 0) *--p = '-';
+    put_chars(out, p, static_cast<std::size_t>(end - p));
 }
 
 // Looks up the name from start up to end, which is ended with a NUL for the lookup and put
@@ -54,13 +77,26 @@ void put_value(Output* out, char* start, char* end) {
             out->pasted.shell_active = true;
     }
     if (value != nullptr && value->kind == VALUE_INT) {
-        char number[8];
-        std::snprintf(number, sizeof number, "%d", value->int_value);
-        put_string(out, number);
+        put_int(out, value->int_value);
     } else if (value != nullptr && value->kind == VALUE_STR && value->string_value) {
         put_string(out, value->string_value.get());
     }
     *end = ending;
+}
+
+// The first character at or after p that may start a reference or a literal form, or the
+// end of the text; every other character is copied as it is.
+struct SpecialCharacters {
+    bool is[256];
+    constexpr SpecialCharacters() : is{} {
+        for (unsigned char c : {'\0', '$', '%', '{', '\''}) is[c] = true;
+    }
+};
+constexpr SpecialCharacters special;
+
+char* find_special(char* p) {
+    while (!special.is[static_cast<unsigned char>(*p)]) ++p;
+    return p;
 }
 
 // The first c at or after p, or nullptr at the end of the text.
@@ -88,6 +124,12 @@ int16_t expand_text(char* dest, std::size_t size, char* source, Pasted* pasted) 
     char empty[1] = {'\0'};
     char* p = source != nullptr ? source : empty;  // no text expands to nothing
     while (*p != '\0' && !out.cut) {
+        char* plain = find_special(p);
+        if (plain != p) {
+            put_range(&out, p, plain);
+            p = plain;
+            continue;
+        }
         char c0 = p[0];
         char c1 = p[1];
         char c2 = c1 != '\0' ? p[2] : '\0';

@@ -30,11 +30,110 @@ bool name_matches(const char* stored, const char* sought) {
     return (i == NAME_LIMIT || ends_word(sought[i])) && ends_word(*p);
 }
 
-Variable* find_record(const char* name) {
-    for (Variable* v = variable_list.get(); v != nullptr; v = v->next.get()) {
-        if (name_matches(v->name, name)) return v;
+// The list with an index beside it: a hash table of the records by name, built once the
+// list is long enough for a walk to cost more than a probe. The list stays the store and
+// keeps the order of creation; the index only finds a record sooner. The index follows the
+// list by itself: records appended since it last looked are taken in before a lookup, and
+// a list freed or replaced makes it start again. When memory for the table cannot be had
+// the index is given up and lookups walk the list, as they do while it is short.
+struct NameIndex {
+    std::unique_ptr<Variable*[]> slots;  // open addressing; nullptr marks a free slot
+    std::size_t size;                    // a power of two, or 0 without a table
+    std::size_t used;
+    std::size_t records;                 // records of the list seen so far
+    Variable* head;                      // the list's first record when it was last seen
+    Variable* last;                      // the last record seen: the list's tail
+    bool given_up;                       // no memory for the table: the list is walked
+};
+
+NameIndex name_index;
+
+constexpr std::size_t INDEX_FROM_RECORDS = 16;
+
+// The hash of the first word at name as name_matches compares it: letter case by bit 5,
+// at most NAME_LIMIT characters.
+std::size_t name_hash(const char* name) {
+    std::size_t h = 2166136261u;
+    for (std::size_t i = 0; i < NAME_LIMIT && !ends_word(name[i]); ++i)
+        h = (h ^ (static_cast<unsigned char>(name[i]) | 0x20u)) * 16777619u;
+    return h;
+}
+
+// The stored name's word, as name_matches reads it.
+const char* stored_word(const char* stored) { return skip_blanks(const_cast<char*>(stored)); }
+
+// Puts the record into the table unless a record of the same name is there already (the
+// first one of the list is the one a walk finds).
+void index_insert(Variable* record) {
+    const char* word = stored_word(record->name);
+    std::size_t mask = name_index.size - 1;
+    for (std::size_t i = name_hash(word) & mask;; i = (i + 1) & mask) {
+        Variable* slot = name_index.slots[i];
+        if (slot == nullptr) {
+            name_index.slots[i] = record;
+            ++name_index.used;
+            return;
+        }
+        if (name_matches(slot->name, word)) return;
     }
-    return nullptr;
+}
+
+// A table of twice the room the records need, filled from the list; the index is given up
+// when no memory for it can be had.
+void rebuild_index(std::size_t records) {
+    std::size_t size = 64;
+    while (size < records * 2 + 2) size *= 2;
+    name_index.slots.reset();
+    name_index.size = 0;
+    name_index.used = 0;
+    std::unique_ptr<Variable*[]> slots = alloc_array<Variable*>(size);
+    if (!slots) {
+        name_index.given_up = true;
+        return;
+    }
+    name_index.slots = std::move(slots);
+    name_index.size = size;
+    for (Variable* v = variable_list.get(); v != nullptr; v = v->next.get()) index_insert(v);
+}
+
+// Brings the index up to the list: starts again when the list was freed or replaced, and
+// takes in the records appended after the last one seen.
+void follow_list() {
+    if (variable_list.get() != name_index.head) {
+        name_index.slots.reset();
+        name_index.size = 0;
+        name_index.used = 0;
+        name_index.records = 0;
+        name_index.given_up = false;
+        name_index.head = variable_list.get();
+        name_index.last = nullptr;
+    }
+    Variable* v = name_index.last != nullptr ? name_index.last->next.get() : variable_list.get();
+    for (; v != nullptr; v = v->next.get()) {
+        name_index.last = v;
+        ++name_index.records;
+        if (name_index.size == 0) continue;
+        if ((name_index.used + 1) * 2 > name_index.size) rebuild_index(name_index.records);
+        else index_insert(v);
+    }
+    if (name_index.size == 0 && !name_index.given_up && name_index.records >= INDEX_FROM_RECORDS)
+        rebuild_index(name_index.records);
+}
+
+Variable* find_record(const char* name) {
+    follow_list();
+    if (name_index.size == 0) {
+        for (Variable* v = variable_list.get(); v != nullptr; v = v->next.get()) {
+            if (name_matches(v->name, name)) return v;
+        }
+        return nullptr;
+    }
+    std::size_t mask = name_index.size - 1;
+    for (std::size_t i = name_hash(name) & mask;; i = (i + 1) & mask) {
+        Variable* slot = name_index.slots[i];
+        if (slot == nullptr) return nullptr;
+        if (name_matches(slot->name, name)) return slot;
+    }
 }
 
 // The record that holds the value after storing it, or nullptr when no record could be had
@@ -45,11 +144,14 @@ Variable* store(char* name, Value&& value) {
         std::unique_ptr<Variable> fresh = alloc_record<Variable>();
         if (!fresh) return nullptr;
         record = fresh.get();
-        std::unique_ptr<Variable>* link = &variable_list;
-        while (*link) link = &(*link)->next;
-        *link = std::move(fresh);
+        copy_word_n(record->name, sizeof record->name, name);
+        // find_record has brought the index to the list's tail.
+        if (name_index.last != nullptr) name_index.last->next = std::move(fresh);
+        else variable_list = std::move(fresh);
+        follow_list();
+    } else {
+        copy_word_n(record->name, sizeof record->name, name);
     }
-    copy_word_n(record->name, sizeof record->name, name);
     record->value.kind = value.kind;
     record->value.int_value = value.int_value;
     record->value.typed = value.typed;
@@ -79,6 +181,7 @@ int16_t set_variable(char* name, Value&& value) { return store(name, std::move(v
 // destructor calls.
 void free_variables() {
     std::unique_ptr<Variable> list = std::move(variable_list);
+    follow_list();  // the index lets go of the records before they are freed
     while (list) {
         std::unique_ptr<Variable> rest = std::move(list->next);
         list = std::move(rest);
