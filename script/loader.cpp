@@ -61,10 +61,11 @@ void index_lines(Script* script) {
         script->label_count = 0;
         return;
     }
-    int16_t* label = script->line_index.get() + script->line_count;
+    int16_t* starts = script->line_index.get();
+    int16_t* label = starts + script->line_count;
     p = script->lines.get();
     for (int16_t k = 0; k < script->line_count; ++k) {
-        script->line_index[k] = static_cast<int16_t>(p - script->lines.get());
+        starts[k] = static_cast<int16_t>(p - script->lines.get());
         if (*skip_blanks(p) == ':') *label++ = k;
         p += std::strlen(p) + 1;
     }
@@ -129,7 +130,7 @@ int16_t store_script_lines(FILE* file, Script* script, char* line, int16_t size)
 char* script_line(Script* script) {
     if (!script->lines || script->current_line < 0 || script->current_line > script->line_count - 1)
         return nullptr;
-    if (script->line_index) return script->lines.get() + script->line_index[script->current_line];
+    if (const int16_t* starts = script->line_index.get()) return script->lines.get() + starts[script->current_line];
     char* p = script->lines.get();
     for (int16_t i = 0; i < script->current_line; ++i) p += std::strlen(p) + 1;
     return p;

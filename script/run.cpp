@@ -66,9 +66,10 @@ int16_t run_script(Script* script) {
 // after the message when no label has that name.
 char* cmd_goto(Script* script, char* p) {
     if (script != nullptr && script->lines && script->line_index) {
-        const int16_t* labels = script->line_index.get() + script->line_count;
+        const int16_t* starts = script->line_index.get();
+        const int16_t* labels = starts + script->line_count;
         for (int16_t j = 0; j < script->label_count; ++j) {
-            char* line = script->lines.get() + script->line_index[labels[j]];
+            char* line = script->lines.get() + starts[labels[j]];
             if (word_is(skip_blanks(skip_blanks(line) + 1), p)) {
                 script->current_line = labels[j];
                 return line + std::strlen(line);
