@@ -1,6 +1,7 @@
 // Substitution of variable references ($name, ${name}, %name%) and the literal forms.
 #include "vars/expand.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -86,16 +87,15 @@ void put_value(Output* out, char* start, char* end) {
 
 // The first character at or after p that may start a reference or a literal form, or the
 // end of the text; every other character is copied as it is.
-struct SpecialCharacters {
-    bool is[256];
-    constexpr SpecialCharacters() : is{} {
-        for (unsigned char c : {'\0', '$', '%', '{', '\''}) is[c] = true;
-    }
-};
-constexpr SpecialCharacters special;
+constexpr std::array<bool, 256> special_characters() {
+    std::array<bool, 256> is{};
+    for (char c : {'\0', '$', '%', '{', '\''}) is[static_cast<unsigned char>(c)] = true;
+    return is;
+}
+constexpr std::array<bool, 256> special = special_characters();
 
 char* find_special(char* p) {
-    while (!special.is[static_cast<unsigned char>(*p)]) ++p;
+    while (!special[static_cast<unsigned char>(*p)]) ++p;
     return p;
 }
 
