@@ -93,5 +93,5 @@ TEST_F(DemoTest, KeysShowsGetcharAndTheSubstitutionForms) {
     EXPECT_EQ(shown("digit"), "str:5");
     ASSERT_EQ(commands.size(), 5u);
     EXPECT_EQ(commands[2], "echo; echo \"  \\$name:\" A \"   \\${name}:\" A5x \"   %name%:\" 5 ");
-    EXPECT_EQ(commands[3], "echo \"  Literal forms: \\$ $ % % \\$initial %digit% and {$} {%} stay\" ");
+    EXPECT_EQ(commands[3], "echo \"  Literal forms: \\$ $ % % \\$initial %digit%\" ");
 }

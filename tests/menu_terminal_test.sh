@@ -26,8 +26,9 @@ wait_for 'Hello from the demo' || fail "the command's output is not shown"
 wait_for 'Press Enter to return to the menu' || fail "the command did not ask for Enter"
 keys Enter
 wait_for '║ Greeting from a variable  *║' || fail "the menu did not come back"
-# What the command printed left of the window stays on the screen around it.
-screen | grep -q '^Press Enter to ret║' || fail "the command's output did not stay around the menu"
+# What the command printed (after clearing the screen, above the window) stays on the screen
+# around it.
+screen | grep -q 'Press Enter to return to the menu\.' || fail "the command's output did not stay around the menu"
 
 # Esc ends the demo with status 0 and gives the shell its screen back.
 keys Escape
