@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "lex/words.h"
+#include "platform/locale_text.h"
 #include "platform/memory.h"
 #include "screen/message.h"
 
@@ -45,6 +46,12 @@ bool scrambles_cleanly(const char* body, std::size_t length, std::size_t blanks)
 // Reads as a text-mode stream does: a CR directly followed by a LF arrives as the LF alone,
 // also when the CR would be the last character that fits.
 char* read_line(FILE* file, char* line, int16_t size, bool* took_newline) {
+    if (read_line_bytes(file, line, size, took_newline) == nullptr) return nullptr;
+    text_from_locale(line);
+    return line;
+}
+
+char* read_line_bytes(FILE* file, char* line, int16_t size, bool* took_newline) {
     if (took_newline) *took_newline = false;
     if (file == nullptr || line == nullptr || size < 2) return nullptr;
     int16_t n = 0;

@@ -22,8 +22,10 @@ constexpr uint8_t SCRAMBLE_KEY = 0xC5;
 // directly before the newline and descrambles it. A longer line comes in pieces, each read
 // as a line of its own; Ctrl-Z is an ordinary byte. nullptr at the end of the file.
 // took_newline, when given, tells whether the line's newline was read: a NUL in the line
-// hides it from the text but not from the file.
+// hides it from the text but not from the file. The line comes in from the locale
+// (text_from_locale); read_line_bytes leaves its bytes as the file has them.
 char* read_line(FILE* file, char* line, int16_t size, bool* took_newline = nullptr);
+char* read_line_bytes(FILE* file, char* line, int16_t size, bool* took_newline = nullptr);
 void descramble_line(char* line);
 // Writes the scrambled form of one plain line (newline included or not) into out (size
 // bytes), as the reader restores it: leading blanks are added until it can be scrambled;

@@ -11,6 +11,7 @@
 #include "lex/words.h"
 #include "menu/loop.h"
 #include "menu/parser.h"
+#include "platform/locale_text.h"
 #include "platform/memory.h"
 #include "platform/system.h"
 #include "screen/dump.h"
@@ -219,6 +220,17 @@ int16_t run_main(int16_t argc, char** argv) {
     char* section_arg = nullptr;
     int16_t code = parse_options(argc, argv, &section_arg);
     if (code != 0) return report_driver_error(code);
+    // The section named on the command line comes in from the locale; a nested run's name
+    // is the system's own text already. argv is left as it was given.
+    std::unique_ptr<char[]> section_text;
+    if (run.nesting_depth == 0 && section_arg != nullptr) {
+        section_text = alloc_text(std::strlen(section_arg) + 1);
+        if (section_text) {
+            std::strcpy(section_text.get(), section_arg);
+            text_from_locale(section_text.get());
+            section_arg = section_text.get();
+        }
+    }
 
     // The outermost run fixes the directory its data file is found from; nested runs open
     // the same file from there, wherever a command has moved the current directory since.

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/locale_text.h"
 #include "platform/memory.h"
 
 namespace {
@@ -29,7 +30,10 @@ bool sys_secure() {
 }
 
 int sys_run_command(const char* command, CommandMode mode) {
-    return console()->run_command(command, mode);
+    if (mode != COMMAND_LINE) return console()->run_command(command, mode);
+    LocaleText line = text_to_locale(command, std::strlen(command));
+    if (line.text == nullptr) return -1;
+    return console()->run_command(line.text, mode);
 }
 
 int16_t sys_get_cwd(char* buffer, std::size_t size) {
@@ -45,13 +49,16 @@ int16_t sys_chdir(const char* path) { return chdir(path) == 0 ? 0 : -1; }
 int16_t Console::make_directory(const char* path) { return mkdir(path, 0777) == 0 ? 0 : -1; }
 
 int16_t sys_mkdir(const char* path) {
+    LocaleText name = text_to_locale(path, std::strlen(path));
+    if (name.text == nullptr) return -1;
     Console* c = console();
-    return c ? c->make_directory(path) : (mkdir(path, 0777) == 0 ? 0 : -1);
+    return c ? c->make_directory(name.text) : (mkdir(name.text, 0777) == 0 ? 0 : -1);
 }
 
 PathKind sys_path_kind(const char* path) {
+    LocaleText name = text_to_locale(path, std::strlen(path));
     struct stat st;
-    if (stat(path, &st) != 0) return PATH_MISSING;
+    if (name.text == nullptr || stat(name.text, &st) != 0) return PATH_MISSING;
     if (S_ISDIR(st.st_mode)) return PATH_DIRECTORY;
     if (S_ISREG(st.st_mode)) return PATH_REGULAR;
     if (S_ISCHR(st.st_mode)) return PATH_DEVICE;
@@ -86,33 +93,54 @@ void sys_hold_data_directory() {
 #endif
 }
 
-void sys_write(int stream, const char* data, std::size_t n) {
+namespace {
+
+// As sys_write; with to_locale, text that does not go to the screen goes out in the
+// locale's form.
+void write_stream(int stream, const char* data, std::size_t n, bool to_locale) {
     if (n == 0) return;
     if (installed_console && installed_console->stream_write(stream, data, n)) return;
+    LocaleText text = to_locale ? text_to_locale(data, n) : LocaleText{data, n, nullptr};
+    if (text.text == nullptr) text = LocaleText{data, n, nullptr};  // no memory: the bytes
     FILE* f = stream == STREAM_ERR ? stderr : stdout;
-    std::fwrite(data, 1, n, f);
+    std::fwrite(text.text, 1, text.length, f);
     std::fflush(f);
 }
 
-void sys_printf(int stream, const char* format, ...) {
+void print_stream(int stream, bool to_locale, const char* format, va_list args) {
     char small[1024];
-    va_list args;
-    va_start(args, format);
     va_list again;
     va_copy(again, args);
     int n = std::vsnprintf(small, sizeof small, format, args);
-    va_end(args);
     if (n < 0) {
         va_end(again);
         return;
     }
     if (static_cast<std::size_t>(n) < sizeof small) {
-        sys_write(stream, small, static_cast<std::size_t>(n));
+        write_stream(stream, small, static_cast<std::size_t>(n), to_locale);
     } else if (auto big = alloc_text(static_cast<std::size_t>(n) + 1)) {
         std::vsnprintf(big.get(), static_cast<std::size_t>(n) + 1, format, again);
-        sys_write(stream, big.get(), static_cast<std::size_t>(n));
+        write_stream(stream, big.get(), static_cast<std::size_t>(n), to_locale);
     } else {
-        sys_write(stream, small, sizeof small - 1);
+        write_stream(stream, small, sizeof small - 1, to_locale);
     }
     va_end(again);
+}
+
+}  // namespace
+
+void sys_write(int stream, const char* data, std::size_t n) { write_stream(stream, data, n, false); }
+
+void sys_printf(int stream, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    print_stream(stream, false, format, args);
+    va_end(args);
+}
+
+void sys_print_text(int stream, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    print_stream(stream, true, format, args);
+    va_end(args);
 }

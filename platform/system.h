@@ -17,6 +17,7 @@ const char* sys_getenv(const char* name);
 bool sys_secure();
 // Runs a command through the console (the screen is suspended around it); returns its exit
 // status, or -1 when it could not run.
+// A command line goes out in the locale's form (text_to_locale).
 int sys_run_command(const char* command, CommandMode mode);
 // The current directory into buffer; 0, or -1 when it cannot be had or does not fit.
 int16_t sys_get_cwd(char* buffer, std::size_t size);
@@ -25,6 +26,8 @@ int16_t sys_chdir(const char* path);
 int16_t sys_mkdir(const char* path);
 // What the path names, following symbolic links; PATH_MISSING when the status call fails.
 PathKind sys_path_kind(const char* path);
+// (sys_mkdir and sys_path_kind take the system's text: the path goes out in the locale's
+// form. sys_chdir and sys_open_read take paths that came from the system, unchanged.)
 // Opens a data file for reading: a regular file only (a symbolic link to one is fine), so
 // that a directory, a FIFO or a device is refused without being opened or read. A relative
 // path is taken from the held data file directory, or from the current directory while
@@ -39,3 +42,6 @@ void sys_hold_data_directory();
 // screen, else written to the stream.
 void sys_write(int stream, const char* data, std::size_t n);
 void sys_printf(int stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// As sys_printf, for the system's own text (the -d dump): where the stream is not the
+// screen, the text goes out in the locale's form.
+void sys_print_text(int stream, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -2,17 +2,12 @@
 #include "platform/terminal_console.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
-#include <locale.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
-#ifdef __APPLE__
-#include <xlocale.h>
-#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -20,6 +15,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "platform/locale_text.h"
 #include "platform/process.h"
 #include "platform/terminal_keys.h"
 
@@ -198,18 +194,6 @@ void restore_at_exit() {
     if (active_console) active_console->restore();
 }
 
-// The locale's own word where the C library can tell it (a static one may not), else the
-// locale's name.
-bool utf8_locale() {
-    if (locale_name_is_utf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"))) return true;
-    locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-    if (locale == static_cast<locale_t>(0)) return false;
-    const char* codeset = nl_langinfo_l(CODESET, locale);
-    bool utf8 = codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
-    freelocale(locale);
-    return utf8;
-}
-
 // Whether the stream's descriptor is the terminal the console talks to.
 bool same_terminal(int stream_fd, int fd) {
     if (!isatty(stream_fd)) return false;
@@ -287,7 +271,7 @@ void TerminalConsole::start() {
 
     fd = tty;
     raw_modes = raw_from(saved_modes);
-    style = output_style_for(std::getenv("COLORTERM"), std::getenv("NO_COLOR"), utf8_locale());
+    style = output_style_for(std::getenv("COLORTERM"), std::getenv("NO_COLOR"), locale_is_utf8());
     style.linux_console = term_is_linux_console(term);
     escape_delay = escape_delay_ms(std::getenv("ESCDELAY"));
     stream_is_terminal[STREAM_OUT] = same_terminal(STDOUT_FILENO, fd);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/locale_text.h"
 #include "platform/memory.h"
 #include "platform/memory_console.h"
 #include "platform/keys.h"
@@ -43,6 +44,15 @@ struct EnvironmentSetting {
     }
     EnvironmentSetting(const EnvironmentSetting&) = delete;
     EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
+};
+
+// The text edge's locale decision forced for the lifetime of an object, whatever the
+// environment the tests run in.
+struct ForcedLocale {
+    explicit ForcedLocale(bool utf8) { locale_force_utf8(utf8 ? 1 : 0); }
+    ~ForcedLocale() { locale_force_utf8(-1); }
+    ForcedLocale(const ForcedLocale&) = delete;
+    ForcedLocale& operator=(const ForcedLocale&) = delete;
 };
 
 // A fresh temporary directory, removed with what it holds.

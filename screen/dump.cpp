@@ -17,28 +17,28 @@ constexpr int DUMP_LINE_SIZE = 80;
 const char* or_null(const char* s) { return s ? s : "(null)"; }
 
 void dump_item(const MenuItem* item, int16_t index) {
-    sys_printf(STREAM_OUT, "ITEM %d\n", index);
-    sys_printf(STREAM_OUT, "\tROW: %d\tCOL: %d\n", item->row, item->col);
-    sys_printf(STREAM_OUT, "\tTEXT: %s\t\n", item->text ? item->text.get() : "<none>");
+    sys_print_text(STREAM_OUT, "ITEM %d\n", index);
+    sys_print_text(STREAM_OUT, "\tROW: %d\tCOL: %d\n", item->row, item->col);
+    sys_print_text(STREAM_OUT, "\tTEXT: %s\t\n", item->text ? item->text.get() : "<none>");
     if (item->flags & ITEM_DECORATION) {
         if (item->kind == KIND_BOX)
-            sys_printf(STREAM_OUT, "BOX: width: %d\theight: %d\n", item->length, item->height);
+            sys_print_text(STREAM_OUT, "BOX: width: %d\theight: %d\n", item->length, item->height);
         else if (item->kind == KIND_TEXT)
-            sys_printf(STREAM_OUT, "MSG: width: %d\theight: %d\n", item->length, item->height);
+            sys_print_text(STREAM_OUT, "MSG: width: %d\theight: %d\n", item->length, item->height);
     } else if (item->flags & ITEM_SEPARATOR) {
-        sys_printf(STREAM_OUT, "Separator\n");
+        sys_print_text(STREAM_OUT, "Separator\n");
     }
     if (item->flags & ITEM_EXECUTE)
-        sys_printf(STREAM_OUT, "Executes: %s.\n", or_null(item->param.string_value.get()));
+        sys_print_text(STREAM_OUT, "Executes: %s.\n", or_null(item->param.string_value.get()));
     if (item->flags & ITEM_RETURN) {
         if (item->retval.kind == VALUE_INT)
-            sys_printf(STREAM_OUT, "Returns value: %d.\n", item->retval.int_value);
+            sys_print_text(STREAM_OUT, "Returns value: %d.\n", item->retval.int_value);
         else
-            sys_printf(STREAM_OUT, "Returns variable: %s.\n", or_null(item->retval.string_value.get()));
+            sys_print_text(STREAM_OUT, "Returns variable: %s.\n", or_null(item->retval.string_value.get()));
     }
     if (item->flags & ITEM_MENU)
-        sys_printf(STREAM_OUT, "Popup Menu: %s.\n", or_null(item->param.string_value.get()));
-    sys_printf(STREAM_OUT, "This: %p\tPrev: %p\tNext: %p\n", static_cast<const void*>(item),
+        sys_print_text(STREAM_OUT, "Popup Menu: %s.\n", or_null(item->param.string_value.get()));
+    sys_print_text(STREAM_OUT, "This: %p\tPrev: %p\tNext: %p\n", static_cast<const void*>(item),
                static_cast<const void*>(item->prev), static_cast<const void*>(item->next));
 }
 
@@ -47,17 +47,17 @@ void dump_item(const MenuItem* item, int16_t index) {
 // Addresses are printed in the C library's %p form. Script entries, the onkey flag and the
 // function keys are not printed.
 void dump_menu(Menu* menu) {
-    sys_printf(STREAM_OUT, "MENU\n");
-    sys_printf(STREAM_OUT, "\tNAME: %.*s\n", int(MENU_NAME_SIZE), menu->name);
-    sys_printf(STREAM_OUT, "\tROW: %d\tCOL: %d\n", menu->row, menu->col);
-    sys_printf(STREAM_OUT, "\tWIDTH: %d\tHEIGHT: %d\n", menu->width, menu->height);
-    sys_printf(STREAM_OUT, "\tITEMS: %d\tITEM PTR: %p\n", menu->item_count,
+    sys_print_text(STREAM_OUT, "MENU\n");
+    sys_print_text(STREAM_OUT, "\tNAME: %.*s\n", int(MENU_NAME_SIZE), menu->name);
+    sys_print_text(STREAM_OUT, "\tROW: %d\tCOL: %d\n", menu->row, menu->col);
+    sys_print_text(STREAM_OUT, "\tWIDTH: %d\tHEIGHT: %d\n", menu->width, menu->height);
+    sys_print_text(STREAM_OUT, "\tITEMS: %d\tITEM PTR: %p\n", menu->item_count,
                static_cast<const void*>(menu->first_item));
     const CursorState& c = menu->cursor;
-    sys_printf(STREAM_OUT, "\tCURSOR: page: %d\trow: %d\tcol: %d\tlook: %d\n", c.page, c.row,
+    sys_print_text(STREAM_OUT, "\tCURSOR: page: %d\trow: %d\tcol: %d\tlook: %d\n", c.page, c.row,
                c.col, c.look);
     const ScreenSave& s = menu->screen;
-    sys_printf(STREAM_OUT, "\tSCREEN: row: %d\tcol: %d\twidth: %d\theight: %d\tbuffer: %p\n", s.row,
+    sys_print_text(STREAM_OUT, "\tSCREEN: row: %d\tcol: %d\twidth: %d\theight: %d\tbuffer: %p\n", s.row,
                s.col, s.width, s.height, static_cast<const void*>(s.buffer.get()));
     const MenuItem* item = menu->first_item;
     for (int16_t i = 0; item && i < menu->item_count; ++i, item = item->next) dump_item(item, i);

@@ -201,9 +201,10 @@ TEST_F(RunTest, SecureRefusesCommandsThatPasteShellActiveTypedText) {
         {"a>b", "execute echo %dir%\n", "echo a>b ", true},
         {"`id`", "execute echo ${dir}\n", "echo `id` ", true},
         {"my", "set copy \"${dir}\"\nexecute echo ${copy};date\n", "echo my;date ", false},
-        {"\x82t\x82", "execute echo $dir\n", "echo \x82t\x82 ", false},
+        {"\x82t\x82", "execute echo $dir\n", "echo \xC3\xA9t\xC3\xA9 ", false},  // é as UTF-8
         {"x", "set fixed \"a;b\"\nexecute echo $fixed $dir\n", "echo a;b x ", false},
     };
+    ForcedLocale utf8{true};
     for (bool secure : {true, false}) {
         EnvironmentSetting setting{"MENURUN_SECURE", secure ? "1" : nullptr};
         for (const Row& r : rows) {

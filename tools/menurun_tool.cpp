@@ -339,7 +339,7 @@ int run_descramble(int argc, char** argv) {
     bool complete = false;
     // A restored line never starts with a high byte (the key has the high bit too), so what
     // is written reads back the same.
-    while (read_line(file.get(), line, LINE_BUFFER_SIZE, &complete)) {
+    while (read_line_bytes(file.get(), line, LINE_BUFFER_SIZE, &complete)) {
         // The text ends at a NUL: a line cut there still ends its line, so that it does
         // not run into the next one. A long line's pieces go on without one.
         std::size_t n = std::strlen(line);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "lex/words.h"
+#include "platform/locale_text.h"
 #include "platform/memory.h"
 #include "platform/system.h"
 #include "screen/message.h"
@@ -171,6 +172,7 @@ Value* find_variable(char* name) {
     Value value{VALUE_STR, 0, alloc_text(length + 2)};
     if (!value.string_value) return nullptr;
     std::memcpy(value.string_value.get(), imported, length);
+    text_from_locale(value.string_value.get());
     Variable* record = store(name, std::move(value));
     return record ? &record->value : nullptr;
 }
