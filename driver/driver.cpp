@@ -138,9 +138,10 @@ void release_section(Script* script, bool) { release_script(script); }
 
 // One run of a menu (T = Menu) or script (T = Script) section from the open file, which it
 // closes: the zero-filled record within the nesting limit, the section read into it, shown,
-// run with the depth raised, and freed. The loop's result, or -1 after the failure's report.
+// run with the depth raised, and freed. The loop's result, or -1 after the failure's report,
+// which names the section as given.
 template <class T>
-int16_t run_section(FILE* file, int16_t mode, char* section_arg) {
+int16_t run_section(FILE* file, int16_t mode, char* section_arg, const char* given) {
     auto record = run.nesting_depth < NESTING_LIMIT ? alloc_record<T>() : nullptr;
     if (!record) {
         std::fclose(file);
@@ -149,7 +150,7 @@ int16_t run_section(FILE* file, int16_t mode, char* section_arg) {
     }
     int16_t r = read_section(file, record.get(), section_arg);
     std::fclose(file);
-    if (r == NO_SUCH_SECTION) report_missing_section(mode, section_arg);
+    if (r == NO_SUCH_SECTION) report_missing_section(mode, given);
     if (r != 0 || show_section(record.get()) != 0) {
         release_section(record.get(), false);
         return -1;
@@ -220,16 +221,14 @@ int16_t run_main(int16_t argc, char** argv) {
     char* section_arg = nullptr;
     int16_t code = parse_options(argc, argv, &section_arg);
     if (code != 0) return report_driver_error(code);
-    // The section named on the command line comes in from the locale; a nested run's name
-    // is the system's own text already. argv is left as it was given.
-    std::unique_ptr<char[]> section_text;
-    if (run.nesting_depth == 0 && section_arg != nullptr) {
-        section_text = alloc_text(std::strlen(section_arg) + 1);
-        if (section_text) {
-            std::strcpy(section_text.get(), section_arg);
-            text_from_locale(section_text.get());
-            section_arg = section_text.get();
-        }
+    // The section named on the command line comes in from the locale (a nested run's name is
+    // the system's own text already); messages name it as given. A name longer than a line
+    // names no header, converted or not.
+    char* given = section_arg;
+    char section_text[LINE_BUFFER_SIZE] = {};
+    if (run.nesting_depth == 0 && section_arg != nullptr && std::strlen(section_arg) < sizeof section_text) {
+        std::strcpy(section_text, section_arg);
+        if (text_from_locale(section_text)) section_arg = section_text;
     }
 
     // The outermost run fixes the directory its data file is found from; nested runs open
@@ -245,8 +244,8 @@ int16_t run_main(int16_t argc, char** argv) {
         return report_driver_error(DRIVER_CANNOT_OPEN);
     }
 
-    if (mode == SECTION_MENU) return run_section<Menu>(file, mode, section_arg);
-    if (mode == SECTION_SCRIPT) return run_section<Script>(file, mode, section_arg);
+    if (mode == SECTION_MENU) return run_section<Menu>(file, mode, section_arg, given);
+    if (mode == SECTION_SCRIPT) return run_section<Script>(file, mode, section_arg, given);
     std::fclose(file);
     ++run.nesting_depth;
     end_counted_run();
