@@ -500,6 +500,19 @@ TEST(ParseMenu, NoMemoryForAnEntryAbandonsTheSection) {
     EXPECT_EQ(sink.messages(), (Messages{"warning: no memory for item"}));
 }
 
+// No block of any size for the line buffer: the section is not even looked for.
+TEST(ParseMenu, NoMemoryForTheLineBufferFailsTheParse) {
+    InstalledConsole ic;
+    MessageSink sink;
+    MenuHolder m;
+    mem_fail_from_nth(1);
+    EXPECT_EQ(parse_text("menu m\nitem X return 1\n", m.get()), -1);
+    mem_reset_hooks();
+    EXPECT_EQ(sink.messages(), (Messages{"error: no memory for input line"}));
+    EXPECT_EQ(m->item_count, 0);
+    EXPECT_EQ(m->first_item, nullptr);
+}
+
 TEST(ParseMenu, NoMemoryForALabelKeepsTheEntry) {
     InstalledConsole ic;
     MessageSink sink;

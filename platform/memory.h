@@ -7,9 +7,11 @@
 #include <new>
 
 // Allocation hooks for tests. A limit above 0 makes every request of more bytes than the
-// limit fail ("largest free block"); fail_nth N makes the N-th request from now fail.
+// limit fail ("largest free block"); fail_nth N makes the N-th request from now fail;
+// fail_from_nth N makes it and every request after it fail (memory gone for good).
 void mem_set_largest_block(long bytes);  // 0 or less: no limit
 void mem_fail_nth(long n);               // 0: no failure planned
+void mem_fail_from_nth(long n);          // 0: no failure planned
 void mem_reset_hooks();
 // The number of requests asked so far, failed ones included, so that a sweep can fail each
 // request of a run in turn.

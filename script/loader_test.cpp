@@ -242,7 +242,32 @@ TEST_F(LoaderTest, StoreHalvesUntilItCanBeHadAndMustHoldTheScript) {
 TEST_F(LoaderTest, FullStoreIsSixteenThousandBytes) {
     ScriptHolder s;
     ASSERT_EQ(load_text(dir, "script s\nreturn 1\n", s.get(), "s"), 0);
-    EXPECT_EQ(s->capacity, SCRIPT_STORE_SIZE);
+    EXPECT_EQ(s->capacity, 16000);
+}
+
+// With no memory left the load fails at once: first the line buffer (no block of any size
+// for it), then, with the line buffer had, the store. Nothing is stored either way.
+TEST_F(LoaderTest, NoMemoryForTheLineBufferOrTheStoreFailsTheLoad) {
+    struct Row {
+        long fail_from;  // the first request that fails, and all after it
+        const char* message;
+    };
+    const Row rows[] = {
+        {1, "error: no memory for input line"},
+        {2, "error: no memory for script lines"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.message);
+        collected_messages().clear();
+        ScriptHolder s;
+        mem_fail_from_nth(r.fail_from);
+        EXPECT_EQ(load_text(dir, "script s\nset a 1\nreturn 1\n", s.get(), "s"), -1);
+        mem_reset_hooks();
+        EXPECT_EQ(messages(), std::vector<std::string>{r.message});
+        EXPECT_FALSE(s->lines);
+        EXPECT_EQ(s->line_count, 0);
+        EXPECT_EQ(script_line(s.get()), nullptr);
+    }
 }
 
 // A line buffer that had to be halved reads lines in pieces of its own size less one.
