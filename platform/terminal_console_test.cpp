@@ -453,6 +453,9 @@ TEST_F(TerminalConsoleTest, StopAndContinueFromOutside) {
     struct termios before = pty.modes();
     pid_t child = fork();
     if (child == 0) {
+        // A group of its own whose parent is in this session, so the stop is never
+        // discarded as it is in an orphaned group, however the tests were started.
+        setpgid(0, 0);
         TerminalConsole con(pty.path.c_str());
         con.write_cells(0, 0, 0x0751, 1);
         while (con.key_read() != 0x1071) {
