@@ -2,7 +2,6 @@
 #include "platform/terminal_keys.h"
 
 #include <cstring>
-#include <iterator>
 
 #include "platform/keys.h"
 #include "platform/terminal_glyphs.h"
@@ -10,29 +9,35 @@
 namespace {
 
 constexpr uint8_t ESC = 0x1B;
+constexpr std::size_t X10_REPORT_LENGTH = 6;  // Esc [ M and three bytes
 
-// The sequences of the cursor and function keys, without their leading Esc: the CSI and
-// SS3 forms of xterm and its kin, the VT220 and rxvt forms, the Linux console's F1-F5.
-const char* const key_sequences[] = {
-    "[A", "[B", "[C", "[D", "[H", "[F", "[Z",                          // cursor keys, Shift-Tab
-    "OA", "OB", "OC", "OD", "OH", "OF", "OM",                          // SS3 cursor keys, keypad Enter
-    "OP", "OQ", "OR", "OS",                                            // SS3 F1-F4
-    "[1~", "[2~", "[3~", "[4~", "[5~", "[6~", "[7~", "[8~",            // editing keys
-    "[11~", "[12~", "[13~", "[14~", "[15~",                            // F1-F5
-    "[17~", "[18~", "[19~", "[20~", "[21~", "[23~", "[24~",            // F6-F12
-    "[[A", "[[B", "[[C", "[[D", "[[E",                                 // Linux console F1-F5
-    "",
+// The sequences of the cursor and function keys, without their leading Esc, with their
+// keys: the CSI and SS3 forms of xterm and its kin, the VT220 and rxvt forms, the Linux
+// console's F1-F5.
+struct KeySequence {
+    const char* bytes;
+    uint16_t key;
 };
-const uint16_t sequence_keys[] = {
-    KEY_UP, KEY_DOWN, KEY_RIGHT, KEY_LEFT, KEY_HOME, KEY_END, KEY_BACKTAB,
-    KEY_UP, KEY_DOWN, KEY_RIGHT, KEY_LEFT, KEY_HOME, KEY_END, KEY_ENTER,
-    KEY_F1, 0x3C00, 0x3D00, 0x3E00,
-    KEY_HOME, KEY_INSERT, KEY_DELETE, KEY_END, KEY_PGUP, KEY_PGDN, KEY_HOME, KEY_END,
-    KEY_F1, 0x3C00, 0x3D00, 0x3E00, 0x3F00,
-    0x4000, 0x4100, 0x4200, 0x4300, KEY_F10, KEY_F11, KEY_F12,
-    KEY_F1, 0x3C00, 0x3D00, 0x3E00, 0x3F00,
+const KeySequence key_sequences[] = {
+    // cursor keys, Shift-Tab
+    {"[A", KEY_UP}, {"[B", KEY_DOWN}, {"[C", KEY_RIGHT}, {"[D", KEY_LEFT},
+    {"[H", KEY_HOME}, {"[F", KEY_END}, {"[Z", KEY_BACKTAB},
+    // SS3 cursor keys, keypad Enter
+    {"OA", KEY_UP}, {"OB", KEY_DOWN}, {"OC", KEY_RIGHT}, {"OD", KEY_LEFT},
+    {"OH", KEY_HOME}, {"OF", KEY_END}, {"OM", KEY_ENTER},
+    // SS3 F1-F4
+    {"OP", KEY_F1}, {"OQ", 0x3C00}, {"OR", 0x3D00}, {"OS", 0x3E00},
+    // editing keys
+    {"[1~", KEY_HOME}, {"[2~", KEY_INSERT}, {"[3~", KEY_DELETE}, {"[4~", KEY_END},
+    {"[5~", KEY_PGUP}, {"[6~", KEY_PGDN}, {"[7~", KEY_HOME}, {"[8~", KEY_END},
+    // F1-F5
+    {"[11~", KEY_F1}, {"[12~", 0x3C00}, {"[13~", 0x3D00}, {"[14~", 0x3E00}, {"[15~", 0x3F00},
+    // F6-F12
+    {"[17~", 0x4000}, {"[18~", 0x4100}, {"[19~", 0x4200}, {"[20~", 0x4300},
+    {"[21~", KEY_F10}, {"[23~", KEY_F11}, {"[24~", KEY_F12},
+    // Linux console F1-F5
+    {"[[A", KEY_F1}, {"[[B", 0x3C00}, {"[[C", 0x3D00}, {"[[D", 0x3E00}, {"[[E", 0x3F00},
 };
-static_assert(std::size(sequence_keys) == std::size(key_sequences) - 1);
 
 KeyDecode result(KeyDecodeKind kind, std::size_t used, uint16_t key = 0) {
     return KeyDecode{kind, static_cast<int>(used), key, 0, 0, 0, 0};
@@ -44,9 +49,8 @@ bool is_final(uint8_t b) { return b >= 0x40 && b <= 0x7E; }
 
 // The key of a complete sequence (Esc excluded: body, length bytes), or 0.
 uint16_t sequence_key(const uint8_t* body, std::size_t length) {
-    for (int i = 0; key_sequences[i][0] != '\0'; ++i) {
-        if (std::strlen(key_sequences[i]) == length && std::memcmp(key_sequences[i], body, length) == 0)
-            return sequence_keys[i];
+    for (const KeySequence& k : key_sequences) {
+        if (std::strlen(k.bytes) == length && std::memcmp(k.bytes, body, length) == 0) return k.key;
     }
     return 0;
 }
@@ -97,14 +101,18 @@ KeyDecode complete_sequence(const uint8_t* bytes, std::size_t length) {
     return key ? result(DECODE_KEY, length, key) : result(DECODE_DROP, length);
 }
 
-// Esc [ ...: the Linux console's Esc [ [ letter, or a control sequence of parameters,
-// intermediates and a final byte. rxvt ends its shifted keys with '$'; in a terminal's
-// answer, whose parameters start with '?', '$' is an intermediate byte like any other.
+// Esc [ ...: the Linux console's Esc [ [ letter, an X10 mouse report, or a control
+// sequence of parameters, intermediates and a final byte. rxvt ends its shifted keys with
+// '$'; in a terminal's answer, whose parameters start with '?', '$' is an intermediate byte
+// like any other. The SGR mouse report, Esc [ < ... M or m, is such a sequence: not a key.
 KeyDecode decode_csi(const uint8_t* bytes, std::size_t n, bool waited) {
+    KeyDecode cut = waited ? result(DECODE_CUT, n) : result(DECODE_MORE, 0);
     if (n >= 3 && bytes[2] == '[') {
         if (n >= 4) return complete_sequence(bytes, 4);
-        return waited ? result(DECODE_DROP, n) : result(DECODE_MORE, 0);
+        return cut;
     }
+    // The X10 form's three bytes (button, column, row) may be any byte at all.
+    if (n >= 3 && bytes[2] == 'M') return n >= X10_REPORT_LENGTH ? result(DECODE_DROP, X10_REPORT_LENGTH) : cut;
     bool answer = n >= 3 && bytes[2] == '?';
     std::size_t i = 2;
     while (i < n && is_param(bytes[i])) ++i;
@@ -115,7 +123,7 @@ KeyDecode decode_csi(const uint8_t* bytes, std::size_t n, bool waited) {
         return result(DECODE_DROP, i);  // broken off by a byte that belongs to no sequence
     }
     if (n >= static_cast<std::size_t>(KEY_SEQUENCE_LIMIT)) return result(DECODE_DROP, KEY_SEQUENCE_LIMIT);
-    return waited ? result(DECODE_DROP, n) : result(DECODE_MORE, 0);
+    return cut;
 }
 
 // Esc O ...: a final byte, possibly after parameters (old xterm's modified F1-F4); Esc O

@@ -10,6 +10,8 @@ enum KeyDecodeKind {
     DECODE_DROP,      // `used` bytes give no key (an unknown sequence, a control glyph)
     DECODE_REPORT,    // `used` bytes are a cursor position report: `row`, `col`, 1-based
     DECODE_MODE,      // `used` bytes answer a private mode request: `mode`, its `setting`
+    DECODE_CUT,       // the bytes begin a control sequence that the wait cut short: they
+                      // give no key, and the bytes still to come complete it
 };
 
 struct KeyDecode {
@@ -27,7 +29,10 @@ constexpr int KEY_SEQUENCE_LIMIT = 32;
 
 // Decodes the key at the start of the n pending bytes (n > 0). `waited` tells that the wait
 // for further bytes is over: a lone Esc is then the Esc key, Esc O the Alt-O key, a cut
-// sequence or a cut UTF-8 character is dropped, and the result is never DECODE_MORE.
+// UTF-8 character is dropped, a cut Esc [ sequence is DECODE_CUT (a terminal's report or
+// answer split across reads: the rest is on its way and must not arrive as keys), and the
+// result is never DECODE_MORE. Mouse reports are dropped whole: Esc [ M and the three bytes
+// after it, whatever they are, and Esc [ < ... M or m.
 // With utf8, bytes from 0x80 on form UTF-8 characters; otherwise each is taken as the ISO
 // 8859-1 character of its value. A character arrives as its code page 437 code; one that
 // has none, or whose code is below 32 or 127, is dropped. A control sequence whose

@@ -13,14 +13,18 @@ namespace {
 const uint8_t* bytes_of(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 
 // Feeds the chunks one after another as the console reads them, decoding what it can after
-// each and resolving the rest once the wait is over; returns the keys in order.
-std::vector<uint16_t> decode_chunks(const std::vector<std::string>& chunks, bool utf8 = true) {
+// each and resolving the rest once the wait is over (with waits_run_out, also after every
+// chunk: the next one comes later than the Esc wait); returns the keys in order. A sequence
+// cut by the wait stays, as in the console, for the bytes that complete it.
+std::vector<uint16_t> decode_chunks(const std::vector<std::string>& chunks, bool utf8 = true,
+                                    bool waits_run_out = false) {
     std::vector<uint16_t> keys;
     std::string pending;
     auto drain = [&](bool waited) {
         while (!pending.empty()) {
             KeyDecode d = decode_key(bytes_of(pending), pending.size(), waited, utf8);
-            if (d.kind == DECODE_MORE) return;
+            EXPECT_FALSE(waited && d.kind == DECODE_MORE);
+            if (d.kind == DECODE_MORE || d.kind == DECODE_CUT) return;
             EXPECT_GT(d.used, 0);
             EXPECT_LE(static_cast<std::size_t>(d.used), pending.size());
             if (d.kind == DECODE_KEY) keys.push_back(d.key);
@@ -30,6 +34,7 @@ std::vector<uint16_t> decode_chunks(const std::vector<std::string>& chunks, bool
     for (const std::string& chunk : chunks) {
         pending += chunk;
         drain(false);
+        if (waits_run_out) drain(true);
     }
     drain(true);
     return keys;
@@ -128,10 +133,42 @@ TEST(DecodeKey, SplitReads) {
                       (std::vector<uint16_t>{expected[i], 0x2C7A}));
         }
     }
-    // Cut off when the wait ended: the start of a sequence is dropped, never delivered.
+    // Cut off when the wait ended: the start of a sequence is never delivered, and the
+    // rest that comes later completes it instead of arriving as keys.
     EXPECT_TRUE(decode_all("\x1b[1").empty());
     EXPECT_TRUE(decode_all("\x1b[").empty());
+    EXPECT_EQ(decode_key(bytes_of("\x1b[1"), 3, true, true).kind, DECODE_CUT);
+    EXPECT_EQ(decode_chunks({"\x1b[1", "5~z"}, true, true), (std::vector<uint16_t>{0x3F00, 0x2C7A}));
+    EXPECT_EQ(decode_chunks({"\x1b[12;4", "0Rz"}, true, true), std::vector<uint16_t>{0x2C7A});
     EXPECT_EQ(decode_all("\x1b[A\x1b[B"), (std::vector<uint16_t>{KEY_UP, KEY_DOWN}));
+}
+
+// A terminal left in a mouse mode reports clicks: in the X10 form the three bytes after
+// Esc [ M may be anything ('!' would open a shell, a blank act as Space), in the SGR form
+// the report ends in M or m. Each goes whole, however its bytes are split across reads and
+// and however late its rest comes after Esc [, and the key after it stays.
+TEST(DecodeKey, MouseReportsDroppedWhole) {
+    const std::string reports[] = {
+        "\x1b[M !!",           "\x1b[M#\x7f\x1b",  "\x1b[M`\r\x03", std::string("\x1b[M\0\xff\xc3", 6),
+        "\x1b[<0;12;5M",       "\x1b[<0;12;5m",    "\x1b[<64;200;100M",
+    };
+    for (const std::string& r : reports) {
+        SCOPED_TRACE(r.substr(1));
+        KeyDecode d = decode_key(bytes_of(r + "q"), r.size() + 1, false, false);
+        EXPECT_EQ(d.kind, DECODE_DROP);
+        EXPECT_EQ(d.used, static_cast<int>(r.size()));
+        EXPECT_EQ(decode_all(r + "q"), std::vector<uint16_t>{0x1071});
+        EXPECT_EQ(decode_all(r + r + "q", false), std::vector<uint16_t>{0x1071});
+        for (std::size_t cut = 1; cut < r.size(); ++cut) {
+            SCOPED_TRACE(cut);
+            EXPECT_EQ(decode_chunks({r.substr(0, cut), r.substr(cut) + "q"}), std::vector<uint16_t>{0x1071});
+            // A lone Esc whose wait ran out is the Esc key; from Esc [ on, the rest may be late.
+            if (cut >= 2) {
+                EXPECT_EQ(decode_chunks({r.substr(0, cut), r.substr(cut) + "q"}, true, true),
+                          std::vector<uint16_t>{0x1071});
+            }
+        }
+    }
 }
 
 TEST(DecodeKey, Utf8ToCodePage) {
