@@ -139,18 +139,19 @@ void move_to(TerminalView* view, const VideoMemory* video, int row, int col,
             append_relative(out, col - view->cursor_col, 'C');
         }
     } else if (known && view->cursor_row == row) {
-        if (col == 0) out->push_back('\r');
+        if (col == 0 && view->origin_col == 0) out->push_back('\r');
         else append_relative(out, view->cursor_col - col, 'D');
-    } else if (known && view->cursor_row + 1 == row && col == 0) {
+    } else if (known && view->cursor_row + 1 == row && col == 0 && view->origin_col == 0) {
         out->append("\r\n");  // never at the bottom row: row lies inside the terminal
     } else if (known && view->cursor_row + 1 == row && view->cursor_col == col) {
         out->push_back('\n');
     } else {
+        int terminal_row = row + view->origin_row, terminal_col = col + view->origin_col;
         out->append("\x1b[");
-        if (row != 0 || col != 0) append_number(out, row + 1);
-        if (col != 0) {
+        if (terminal_row != 0 || terminal_col != 0) append_number(out, terminal_row + 1);
+        if (terminal_col != 0) {
             out->push_back(';');
-            append_number(out, col + 1);
+            append_number(out, terminal_col + 1);
         }
         out->push_back('H');
     }
@@ -160,9 +161,7 @@ void move_to(TerminalView* view, const VideoMemory* video, int row, int col,
 
 void place_cursor(TerminalView* view, const VideoMemory* video, const OutputStyle* style,
                   std::string* out) {
-    int rows = view->rows < VIDEO_ROWS ? view->rows : VIDEO_ROWS;
-    int cols = view->cols < VIDEO_COLUMNS ? view->cols : VIDEO_COLUMNS;
-    bool inside = video->row < rows && video->col < cols;
+    bool inside = video->row < VIDEO_ROWS && video->col < VIDEO_COLUMNS;
     CursorShape shape = cursor_shape(video->look);
     bool visible = inside && shape != CURSOR_HIDDEN;
     if (!visible && view->visible != 0) {
@@ -182,14 +181,45 @@ void place_cursor(TerminalView* view, const VideoMemory* video, const OutputStyl
     }
 }
 
+// Clears the terminal and writes the notice on its first row, cut to the terminal's width.
+void show_notice(TerminalView* view, std::string* out) {
+    out->append("\x1b[0m\x1b[H\x1b[2J\x1b[?25l");
+    std::string notice = "menurun needs 80 x 25; this terminal is ";
+    append_number(&notice, view->cols);
+    notice.append(" x ");
+    append_number(&notice, view->rows);
+    if (view->cols > 0 && notice.size() > static_cast<std::size_t>(view->cols))
+        notice.resize(static_cast<std::size_t>(view->cols));
+    out->append(notice);
+    view->notice_shown = true;
+    view->visible = 0;
+    view->attr = -1;
+    view->cursor_row = view->cursor_col = -1;
+    view->shape = -1;
+}
+
 }  // namespace
 
-OutputStyle output_style_for(const char* colorterm, const char* no_color, bool utf8_locale) {
+OutputStyle output_style_for(const char* colorterm, const char* no_color, const char* term,
+                             bool utf8_locale) {
     OutputStyle style = {COLOR_ANSI, utf8_locale, false};
     if (colorterm && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0))
         style.color = COLOR_TRUE;
-    if (no_color && *no_color) style.color = COLOR_NONE;
+    if ((no_color && *no_color) || term_is_monochrome(term)) style.color = COLOR_NONE;
     return style;
+}
+
+bool term_is_monochrome(const char* term) {
+    if (term == nullptr) return false;
+    static const char* const without_colour[] = {"vt52", "vt100", "vt102", "vt220", "vt320"};
+    for (const char* name : without_colour) {
+        std::size_t length = std::strlen(name);
+        if (std::strncmp(term, name, length) == 0 && (term[length] == '\0' || term[length] == '-')) return true;
+    }
+    std::size_t length = std::strlen(term);
+    // the terminfo convention for a monochrome variant: xterm-mono, sun-m
+    return (length > 2 && std::strcmp(term + length - 2, "-m") == 0) ||
+           (length > 5 && std::strcmp(term + length - 5, "-mono") == 0);
 }
 
 bool locale_name_is_utf8(const char* lc_all, const char* lc_ctype, const char* lang) {
@@ -275,7 +305,11 @@ void view_reset(TerminalView* view, int16_t rows, int16_t cols) {
     for (bool& t : view->touched) t = true;
     view->rows = rows;
     view->cols = cols;
+    view->origin_row = static_cast<int16_t>(rows > VIDEO_ROWS ? (rows - VIDEO_ROWS) / 2 : 0);
+    view->origin_col = static_cast<int16_t>(cols > VIDEO_COLUMNS ? (cols - VIDEO_COLUMNS) / 2 : 0);
 }
+
+bool view_fits(const TerminalView* view) { return view->rows >= VIDEO_ROWS && view->cols >= VIDEO_COLUMNS; }
 
 void view_forget(TerminalView* view) {
     for (int i = 0; i < SCREEN_CELLS; ++i) {
@@ -286,6 +320,7 @@ void view_forget(TerminalView* view) {
     view->attr = -1;
     view->shape = -1;
     view->visible = -1;
+    view->notice_shown = false;
 }
 
 void view_touch(TerminalView* view, unsigned offset, long count) {
@@ -298,10 +333,12 @@ void view_touch(TerminalView* view, unsigned offset, long count) {
 
 void render_view(TerminalView* view, const VideoMemory* video, const OutputStyle* style,
                  std::string* out) {
-    int rows = view->rows < VIDEO_ROWS ? view->rows : VIDEO_ROWS;
-    int cols = view->cols < VIDEO_COLUMNS ? view->cols : VIDEO_COLUMNS;
-    for (int row = 0; row < rows; ++row) {
-        for (int col = 0; col < cols; ++col) {
+    if (!view_fits(view)) {
+        if (!view->notice_shown) show_notice(view, out);
+        return;
+    }
+    for (int row = 0; row < VIDEO_ROWS; ++row) {
+        for (int col = 0; col < VIDEO_COLUMNS; ++col) {
             int i = row * VIDEO_COLUMNS + col;
             uint16_t cell = video->cells[i];
             bool send = view->known[i] ? view->cells[i] != cell : view->touched[i];
@@ -316,8 +353,8 @@ void render_view(TerminalView* view, const VideoMemory* video, const OutputStyle
             view->cells[i] = cell;
             view->known[i] = true;
             view->touched[i] = false;
-            // After the last column the terminal holds the cursor in a pending wrap.
-            if (++view->cursor_col >= view->cols) view->cursor_row = view->cursor_col = -1;
+            // After the terminal's last column it holds the cursor in a pending wrap.
+            if (view->origin_col + ++view->cursor_col >= view->cols) view->cursor_row = view->cursor_col = -1;
         }
     }
     place_cursor(view, video, style, out);

@@ -19,10 +19,15 @@ struct OutputStyle {
     bool linux_console;  // cursor shapes in the Linux console's form, which has no DECSCUSR
 };
 
-// The style for the environment's COLORTERM and NO_COLOR values (nullptr when unset) and
-// the locale: NO_COLOR set and not empty gives monochrome, COLORTERM truecolor or 24bit
-// the VGA colours.
-OutputStyle output_style_for(const char* colorterm, const char* no_color, bool utf8_locale);
+// The style for the environment's COLORTERM, NO_COLOR and TERM values (nullptr when unset)
+// and the locale: NO_COLOR set and not empty, or a TERM without colour, gives monochrome,
+// COLORTERM truecolor or 24bit the VGA colours.
+OutputStyle output_style_for(const char* colorterm, const char* no_color, const char* term,
+                             bool utf8_locale);
+
+// Whether TERM names a terminal without colour: vt52, vt100, vt102, vt220 and vt320, alone
+// or with a variant after '-' (vt100-am, vt220-8), and every name ending in -m or -mono.
+bool term_is_monochrome(const char* term);
 
 // Whether the locale named by the environment is a UTF-8 one, from its name: the first
 // set and non-empty one of LC_ALL, LC_CTYPE and LANG (nullptr when unset), whose codeset,
@@ -61,8 +66,11 @@ struct TerminalView {
     uint16_t cells[SCREEN_CELLS];
     bool known[SCREEN_CELLS];    // false: the terminal may show anything there
     bool touched[SCREEN_CELLS];  // written by the system since the last drawing
-    int16_t rows;                // the terminal's size: only the cells inside it are drawn
+    int16_t rows;                // the terminal's size
     int16_t cols;
+    int16_t origin_row;          // where the screen's top left cell stands in the terminal
+    int16_t origin_col;
+    bool notice_shown;           // a terminal too small shows the notice instead, once
     int16_t cursor_row;          // the terminal's cursor, -1 when not known
     int16_t cursor_col;
     int16_t attr;                // the SGR attribute in effect, -1 when not known
@@ -70,17 +78,23 @@ struct TerminalView {
     int16_t visible;             // the cursor shown 1, hidden 0, not known -1
 };
 
-// A terminal of the given size that shows nothing known yet: every cell is sent.
+// A terminal of the given size that shows nothing known yet: every cell is sent. In a
+// terminal larger than the screen the screen stands centred.
 void view_reset(TerminalView* view, int16_t rows, int16_t cols);
+// Whether the whole 80 x 25 screen fits in the terminal.
+bool view_fits(const TerminalView* view);
 // The terminal showed foreign output: nothing is known of its cells, its cursor or its
 // attribute, and only the cells the system writes from now on are sent.
 void view_forget(TerminalView* view);
 // Marks the visible cells among count cells from the video offset as written.
 void view_touch(TerminalView* view, unsigned offset, long count);
 
-// Appends the escape output that makes the terminal show page 0 of the video memory: every
-// cell inside the terminal's size that differs from what it shows or was written while it
-// was not known, then the cursor at the video cursor with its look (hidden, but still
-// placed, when it lies outside the screen). Updates the view to what the terminal shows.
+// Appends the escape output that makes the terminal show page 0 of the video memory at the
+// view's origin: every cell that differs from what the terminal shows or was written while
+// it was not known, then the cursor at the video cursor with its look (hidden, but still
+// placed, when it lies outside the screen); the cells around the screen are never written.
+// In a terminal too small for the screen, the terminal is cleared once and shows the
+// notice "menurun needs 80 x 25; this terminal is C x R" on its first row instead, with
+// the cursor hidden. Updates the view to what the terminal shows.
 void render_view(TerminalView* view, const VideoMemory* video, const OutputStyle* style,
                  std::string* out);

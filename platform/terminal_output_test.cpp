@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/terminal_glyphs.h"
 
@@ -14,19 +15,21 @@ namespace {
 
 // A small terminal that understands what render_view sends: cursor moves, SGR in the 16
 // ANSI colours, CR, LF and UTF-8 glyphs. It keeps code page codes and PC attributes, so
-// that what it shows can be compared with the video memory.
+// that what it shows can be compared with the video memory, and which cells were written.
 struct EmulatedTerminal {
-    int rows = VIDEO_ROWS, cols = VIDEO_COLUMNS;
-    uint16_t cells[VIDEO_ROWS * VIDEO_COLUMNS];
+    int rows, cols;
+    std::vector<uint16_t> cells;
+    std::vector<bool> written;
     int row = 0, col = 0;
     bool pending_wrap = false;
     uint8_t attr = 0x07;
     bool cursor_visible = true;
     int moves = 0;  // cursor movements
 
-    EmulatedTerminal() {
-        for (uint16_t& c : cells) c = 0x0720;
-    }
+    explicit EmulatedTerminal(int rows_ = VIDEO_ROWS, int cols_ = VIDEO_COLUMNS)
+        : rows(rows_), cols(cols_), cells(static_cast<std::size_t>(rows_ * cols_), 0x0720),
+          written(static_cast<std::size_t>(rows_ * cols_), false) {}
+    uint16_t& at(int r, int c) { return cells[static_cast<std::size_t>(r * cols + c)]; }
 
     void sgr(int p) {
         static const int pc_of_ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -81,7 +84,8 @@ struct EmulatedTerminal {
         }
         ASSERT_LT(row, rows);
         ASSERT_LT(col, cols);
-        if (row < VIDEO_ROWS && col < VIDEO_COLUMNS) cells[row * VIDEO_COLUMNS + col] = uint16_t(attr << 8 | code);
+        at(row, col) = uint16_t(attr << 8 | code);
+        written[static_cast<std::size_t>(row * cols + col)] = true;
         if (col + 1 == cols) pending_wrap = true;
         else ++col;
     }
@@ -257,9 +261,27 @@ TEST(Sgr, StyleFromEnvironment) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << (r.colorterm ? r.colorterm : "-") << " " << (r.no_color ? r.no_color : "-"));
-        EXPECT_EQ(output_style_for(r.colorterm, r.no_color, true).color, r.mode);
+        EXPECT_EQ(output_style_for(r.colorterm, r.no_color, "xterm", true).color, r.mode);
     }
-    EXPECT_FALSE(output_style_for(nullptr, nullptr, false).utf8);
+    EXPECT_FALSE(output_style_for(nullptr, nullptr, "xterm", false).utf8);
+}
+
+// A terminal without colour is drawn as with NO_COLOR, whatever COLORTERM says.
+TEST(Sgr, MonochromeTerminals) {
+    struct Row { const char* term; bool mono; };
+    const Row rows[] = {
+        {"vt100", true},        {"vt52", true},         {"vt102", true},  {"vt220", true},
+        {"vt320", true},        {"vt100-am", true},     {"vt220-8", true}, {"xterm-mono", true},
+        {"sun-m", true},        {"xterm", false},       {"xterm-256color", false},
+        {"vt100x", false},      {"vt1000", false},      {"screen", false}, {"tmux-256color", false},
+        {"linux", false},       {"-m", false},          {"mono", false},  {nullptr, false},
+        {"xterm-m", true},      {"vt340", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.term ? r.term : "(unset)");
+        EXPECT_EQ(term_is_monochrome(r.term), r.mono);
+        EXPECT_EQ(output_style_for("truecolor", nullptr, r.term, true).color, r.mono ? COLOR_NONE : COLOR_TRUE);
+    }
 }
 
 TEST(Sgr, Utf8LocaleFromItsName) {
@@ -338,17 +360,66 @@ TEST(RenderView, BlanksKeepTheColourWhenOnlyTheForegroundDiffers) {
     EXPECT_NE(out.find("\x1b[0;97;44mA     B"), std::string::npos) << out;
 }
 
-TEST(RenderView, SmallTerminalShowsTheTopLeftPart) {
-    Screen s(10, 40);
-    std::string out = s.render();
-    EXPECT_EQ(glyphs_of(out), std::string(400, ' '));
-    s.render();
-    s.write(20, 5, 0x0741);
-    s.write(2, 50, 0x0742);
-    EXPECT_EQ(s.render(), "");
-    s.write(9, 39, 0x0743);
-    s.video.row = 9, s.video.col = 39;
-    EXPECT_EQ(s.render(), "\x1b[10;40HC\x1b[10;40H");
+// Too small for the screen: the notice once, whatever the system writes, until a resize.
+TEST(RenderView, SmallTerminalShowsTheNotice) {
+    struct Row { int16_t rows, cols; const char* notice; };
+    const Row rows[] = {
+        {20, 70, "menurun needs 80 x 25; this terminal is 70 x 20"},
+        {24, 80, "menurun needs 80 x 25; this terminal is 80 x 24"},
+        {40, 79, "menurun needs 80 x 25; this terminal is 79 x 40"},
+        {5, 20, "menurun needs 80 x 2"},  // cut to the terminal's width
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.notice);
+        Screen s(r.rows, r.cols);
+        s.write(0, 0, 0x1F41);
+        EXPECT_EQ(s.render(), std::string("\x1b[0m\x1b[H\x1b[2J\x1b[?25l") + r.notice);
+        s.write(2, 5, 0x1F42);
+        s.video.row = 3;
+        EXPECT_EQ(s.render(), "");
+        // Large enough again: the whole screen is drawn.
+        view_reset(&s.view, 25, 80);
+        EmulatedTerminal term;
+        term.feed(s.render());
+        EXPECT_EQ(term.at(0, 0), 0x1F41);
+        EXPECT_EQ(term.at(2, 5), 0x1F42);
+    }
+}
+
+// In a larger terminal the screen stands centred, and nothing is written around it.
+TEST(RenderView, LargeTerminalCentresTheScreen) {
+    struct Row { int16_t rows, cols, origin_row, origin_col; };
+    const Row rows[] = {{40, 120, 7, 20}, {25, 81, 0, 0}, {26, 80, 0, 0}, {27, 83, 1, 1}, {25, 80, 0, 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.cols << " x " << r.rows);
+        Screen s(r.rows, r.cols);
+        EmulatedTerminal term(r.rows, r.cols);
+        s.write(0, 0, 0x1F41);
+        s.write(24, 79, 0x1F5A);
+        s.write(10, 0, 0x1F43, 160);  // two whole rows, the second from its first column
+        s.video.row = 11, s.video.col = 0;
+        term.feed(s.render());
+        ASSERT_FALSE(testing::Test::HasFailure());
+        EXPECT_EQ(term.at(r.origin_row, r.origin_col), 0x1F41);
+        EXPECT_EQ(term.at(r.origin_row + 24, r.origin_col + 79), 0x1F5A);
+        EXPECT_EQ(term.at(r.origin_row + 11, r.origin_col), 0x1F43);
+        EXPECT_EQ(term.row, r.origin_row + 11);
+        EXPECT_EQ(term.col, r.origin_col);
+        for (int row = 0; row < r.rows; ++row)
+            for (int col = 0; col < r.cols; ++col) {
+                bool inside = row >= r.origin_row && row < r.origin_row + 25 && col >= r.origin_col &&
+                              col < r.origin_col + 80;
+                if (!inside) {
+                    ASSERT_FALSE(term.written[static_cast<std::size_t>(row * r.cols + col)]) << row << "," << col;
+                }
+            }
+        // Moves within the screen never use CR, which would go to the terminal's edge.
+        s.write(11, 0, 0x1F44);
+        s.write(11, 5, 0x1F45);
+        term.feed(s.render());
+        EXPECT_EQ(term.at(r.origin_row + 11, r.origin_col), 0x1F44);
+        EXPECT_EQ(term.at(r.origin_row + 11, r.origin_col + 5), 0x1F45);
+    }
 }
 
 // The Linux console has no DECSCUSR: it would show the sequence's final letter.
@@ -400,11 +471,12 @@ TEST(RenderView, ForgottenViewSendsOnlyTouchedCells) {
 // exactly what the video memory holds where the system wrote since it last forgot.
 TEST(RenderView, TerminalShowsTheVideoMemory) {
     std::mt19937 random(12345);
-    for (int16_t cols : {int16_t(80), int16_t(100), int16_t(80)}) {
-        SCOPED_TRACE(cols);
-        Screen s(25, cols);
-        auto term = std::make_unique<EmulatedTerminal>();
-        term->cols = cols;
+    struct Size { int16_t rows, cols; };
+    for (Size size : {Size{25, 80}, Size{25, 100}, Size{31, 81}, Size{25, 80}}) {
+        SCOPED_TRACE(testing::Message() << size.cols << " x " << size.rows);
+        Screen s(size.rows, size.cols);
+        auto term = std::make_unique<EmulatedTerminal>(size.rows, size.cols);
+        int top = s.view.origin_row, left = s.view.origin_col;
         term->feed(s.render());
         bool must_match[SCREEN_CELLS];
         for (bool& m : must_match) m = true;
@@ -413,7 +485,7 @@ TEST(RenderView, TerminalShowsTheVideoMemory) {
                 // A command wrote over the screen and left the cursor and colours anywhere.
                 view_forget(&s.view);
                 for (int i = 0; i < SCREEN_CELLS; ++i) {
-                    term->cells[i] = uint16_t(0x4E00 | ('a' + i % 26));
+                    term->at(top + i / 80, left + i % 80) = uint16_t(0x4E00 | ('a' + i % 26));
                     must_match[i] = false;
                 }
                 term->row = 12, term->col = 33, term->attr = 0x4E;
@@ -436,12 +508,12 @@ TEST(RenderView, TerminalShowsTheVideoMemory) {
             term->feed(s.render());
             ASSERT_FALSE(testing::Test::HasFailure());
             for (int i = 0; i < SCREEN_CELLS; ++i) {
+                uint16_t shown = term->at(top + i / 80, left + i % 80);
                 if (!must_match[i]) {  // what the command left stays
-                    ASSERT_EQ(term->cells[i], uint16_t(0x4E00 | ('a' + i % 26))) << "cell " << i;
+                    ASSERT_EQ(shown, uint16_t(0x4E00 | ('a' + i % 26))) << "cell " << i;
                     continue;
                 }
                 uint16_t want = s.video.cells[i];
-                uint16_t shown = term->cells[i];
                 auto blank = [](uint16_t cell) {
                     uint8_t ch = uint8_t(cell);
                     return ch == 0 || ch == ' ' || ch == 0xFF;
@@ -454,9 +526,14 @@ TEST(RenderView, TerminalShowsTheVideoMemory) {
                 }
             }
             if (s.video.row < 25) {
-                ASSERT_EQ(term->row, s.video.row);
-                ASSERT_EQ(term->col, s.video.col);
+                ASSERT_EQ(term->row, top + s.video.row);
+                ASSERT_EQ(term->col, left + s.video.col);
             }
         }
+        for (int row = 0; row < size.rows; ++row)
+            for (int col = 0; col < size.cols; ++col)
+                if (row < top || row >= top + 25 || col < left || col >= left + 80) {
+                    ASSERT_FALSE(term->written[static_cast<std::size_t>(row * size.cols + col)]) << row << "," << col;
+                }
     }
 }
