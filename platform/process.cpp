@@ -8,14 +8,47 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
-// The shell script around a command line: the directory the command ended in is written to
-// descriptor 3 on the way out, without touching the command's own status or output.
-const char* const DIRECTORY_REPORT = "trap 'pwd >&3' EXIT\neval \"$1\" 3>&-";
+// The directory report's descriptor: a shell takes one digit in a redirection.
+constexpr int REPORT_FIRST = 3;
+constexpr int REPORT_LAST = 9;
+
+// The descriptors below this number may be the caller's: the process's own ones go above.
+// Found once, before the process opens any of its own, from the descriptors open then that
+// are not close-on-exec (those that 256 numbers can show: one poll() looks at them all).
+int first_own_descriptor() {
+    static int first = -1;
+    if (first >= 0) return first;
+    constexpr int LOOKED_AT = 256;
+    struct pollfd fds[LOOKED_AT];
+    for (int i = 0; i < LOOKED_AT; ++i) fds[i] = {i, 0, 0};
+    first = 3;
+    if (poll(fds, LOOKED_AT, 0) < 0) return first;
+    for (int i = LOOKED_AT - 1; i >= 3; --i) {
+        if (fds[i].revents & POLLNVAL) continue;
+        int flags = fcntl(i, F_GETFD);
+        if (flags >= 0 && !(flags & FD_CLOEXEC)) {
+            first = i + 1;
+            break;
+        }
+    }
+    return first;
+}
+
+// The number the directory report takes in the command: the first of 3-9 that the caller
+// did not pass in (the process's own descriptors are all close-on-exec), or -1.
+int report_descriptor() {
+    for (int fd = REPORT_FIRST; fd <= REPORT_LAST; ++fd) {
+        int flags = fcntl(fd, F_GETFD);
+        if (flags < 0 || (flags & FD_CLOEXEC)) return fd;
+    }
+    return -1;
+}
 
 // Reads everything from fd until end of file into buffer (size - 1 characters at most);
 // false when there was more than fits, which is then read and dropped.
@@ -93,15 +126,27 @@ constexpr int CAPTURED_GROUPS = 64;
 volatile pid_t captured_groups[CAPTURED_GROUPS];
 volatile int captured_count = 0;
 
-// A pipe whose two ends are closed in the command (a copy made with dup2 stays open).
+// A pipe of the process's own, whose two ends are closed in the command (a copy made with
+// dup2 stays open).
 int cloexec_pipe(int ends[2]) {
     if (pipe(ends) != 0) return -1;
-    fcntl(ends[0], F_SETFD, FD_CLOEXEC);
-    fcntl(ends[1], F_SETFD, FD_CLOEXEC);
+    ends[0] = own_descriptor(ends[0]);
+    ends[1] = own_descriptor(ends[1]);
     return 0;
 }
 
 }  // namespace
+
+int own_descriptor(int fd) {
+    if (fd < 0) return fd;
+    int moved = fcntl(fd, F_DUPFD_CLOEXEC, first_own_descriptor());
+    if (moved < 0) {
+        fcntl(fd, F_SETFD, FD_CLOEXEC);
+        return fd;
+    }
+    close(fd);
+    return moved;
+}
 
 int run_shell(const char* command, CommandMode mode,
               const std::function<void(const char*, std::size_t)>& on_output) {
@@ -120,6 +165,14 @@ int run_shell(const char* command, CommandMode mode,
         const char* user_shell = std::getenv("SHELL");
         if (user_shell && *user_shell) shell = user_shell;
     }
+
+    // The child has the same descriptors as this process, and one free here is free there.
+    int report = mode == COMMAND_LINE ? report_descriptor() : -1;
+    // The shell script around a command line: the directory the command ended in is
+    // written to the report descriptor on the way out, without touching the command's own
+    // status or output, and the command runs without that descriptor.
+    char script[64];
+    std::snprintf(script, sizeof script, "trap 'pwd >&%d' EXIT\neval \"$1\" %d>&-", report, report);
 
     struct sigaction ignore = {}, old_int = {}, old_quit = {};
     ignore.sa_handler = SIG_IGN;
@@ -140,18 +193,23 @@ int run_shell(const char* command, CommandMode mode,
             // A group of its own, which its background jobs share: end_captured_commands
             // ends them all.
             setpgid(0, 0);
-            int null_fd = open("/dev/null", O_RDONLY);
+            int null_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
             if (null_fd >= 0) dup2(null_fd, 0);
             dup2(out_pipe[1], 1);
             dup2(out_pipe[1], 2);
         }
         if (mode == COMMAND_LINE) {
-            // dup2 clears close-on-exec on the copy; a pipe end that is 3 already is kept
-            // open by hand.
-            if (cwd_pipe[1] == 3) fcntl(3, F_SETFD, 0);
-            else dup2(cwd_pipe[1], 3);
-            execl("/bin/sh", "sh", "-c", DIRECTORY_REPORT, "sh", command ? command : "",
-                  static_cast<char*>(nullptr));
+            if (report < 0) {
+                // The caller passed in every number a shell can name: the command runs
+                // as it is, and a cd in it does not last.
+                execl("/bin/sh", "sh", "-c", command ? command : "", static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            // dup2 clears close-on-exec on the copy; a pipe end that has the number already
+            // is kept open by hand.
+            if (cwd_pipe[1] == report) fcntl(report, F_SETFD, 0);
+            else dup2(cwd_pipe[1], report);
+            execl("/bin/sh", "sh", "-c", script, "sh", command ? command : "", static_cast<char*>(nullptr));
         } else {
             execl(shell, shell, static_cast<char*>(nullptr));
         }

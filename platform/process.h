@@ -5,10 +5,17 @@
 
 #include "platform/console.h"
 
+// Moves a descriptor that the process opened for itself above every descriptor it was
+// started with (and above the standard streams) and makes it close-on-exec, so that a
+// command sees exactly the caller's descriptors, a caller's 3>file included. Returns the
+// new descriptor, the given one closed; the given one, close-on-exec, when it cannot move.
+int own_descriptor(int fd);
+
 // Runs command with /bin/sh -c (COMMAND_LINE), or the user's interactive shell, $SHELL or
 // /bin/sh (COMMAND_SHELL; command is then ignored). SIGINT and SIGQUIT are ignored by this
-// process while it runs. For COMMAND_LINE the shell reports the directory it ended in and
-// this process moves there, so a cd in the command lasts. With on_output set, the command's
+// process while it runs. For COMMAND_LINE the shell reports the directory it ended in, on a
+// descriptor the caller did not pass in, and this process moves there, so a cd in the
+// command lasts. With on_output set, the command's
 // standard output and error are read through a pipe and handed to it (standard input is
 // /dev/null); otherwise the command inherits the process's streams. Returns the command's
 // exit status, 128 + the signal when a signal ended it, or -1 when it could not run.

@@ -11,6 +11,7 @@
 
 #include "platform/locale_text.h"
 #include "platform/memory.h"
+#include "platform/process.h"
 
 namespace {
 Console* installed_console = nullptr;
@@ -72,7 +73,9 @@ FILE* sys_open_read(const char* path) {
     // looked at again in case the name changed hands in between.
     struct stat st;
     if (fstatat(from, path, &st, 0) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-    int fd = openat(from, path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // The process's own descriptors, the file's and the directory's, are close-on-exec and
+    // numbered above the caller's.
+    int fd = own_descriptor(openat(from, path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd < 0) return nullptr;
     int flags = fcntl(fd, F_GETFL);
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
@@ -87,9 +90,9 @@ FILE* sys_open_read(const char* path) {
 void sys_hold_data_directory() {
     if (data_directory >= 0) close(data_directory);
 #ifdef O_PATH
-    data_directory = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    data_directory = own_descriptor(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
 #else
-    data_directory = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    data_directory = own_descriptor(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 #endif
 }
 
