@@ -110,11 +110,10 @@ void on_fatal_signal(int sig) {
 }
 
 // A stop sent from outside: leaves the screen as for a command (and shows the cursor for
-// the shell), stops, and takes the terminal again when continued.
+// the shell) and stops. The continue that ends the stop takes the terminal again.
 void on_stop_signal(int) {
     int saved_errno = errno;
-    bool leave = signals_state.active && !signals_state.in_command;
-    if (leave) {
+    if (signals_state.active && !signals_state.in_command) {
         leave_terminal(false, TCSANOW);
         write_text(signals_state.fd, SHOW_CURSOR);
     }
@@ -126,17 +125,14 @@ void on_stop_signal(int) {
     sigset_t unblock, old;
     sigemptyset(&unblock);
     sigaddset(&unblock, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &unblock, &old);  // the stop happens here
+    sigprocmask(SIG_UNBLOCK, &unblock, &old);  // the stop happens here; SIGCONT ends it
     sigprocmask(SIG_SETMASK, &old, nullptr);
     sigaction(SIGTSTP, &mine, nullptr);
-    if (leave && signals_state.active && !signals_state.in_command) {
-        tcsetattr(signals_state.fd, TCSANOW, &signals_state.raw);
-        signals_state.continued = 1;
-        wake_up();
-    }
     errno = saved_errno;
 }
 
+// Every continue, after a stop of ours or a SIGSTOP, takes the terminal again: whatever ran
+// meanwhile may have changed its modes and its screen, so the key wait repaints it all.
 void on_continue_signal(int) {
     int saved_errno = errno;
     if (signals_state.active && !signals_state.in_command) {
@@ -209,26 +205,38 @@ bool same_terminal(int stream_fd, int fd) {
 // Raw input with one way out: Ctrl-\ stays the quit key, the other signal keys are off.
 struct termios raw_from(const struct termios& start) {
     struct termios raw = start;
-    raw.c_iflag &= ~tcflag_t(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON | PARMRK);
-    raw.c_oflag &= ~tcflag_t(OPOST);
-    raw.c_cflag &= ~tcflag_t(CSIZE | PARENB);
-    raw.c_cflag |= CS8;
-    raw.c_lflag &= ~tcflag_t(ECHO | ECHONL | ICANON | IEXTEN);
-    raw.c_lflag |= ISIG;
-    raw.c_cc[VINTR] = _POSIX_VDISABLE;
-    raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+    raw.c_iflag &= ~tcflag_t(BRKINT    // a break is no interrupt: Ctrl-C is the menu's key 3
+                             | ICRNL   // Enter arrives as CR (0x1C0D), Ctrl-J as LF (0x1C0A)
+                             | INLCR   // LF stays LF: Ctrl-Enter is not Enter
+                             | IGNCR   // CR is never dropped: it is Enter
+                             | INPCK   // no parity checking on the bytes of keys
+                             | ISTRIP  // all eight bits: UTF-8 characters arrive whole
+                             | IXON    // Ctrl-S and Ctrl-Q reach the system as keys
+                             | PARMRK);  // no marks inserted before bytes the line found bad
+    raw.c_oflag &= ~tcflag_t(OPOST);   // cells are placed exactly: no LF to CR LF on output
+    raw.c_cflag &= ~tcflag_t(CSIZE     // eight data bits...
+                             | PARENB);  // ...and no parity bit
+    raw.c_cflag |= CS8;                  // (the byte size is a field: cleared, then set)
+    raw.c_lflag &= ~tcflag_t(ECHO      // keys are not shown: the system draws what it wants
+                             | ECHONL  // not even LF
+                             | ICANON  // each key arrives at once, without line editing
+                             | IEXTEN);  // Ctrl-V and Ctrl-O are keys, not line commands
+    raw.c_lflag |= ISIG;               // the signal keys stay on for VQUIT alone
+    raw.c_cc[VINTR] = _POSIX_VDISABLE;  // Ctrl-C is key 3 for the menu loop
+    raw.c_cc[VSUSP] = _POSIX_VDISABLE;  // Ctrl-Z is key 26; a stop comes only from outside
 #ifdef VDSUSP
-    raw.c_cc[VDSUSP] = _POSIX_VDISABLE;
+    raw.c_cc[VDSUSP] = _POSIX_VDISABLE;  // Ctrl-Y is key 25, not a delayed stop
 #endif
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
+                                        // VQUIT stays: Ctrl-\ is the way out of a runaway script
+    raw.c_cc[VMIN] = 1;                 // a read returns as soon as one byte is there...
+    raw.c_cc[VTIME] = 0;                // ...and the console's poll does the waiting
     return raw;
 }
 
 [[noreturn]] void no_terminal(const char* reason, const char* detail) {
     if (detail) std::fprintf(stderr, "menurun: no terminal: %s: %s\n", reason, detail);
     else std::fprintf(stderr, "menurun: no terminal: %s\n", reason);
-    std::exit(1);
+    std::exit(TERMINAL_FAILED_STATUS);
 }
 
 long now_ms() {
@@ -262,6 +270,7 @@ void TerminalConsole::start() {
     if (std::strcmp(term, "dumb") == 0) no_terminal("TERM is dumb", nullptr);
     int tty = open(device_path, O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (tty < 0) no_terminal(device_path, std::strerror(errno));
+    tty = own_descriptor(tty);
     if (tcgetattr(tty, &saved_modes) != 0) {
         int error = errno;
         close(tty);
@@ -271,15 +280,15 @@ void TerminalConsole::start() {
 
     fd = tty;
     raw_modes = raw_from(saved_modes);
-    style = output_style_for(std::getenv("COLORTERM"), std::getenv("NO_COLOR"), locale_is_utf8());
+    style = output_style_for(std::getenv("COLORTERM"), std::getenv("NO_COLOR"), term, locale_is_utf8());
     style.linux_console = term_is_linux_console(term);
     escape_delay = escape_delay_ms(std::getenv("ESCDELAY"));
     stream_is_terminal[STREAM_OUT] = same_terminal(STDOUT_FILENO, fd);
     stream_is_terminal[STREAM_ERR] = same_terminal(STDERR_FILENO, fd);
     if (signals_state.wake[0] < 0 && pipe(signals_state.wake) == 0) {
-        for (int end : signals_state.wake) {
+        for (int& end : signals_state.wake) {
+            end = own_descriptor(end);
             fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
-            fcntl(end, F_SETFD, FD_CLOEXEC);
         }
     }
     signals_state.fd = fd;
@@ -301,7 +310,10 @@ void TerminalConsole::start() {
     read_size();
     view_reset(&view, view.rows, view.cols);
     pending_count = 0;
+    pending_cut = false;
     key_first = key_count = 0;
+    idle = false;
+    late_reports = 0;
 }
 
 void TerminalConsole::restore() {
@@ -328,16 +340,18 @@ void TerminalConsole::read_size() {
     view.cols = cols;
 }
 
-void TerminalConsole::write_out() {
-    if (fd >= 0 && !out.empty()) write_fully(fd, out.data(), out.size());
+bool TerminalConsole::write_out() {
+    bool sent = fd >= 0 && !out.empty();
+    if (sent) write_fully(fd, out.data(), out.size());
     out.clear();
+    return sent;
 }
 
-void TerminalConsole::flush() {
-    if (!is_started) return;
+bool TerminalConsole::flush() {
+    if (!is_started) return false;
     render_view(&view, &video, &style, &out);
     if (view.shape >= 0) signals_state.shape_sent = 1;
-    write_out();
+    return write_out();
 }
 
 void TerminalConsole::service_signals() {
@@ -367,13 +381,14 @@ bool TerminalConsole::read_input(int timeout_ms) {
     ssize_t n = read(fd, pending + pending_count, sizeof pending - pending_count);
     if (n > 0) {
         pending_count += static_cast<std::size_t>(n);
+        pending_cut = false;  // the rest of a cut sequence may be here: decode it again
         return true;
     }
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
     // The terminal hung up: there is no one left to answer a menu.
     restore();
     std::fputs("menurun: terminal lost\n", stderr);
-    std::exit(1);
+    std::exit(TERMINAL_FAILED_STATUS);
 }
 
 void TerminalConsole::push_key(uint16_t key) {
@@ -386,21 +401,33 @@ void TerminalConsole::decode_pending(bool wait_for_rest, TerminalAnswers* answer
     while (pending_count > 0 && key_count < TERMINAL_KEY_QUEUE) {
         KeyDecode d = decode_key(pending, pending_count, false, style.utf8);
         if (d.kind == DECODE_MORE) {
-            if (!wait_for_rest) return;
+            if (!wait_for_rest || pending_cut) return;
             if (read_input(escape_delay)) continue;
             d = decode_key(pending, pending_count, true, style.utf8);
+            if (d.kind == DECODE_CUT) {
+                // The rest comes later, and whatever the wait, it must not arrive as keys.
+                pending_cut = true;
+                return;
+            }
         }
         std::size_t used = static_cast<std::size_t>(d.used);
         if (used == 0 || used > pending_count) used = pending_count;  // never stalls
         std::memmove(pending, pending + used, pending_count - used);
         pending_count -= used;
         if (d.kind == DECODE_KEY) push_key(d.key);
-        if (d.kind == DECODE_REPORT && answers) {
-            answers->row = d.row - 1;
-            answers->col = d.col - 1;
+        if (d.kind == DECODE_REPORT) {
+            // Reports come in the order they were asked for: one whose wait ran out comes
+            // before the one now waited for, and is ignored.
+            if (late_reports > 0) {
+                --late_reports;
+            } else if (answers) {
+                answers->row = d.row - 1;
+                answers->col = d.col - 1;
+            }
         }
         // The position report ends the answers to this command's questions.
-        if (d.kind == DECODE_MODE && answers && answers->row < 0 && d.mode == ALTERNATE_SCREEN_MODE)
+        if (d.kind == DECODE_MODE && answers && late_reports == 0 && answers->row < 0 &&
+            d.mode == ALTERNATE_SCREEN_MODE)
             answers->alternate_screen = d.setting;
     }
 }
@@ -442,19 +469,22 @@ void TerminalConsole::select_page(uint8_t) {}
 uint16_t TerminalConsole::key_test() {
     start();
     service_signals();
-    flush();
+    bool sent = flush();
+    if (key_count == 0 && pending_count > 0 && !pending_cut) decode_pending(true, nullptr);
     if (key_count == 0) {
-        if (pending_count > 0 || read_input(0)) decode_pending(true, nullptr);
+        // Nothing typed. When the previous test found nothing too and nothing has been
+        // drawn since, the caller only asks again and again: sleep until input or a signal
+        // comes, so that waiting costs nothing. Otherwise look once without waiting.
+        bool sleep = idle && !sent;
+        if (read_input(sleep ? -1 : 0)) decode_pending(true, nullptr);
     }
-    if (key_count == 0) {
-        // Nothing typed: sleep a little, so that a menu polling for keys costs no CPU.
-        if (read_input(TERMINAL_KEY_TEST_WAIT_MS)) decode_pending(true, nullptr);
-    }
+    idle = key_count == 0;
     return key_count > 0 ? keys[key_first] : 0;
 }
 
 uint16_t TerminalConsole::key_read() {
     start();
+    idle = false;
     for (;;) {
         service_signals();
         flush();
@@ -495,6 +525,8 @@ void TerminalConsole::follow_terminal_cursor() {
         // Keys typed before the report are queued in order; the rest stays pending.
         if (read_input(static_cast<int>(left))) decode_pending(false, &answers);
     }
+    // An answer that comes after the wait is still taken whole when it comes, and ignored.
+    if (answers.row < 0) ++late_reports;
     // A command that left the alternate screen itself (a pager, an editor) does not leave
     // the menu on the main screen: the terminal takes the alternate screen again, and
     // since the console has forgotten what the terminal shows, the menu is drawn in full.
@@ -503,8 +535,10 @@ void TerminalConsole::follow_terminal_cursor() {
         write_out();
     }
     if (answers.row < 0 || answers.col < 0) return;
-    video.row = static_cast<uint8_t>(answers.row < VIDEO_ROWS ? answers.row : VIDEO_ROWS - 1);
-    video.col = static_cast<uint8_t>(answers.col < VIDEO_COLUMNS ? answers.col : VIDEO_COLUMNS - 1);
+    // The report counts from the terminal's corner, the screen from its origin.
+    int row = answers.row - view.origin_row, col = answers.col - view.origin_col;
+    video.row = static_cast<uint8_t>(row < 0 ? 0 : row < VIDEO_ROWS ? row : VIDEO_ROWS - 1);
+    video.col = static_cast<uint8_t>(col < 0 ? 0 : col < VIDEO_COLUMNS ? col : VIDEO_COLUMNS - 1);
 }
 
 int TerminalConsole::run_command(const char* command, CommandMode mode) {
@@ -518,6 +552,7 @@ int TerminalConsole::run_command(const char* command, CommandMode mode) {
     int status = run_shell(command, mode, nullptr);
     tcsetattr(fd, TCSADRAIN, &raw_modes);
     signals_state.in_command = 0;
+    idle = false;
     // What the command printed stays: only the cells drawn from now on are sent.
     view_forget(&view);
     follow_terminal_cursor();

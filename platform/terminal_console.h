@@ -14,8 +14,11 @@
 
 constexpr int TERMINAL_PENDING_BYTES = 256;  // bytes read from the terminal, not yet decoded
 constexpr int TERMINAL_KEY_QUEUE = 64;       // keys decoded, not yet taken
-constexpr int TERMINAL_KEY_TEST_WAIT_MS = 50;
-constexpr int TERMINAL_REPORT_WAIT_MS = 200;
+// How long the console waits for the terminal's answers after a command.
+constexpr int TERMINAL_REPORT_WAIT_MS = 1000;
+// The exit status of a run that could not happen or go on for want of a terminal ("no
+// terminal", "terminal lost"): a failed run, never a choice of the menu.
+constexpr int TERMINAL_FAILED_STATUS = 255;
 
 class TerminalConsole : public Console {
 public:
@@ -46,11 +49,12 @@ public:
 
 private:
     // Takes the terminal unless it is taken; without one, reports "menurun: no terminal"
-    // with the reason on standard error and ends the process with status 1.
+    // with the reason on standard error and ends the process with status 255.
     void start();
-    // Sends the changed cells and the cursor in one write.
-    void flush();
-    void write_out();
+    // Sends the changed cells and the cursor in one write; false when there was nothing to
+    // send.
+    bool flush();
+    bool write_out();
     // Acts on the resizes and continues that the signal handlers noted: a full repaint.
     void service_signals();
     // Waits up to timeout_ms (-1: no limit) for input and reads what is there into the
@@ -90,6 +94,9 @@ private:
 
     uint8_t pending[TERMINAL_PENDING_BYTES];
     std::size_t pending_count = 0;
+    bool pending_cut = false;  // the pending bytes are a sequence cut short: wait for the rest
+    bool idle = false;         // the last key test found nothing, and nothing was drawn since
+    int late_reports = 0;      // position reports asked for whose wait ran out
     uint16_t keys[TERMINAL_KEY_QUEUE];
     int key_first = 0;
     int key_count = 0;

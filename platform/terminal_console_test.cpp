@@ -216,34 +216,159 @@ TEST_F(TerminalConsoleTest, EscWaitJoinsSplitSequences) {
     typist.join();
 }
 
-TEST_F(TerminalConsoleTest, CommandRunsInStartModesAndCursorFollows) {
+// A command runs in the start modes, on the terminal as the console found it; then the
+// video cursor goes where the terminal's cursor was left, as its position report says
+// (translated from a centred screen's origin), or stays where no answer comes within the
+// wait. Keys typed before the report are kept; a report that comes after the wait is taken
+// whole when it comes and is no key, not even split across reads.
+TEST_F(TerminalConsoleTest, CommandsAndTheCursorAfterThem) {
+    struct Row {
+        const char* name;
+        int rows, cols;
+        int delay_ms;         // before the terminal answers
+        const char* answer;   // what the terminal sends once asked
+        const char* rest;     // what it sends 100 ms later
+        uint8_t row, col;     // the video cursor after the command
+    };
+    const Row rows[] = {
+        {"at once", 25, 80, 0, "k\x1b[7;3R", "", 6, 2},
+        {"0.6 s late", 25, 80, 600, "k\x1b[7;3R", "", 6, 2},
+        {"after the wait", 25, 80, 1300, "k\x1b[7;3R", "", 4, 9},
+        {"after the wait, split", 25, 80, 1300, "k\x1b[7;", "3R", 4, 9},
+        {"never", 25, 80, 0, "k", "", 4, 9},
+        {"centred screen", 40, 120, 0, "k\x1b[14;23R", "", 6, 2},
+        {"above a centred screen", 40, 120, 0, "k\x1b[1;1R", "", 0, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        pty.resize(r.rows, r.cols);
+        TerminalConsole con(pty.path.c_str());
+        con.move_cursor(0, 4, 9);
+        con.write_cells(0, 0, 0x0741, 1);
+        con.key_test();
+        pty.read_quiet();
+        std::thread terminal([this, &r] {
+            pty.read_until("\x1b[6n");
+            if (r.delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(r.delay_ms));
+            pty.type(r.answer);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (*r.rest) pty.type(r.rest);
+            pty.type("j");
+        });
+        std::string command = "stty -a < " + pty.path + " | grep -q -- ' icanon' && exit 3";
+        EXPECT_EQ(con.run_command(command.c_str(), COMMAND_LINE), 3);
+        uint16_t look;
+        uint8_t row, col;
+        con.get_cursor(&look, &row, &col);
+        EXPECT_EQ(row, r.row);
+        EXPECT_EQ(col, r.col);
+        EXPECT_EQ(pty.modes().c_lflag & ICANON, 0u);
+        EXPECT_EQ(con.key_read(), 0x256B);
+        EXPECT_EQ(con.key_read(), 0x246A);  // no stray keys from the report before it
+        terminal.join();
+        EXPECT_EQ(con.key_test(), 0);
+
+        // What the command left stays: only the cells drawn now are sent.
+        pty.read_quiet();
+        con.write_cells(0, 0, 0x0741, 1);
+        con.key_test();
+        std::string out = pty.read_quiet();
+        EXPECT_NE(out.find("\x1b[0;37;40mA"), std::string::npos) << out;
+        EXPECT_LT(out.size(), 40u) << out;
+        con.restore();
+        pty.read_quiet();
+    }
+    pty.resize(25, 80);
+
+    // Before the screen is used a command runs as it is, and the terminal stays untouched.
     TerminalConsole con(pty.path.c_str());
-    con.write_cells(0, 0, 0x0741, 1);
+    EXPECT_EQ(con.run_command("exit 4", COMMAND_LINE), 4);
+    EXPECT_FALSE(con.started());
+    EXPECT_EQ(pty.read_quiet(50), "");
+}
+
+// A report whose wait ran out is not taken for the answer to the next command, when the
+// terminal sends both at last.
+TEST_F(TerminalConsoleTest, LateReportIsNotTheNextCommandsAnswer) {
+    TerminalConsole con(pty.path.c_str());
+    con.move_cursor(0, 4, 9);
     con.key_test();
-    pty.read_quiet();
-    // The terminal answers the position report; a key typed before the answer is kept.
+    EXPECT_EQ(con.run_command("true", COMMAND_LINE), 0);  // no answer within the wait
     std::thread terminal([this] {
         pty.read_until("\x1b[6n");
-        pty.type("k\x1b[7;3R");
+        pty.type("\x1b[3;3R\x1b[9;5R");
     });
-    std::string command = "stty -a < " + pty.path + " | grep -q -- ' icanon' && exit 3";
-    EXPECT_EQ(con.run_command(command.c_str(), COMMAND_LINE), 3);
+    EXPECT_EQ(con.run_command("true", COMMAND_LINE), 0);
     terminal.join();
     uint16_t look;
     uint8_t row, col;
     con.get_cursor(&look, &row, &col);
-    EXPECT_EQ(row, 6);
-    EXPECT_EQ(col, 2);
-    EXPECT_EQ(con.key_read(), 0x256B);
-    EXPECT_EQ(pty.modes().c_lflag & ICANON, 0u);
+    EXPECT_EQ(row, 8);
+    EXPECT_EQ(col, 4);
+    EXPECT_EQ(con.key_test(), 0);
+}
 
-    // What the command left stays: only the cells drawn now are sent.
-    pty.read_quiet();
-    con.write_cells(0, 0, 0x0741, 1);
+// A command that cannot be started gives the shell's status for it, and the menu goes on.
+TEST_F(TerminalConsoleTest, CommandThatCannotStart) {
+    ScopedEnv shell("SHELL", "/nonexistent/shell");
+    TerminalConsole con(pty.path.c_str());
     con.key_test();
-    std::string out = pty.read_quiet();
-    EXPECT_NE(out.find("\x1b[H\x1b[0;37;40mA"), std::string::npos) << out;
-    EXPECT_LT(out.size(), 40u) << out;
+    std::thread terminal([this] {
+        pty.read_until("\x1b[6n");
+        pty.type("\x1b[1;1R");
+    });
+    EXPECT_EQ(con.run_command("", COMMAND_SHELL), 127);
+    terminal.join();
+    EXPECT_EQ(pty.modes().c_lflag & ICANON, 0u);
+    con.restore();
+    EXPECT_EQ(con.run_command("/nonexistent/program", COMMAND_LINE), 127);
+}
+
+// A command sees the descriptors its caller gave, a 3>file included, and none of the
+// console's own (the terminal, the wake-up pipe, the directory report).
+TEST_F(TerminalConsoleTest, CommandSeesTheCallersDescriptorsOnly) {
+    char pattern[] = "/tmp/menurun-fd-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string base = pattern;
+    int caller = open((base + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(caller, 0);
+    // The caller's descriptors, each with what it is open on: every one open now without
+    // close-on-exec.
+    std::string expected;
+    for (int fd = 0; fd < 256; ++fd) {
+        int flags = fcntl(fd, F_GETFD);
+        if (flags < 0 || (flags & FD_CLOEXEC) || fd == 1) continue;  // 1 is the listing's pipe
+        char target[512] = {};
+        ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target - 1);
+        expected += std::to_string(fd) + "=" + std::string(target, n > 0 ? static_cast<std::size_t>(n) : 0) + " ";
+    }
+    TerminalConsole con(pty.path.c_str());
+    con.key_test();
+    std::thread terminal([this] {
+        pty.read_until("\x1b[6n");
+        pty.type("\x1b[1;1R");
+    });
+    // What a program the command starts has open, but for the listing's own directory.
+    std::string command = "echo hello >&" + std::to_string(caller) +
+                          "; ls -l /proc/self/fd | awk '$NF !~ /^\\/proc\\// && NF > 3 && $(NF - 2) != 1 { print $(NF - 2) \"=\" $NF }'" +
+                          " | sort -n | tr '\\n' ' ' > " + base + "/list";
+    EXPECT_EQ(con.run_command(command.c_str(), COMMAND_LINE), 0);
+    terminal.join();
+    close(caller);
+    std::string list, out;
+    if (FILE* f = std::fopen((base + "/list").c_str(), "r")) {
+        char line[1024] = {};
+        if (std::fgets(line, sizeof line, f)) list = line;
+        std::fclose(f);
+    }
+    if (FILE* f = std::fopen((base + "/out").c_str(), "r")) {
+        char line[64] = {};
+        if (std::fgets(line, sizeof line, f)) out = line;
+        std::fclose(f);
+    }
+    EXPECT_EQ(out, "hello\n");
+    EXPECT_EQ(list, expected);
+    EXPECT_EQ(std::system(("rm -rf " + base).c_str()), 0);
 }
 
 // After a command the console asks, before the position report, whether the terminal is
@@ -290,26 +415,6 @@ TEST_F(TerminalConsoleTest, CommandThatLeftTheAlternateScreenGetsItBack) {
         con.restore();
         pty.read_quiet();
     }
-}
-
-TEST_F(TerminalConsoleTest, CommandWithoutReportLeavesTheCursor) {
-    TerminalConsole con(pty.path.c_str());
-    con.move_cursor(0, 4, 9);
-    con.key_test();
-    EXPECT_EQ(con.run_command("true", COMMAND_LINE), 0);
-    uint16_t look;
-    uint8_t row, col;
-    con.get_cursor(&look, &row, &col);
-    EXPECT_EQ(row, 4);
-    EXPECT_EQ(col, 9);
-}
-
-// Before the screen is used a command runs as it is, and the terminal stays untouched.
-TEST_F(TerminalConsoleTest, CommandBeforeStartLeavesTheTerminal) {
-    TerminalConsole con(pty.path.c_str());
-    EXPECT_EQ(con.run_command("exit 4", COMMAND_LINE), 4);
-    EXPECT_FALSE(con.started());
-    EXPECT_EQ(pty.read_quiet(50), "");
 }
 
 // A command's last directory is followed only when its whole name arrived: cut at the
@@ -389,37 +494,104 @@ TEST_F(TerminalConsoleTest, StreamToTheTerminalGoesThroughTheTeletype) {
     EXPECT_NE(pty.read_quiet().find("there"), std::string::npos);
 }
 
-TEST_F(TerminalConsoleTest, ResizeRepaintsTheTopLeftPart) {
+// A resize repaints at once, in either direction: centred in a larger terminal, the notice
+// in a smaller one, the whole screen again when it is large enough.
+TEST_F(TerminalConsoleTest, ResizeRepaintsAtOnce) {
     TerminalConsole con(pty.path.c_str());
-    con.write_cells(0, 5, 0x074C, 1);
-    con.write_cells(0, 50, 0x0752, 1);
+    con.write_cells(0, 0, 0x074C, 1);
+    con.write_cells(24, 79, 0x0752, 1);
     con.key_test();
     pty.read_quiet();
-    pty.resize(10, 40);
-    raise(SIGWINCH);  // the pseudo-terminal is no controlling terminal: nobody else sends it
-    con.key_test();
-    std::string out = pty.read_quiet();
-    EXPECT_NE(out.find("\x1b[2J"), std::string::npos);
-    EXPECT_NE(out.find("L"), std::string::npos);
-    EXPECT_EQ(out.find("R"), std::string::npos);
+    struct Row { int rows, cols; const char* shows; const char* not_shown; };
+    const Row rows[] = {
+        {40, 120, "\x1b[8;21H\x1b[0;37;40mL", "menurun needs"},
+        {20, 70, "menurun needs 80 x 25; this terminal is 70 x 20", "L"},
+        {25, 80, "\x1b[H\x1b[0;37;40mL", "menurun needs"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.shows);
+        pty.resize(r.rows, r.cols);
+        // The key test sleeps, as nothing has been drawn since the last one; the resize
+        // wakes it.
+        std::thread resizer([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            raise(SIGWINCH);  // the pseudo-terminal is no controlling terminal: nobody else sends it
+        });
+        EXPECT_EQ(con.key_test(), 0);
+        resizer.join();
+        EXPECT_EQ(con.key_test(), 0);
+        std::string out = pty.read_quiet();
+        EXPECT_NE(out.find("\x1b[2J"), std::string::npos);
+        EXPECT_NE(out.find(r.shows), std::string::npos) << out;
+        EXPECT_EQ(out.find(r.not_shown), std::string::npos) << out;
+    }
+    // Keys are read meanwhile, whatever the size.
+    pty.resize(20, 70);
+    raise(SIGWINCH);
+    pty.type("\x1b");
+    EXPECT_EQ(con.key_read(), KEY_ESC);
 }
 
-TEST_F(TerminalConsoleTest, NoTerminalEndsWithStatus1) {
+// When nothing has been drawn since the last key test that found nothing, the key test
+// sleeps until a key comes: a test that would have looked and gone gets the key typed
+// later. A drawing that changes a cell keeps it awake; drawing the same cells does not.
+TEST_F(TerminalConsoleTest, IdleKeyTestSleepsUntilAKey) {
+    TerminalConsole con(pty.path.c_str());
+    con.write_cells(3, 3, 0x1F41, 1);
+    EXPECT_EQ(con.key_test(), 0);  // drew: it only looked
+    std::thread typist([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        pty.type("z");
+    });
+    con.write_cells(3, 3, 0x1F41, 1);  // the menu loop's redraw of the same entry
+    EXPECT_EQ(con.key_test(), 0x2C7A);
+    typist.join();
+    EXPECT_EQ(con.key_read(), 0x2C7A);
+
+    EXPECT_EQ(con.key_test(), 0);
+    std::thread typist2([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        pty.type("y");
+    });
+    con.write_cells(3, 3, 0x1F42, 1);  // a changed cell: it is drawn, and the test looks only
+    EXPECT_EQ(con.key_test(), 0);
+    EXPECT_EQ(con.key_test(), 0x1579);
+    typist2.join();
+}
+
+// Without a terminal, or with the terminal hung up while running, the run fails with 255.
+TEST_F(TerminalConsoleTest, NoTerminalOrTerminalLostEndsWithStatus255) {
     {
         ScopedEnv dumb("TERM", "dumb");
         TerminalConsole con(pty.path.c_str());
         con.select_page(0);  // no screen use yet: nothing happens
-        EXPECT_EXIT(con.write_cells(0, 0, 0x0741, 1), testing::ExitedWithCode(1),
+        EXPECT_EXIT(con.write_cells(0, 0, 0x0741, 1), testing::ExitedWithCode(255),
                     "^menurun: no terminal: TERM is dumb\n$");
     }
     {
         ScopedEnv unset("TERM", nullptr);
         TerminalConsole con(pty.path.c_str());
-        EXPECT_EXIT(con.key_test(), testing::ExitedWithCode(1), "^menurun: no terminal: TERM is not set\n$");
+        EXPECT_EXIT(con.key_test(), testing::ExitedWithCode(255), "^menurun: no terminal: TERM is not set\n$");
     }
     TerminalConsole con("/nonexistent/tty");
-    EXPECT_EXIT(con.key_read(), testing::ExitedWithCode(1), "^menurun: no terminal: /nonexistent/tty: ");
+    EXPECT_EXIT(con.key_read(), testing::ExitedWithCode(255), "^menurun: no terminal: /nonexistent/tty: ");
     EXPECT_EQ(pty.read_quiet(50), "");
+
+    // The hang-up is seen by a key read and by the idle key test alike.
+    auto hang_up = [](bool reading) {
+        Pty lost;
+        TerminalConsole console(lost.path.c_str());
+        console.key_test();
+        close(lost.master);
+        lost.master = -1;
+        if (reading) console.key_read();
+        else
+            while (console.key_test() == 0) {
+            }
+        std::exit(0);
+    };
+    EXPECT_EXIT(hang_up(true), testing::ExitedWithCode(255), "^menurun: terminal lost\n$");
+    EXPECT_EXIT(hang_up(false), testing::ExitedWithCode(255), "^menurun: terminal lost\n$");
 }
 
 // exit() and the fatal signals put the terminal back before the process ends.

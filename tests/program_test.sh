@@ -27,20 +27,21 @@ for name in menu script unknown MENU; do
   grep -q "^$name.dat: error: can not open menu file.$" <<<"$err" || fail "$name: $err"
 done
 
-# No terminal: the driver's errors still come first, then "menurun: no terminal" and 1.
+# No terminal: the driver's errors still come first, then "menurun: no terminal" and 255,
+# a failed run, never a choice.
 printf 'menu main\nitem "&One" return 1\nitem "&Two" return 2\n' > menurun.dat
 err=$(TERM=dumb "$menurun" 2>&1 >/dev/null)
 rc=$?
-[ "$rc" = 1 ] || fail "TERM=dumb: status $rc"
+[ "$rc" = 255 ] || fail "TERM=dumb: status $rc"
 [ "$err" = "menurun: no terminal: TERM is dumb" ] || fail "TERM=dumb: $err"
 err=$(env -u TERM "$menurun" 2>&1 >/dev/null)
 rc=$?
-[ "$rc" = 1 ] || fail "no TERM: status $rc"
+[ "$rc" = 255 ] || fail "no TERM: status $rc"
 [ "$err" = "menurun: no terminal: TERM is not set" ] || fail "no TERM: $err"
 if command -v setsid >/dev/null 2>&1; then
   err=$(TERM=xterm setsid -w "$menurun" 2>&1 </dev/null >/dev/null)
   rc=$?
-  [ "$rc" = 1 ] || fail "no controlling terminal: status $rc"
+  [ "$rc" = 255 ] || fail "no controlling terminal: status $rc"
   grep -q '^menurun: no terminal: /dev/tty: ' <<<"$err" || fail "no controlling terminal: $err"
 fi
 err=$(TERM=dumb "$menurun" -x 2>&1 >/dev/null)
