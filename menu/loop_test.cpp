@@ -225,62 +225,55 @@ TEST(RunMenu, FunctionKeys) {
     }
 }
 
-// Any ordinary key on an onkey entry activates it and stays waiting for its action.
-TEST(RunMenu, OnkeyHandsTheKeyToTheAction) {
-    KeyConsole kc({key_of('k'), KEY_DOWN, key_of('m'), KEY_ESC});
-    NestedRecorder recorder;
-    std::vector<uint16_t> first_keys;
-    nested_action() = [&](char**) -> int16_t {
-        first_keys.push_back(con_key_read());
-        return 0;
+// Any ordinary key on an onkey entry activates it, and the key stays waiting for its action.
+// An action that reads its key leaves the next one alone, even the same key typed again; one
+// that leaves the key unread would be activated by it again and again, so the key is taken
+// out after one activation and the next key is seen as usual. A return on the entry ends the
+// menu with the key still waiting.
+TEST(RunMenu, OnkeyEntriesAndTheirKeys) {
+    struct Row {
+        const char* what;
+        Keys keys;
+        const char* entries;
+        bool action_reads;  // the nested action reads one key
+        int16_t result;
+        std::vector<std::string> runs;
+        Keys read_by_actions;
+        std::deque<uint16_t> left;  // keys still waiting when the menu ends
     };
-    OpenMenu menu("item Keys onkey script keys\nitem Plain menu plain\n");
-    ASSERT_TRUE(menu.opened);
-    EXPECT_EQ(run_menu(menu.get()), 0);
-    // The m on an entry without onkey was read and ignored.
-    EXPECT_EQ(recorder.runs(), (std::vector<std::string>{"script|keys"}));
-    EXPECT_EQ(first_keys, (std::vector<uint16_t>{key_of('k')}));
-    EXPECT_EQ(kc.ran_dry, 0);
-}
-
-// An action that leaves the key unread would be activated by it again and again: the key is
-// taken out after one activation, and the next key is seen as usual.
-TEST(RunMenu, OnkeyKeyLeftUnreadActivatesOnce) {
-    KeyConsole kc({key_of('k'), key_of('k'), KEY_ESC});
-    NestedRecorder recorder;
-    int calls = 0;
-    nested_action() = [&](char**) -> int16_t {
-        if (++calls > 5) kc.con().keys = {KEY_ESC};  // a loop without end stops here
-        return 0;
+    const Row rows[] = {
+        {"the key goes to the action; an entry without onkey ignores it",
+         {key_of('k'), KEY_DOWN, key_of('m'), KEY_ESC}, "item Keys onkey script keys\nitem Plain menu plain\n",
+         true, 0, {"script|keys"}, {key_of('k')}, {}},
+        {"a key left unread activates once",
+         {key_of('k'), key_of('k'), KEY_ESC}, "item Keys onkey menu other\nitem Plain return 3\n",
+         false, 0, {"menu|other", "menu|other"}, {}, {}},
+        {"a key typed again activates again",
+         {key_of('k'), key_of('k'), KEY_ESC}, "item Keys onkey menu other\nitem Plain return 3\n",
+         true, 0, {"menu|other", "menu|other"}, {key_of('k'), key_of('k')}, {}},
+        {"a return ends the menu with the key waiting",
+         {key_of('y')}, "item Yes onkey return 7\nitem No return 3\n",
+         true, 7, {}, {}, {key_of('y')}},
     };
-    OpenMenu menu("item Keys onkey menu other\nitem Plain return 3\n");
-    ASSERT_TRUE(menu.opened);
-    EXPECT_EQ(run_menu(menu.get()), 0);
-    EXPECT_EQ(calls, 2);  // once for each k typed
-    EXPECT_EQ(kc.con().keys_left(), 0u);
-}
-
-// An action that reads its key leaves the next one alone, even when it is the same key.
-TEST(RunMenu, OnkeyKeyTypedAgainActivatesAgain) {
-    KeyConsole kc({key_of('k'), key_of('k'), KEY_ESC});
-    NestedRecorder recorder;
-    std::vector<uint16_t> first_keys;
-    nested_action() = [&](char**) -> int16_t {
-        first_keys.push_back(con_key_read());
-        return 0;
-    };
-    OpenMenu menu("item Keys onkey menu other\nitem Plain return 3\n");
-    ASSERT_TRUE(menu.opened);
-    EXPECT_EQ(run_menu(menu.get()), 0);
-    EXPECT_EQ(first_keys, (std::vector<uint16_t>{key_of('k'), key_of('k')}));
-}
-
-TEST(RunMenu, OnkeyResultEndsTheMenuWithTheKeyStillWaiting) {
-    KeyConsole kc({key_of('y')});
-    OpenMenu menu("item Yes onkey return 7\nitem No return 3\n");
-    ASSERT_TRUE(menu.opened);
-    EXPECT_EQ(run_menu(menu.get()), 7);
-    EXPECT_EQ(kc.con().keys, (std::deque<uint16_t>{key_of('y')}));
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        KeyConsole kc(r.keys);
+        NestedRecorder recorder;
+        Keys read;
+        int calls = 0;
+        nested_action() = [&](char**) -> int16_t {
+            if (++calls > 5) kc.con().keys = {KEY_ESC};  // a loop without end stops here
+            if (r.action_reads) read.push_back(con_key_read());
+            return 0;
+        };
+        OpenMenu menu(r.entries);
+        ASSERT_TRUE(menu.opened);
+        EXPECT_EQ(run_menu(menu.get()), r.result);
+        EXPECT_EQ(recorder.runs(), r.runs);
+        EXPECT_EQ(read, r.read_by_actions);
+        EXPECT_EQ(kc.con().keys, r.left);
+        EXPECT_EQ(kc.ran_dry, 0);
+    }
 }
 
 // The shell key takes the window away for the user's shell and brings it back highlighted.

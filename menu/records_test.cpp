@@ -135,11 +135,21 @@ TEST(ReleaseMenu, FreesEntriesBindingsAndBufferAndCanBeRepeated) {
     release_menu(&menu);
 }
 
-TEST(ReleaseMenu, NeverShownMenuHasNoBufferToFree) {
+// A menu parsed but never shown has no saved screen: its entries and bindings go all the same.
+TEST(ReleaseMenu, NeverShownMenuFreesItsEntriesAndBindings) {
+    InstalledConsole ic;
     Menu menu{};
+    ASSERT_NE(append_item(&menu), nullptr);
+    ASSERT_NE(append_item(&menu), nullptr);
+    menu.hotkeys = alloc_record<MenuHotkey>();
+    ASSERT_NE(menu.hotkeys, nullptr);
     release_menu(&menu);
     EXPECT_EQ(menu.screen.buffer, nullptr);
     EXPECT_EQ(menu.first_item, nullptr);
+    EXPECT_EQ(menu.item_count, 0);
+    EXPECT_EQ(menu.owned_items, nullptr);
+    EXPECT_EQ(menu.owned_last, nullptr);
+    EXPECT_EQ(menu.hotkeys, nullptr);
 }
 
 // A chain this long would overflow the stack if its records were freed recursively.

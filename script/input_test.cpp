@@ -200,28 +200,44 @@ TEST_F(InputTest, GetstringRefusalWindowLeavesTheFieldAsItWas) {
     expect_cursor_restored();
 }
 
-TEST_F(InputTest, GetstringCancelEndsTheRunAndKeepsTheVariable) {
-    for (uint16_t key : {KEY_ESC, KEY_CTRL_C, KEY_CTRL_D}) {
-        SCOPED_TRACE(key);
+// getstring ends the run (nullptr) and leaves the variable as it was when the field is
+// cancelled, when the length is missing, 0, negative or not a number, and when the buffer
+// cannot be had; the last two are reported, and no key is read for them.
+TEST_F(InputTest, GetstringEndsTheRunAndKeepsTheVariable) {
+    struct Row {
+        const char* line;
+        std::vector<uint16_t> keys;
+        long largest_block;   // 0: no limit
+        const char* message;  // nullptr: none
+        std::size_t left;     // keys still waiting
+    };
+    const char* const no_length = "error: 0 zero string length";
+    const Row rows[] = {
+        // Ctrl-C and Ctrl-D stay waiting for the caller's reader; Esc is taken.
+        {"answer length 5", {k('n'), k('e'), k('w'), KEY_ESC}, 0, nullptr, 0},
+        {"answer length 5", {k('n'), k('e'), k('w'), KEY_CTRL_C}, 0, nullptr, 1},
+        {"answer length 5", {k('n'), k('e'), k('w'), KEY_CTRL_D}, 0, nullptr, 1},
+        {"answer", {k('x')}, 0, no_length, 1},
+        {"answer length", {k('x')}, 0, no_length, 1},
+        {"answer length 0", {k('x')}, 0, no_length, 1},
+        {"answer length -4", {k('x')}, 0, no_length, 1},
+        {"answer length x", {k('x')}, 0, no_length, 1},
+        {"answer length 65536", {k('x')}, 0, no_length, 1},
+        {"answer length 200", {k('x')}, 100, "error: no memory for word buffer", 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.line << " / key " << r.keys.back());
         con.keys.clear();
-        set_string("answer", "old");
-        queue({k('n'), k('e'), k('w'), key});
-        EXPECT_EQ(call(cmd_getstring, "answer length 5"), -1);
-        EXPECT_EQ(shown("answer"), "str:old");
-        expect_cursor_restored();
-    }
-    EXPECT_TRUE(messages().empty());
-}
-
-TEST_F(InputTest, GetstringWithoutAUsableLengthEndsTheRun) {
-    for (const char* text : {"answer", "answer length", "answer length 0", "answer length -4", "answer length x",
-                             "answer length 65536"}) {
-        SCOPED_TRACE(text);
         collected_messages().clear();
-        EXPECT_EQ(call(cmd_getstring, text), -1);
-        ASSERT_EQ(messages().size(), 1u);
-        EXPECT_EQ(messages()[0], "error: 0 zero string length");
-        EXPECT_EQ(con.keys_left(), 0u);
+        set_string("answer", "old");
+        queue(r.keys);
+        mem_set_largest_block(r.largest_block);
+        EXPECT_EQ(call(cmd_getstring, r.line), -1);
+        mem_reset_hooks();
+        EXPECT_EQ(shown("answer"), "str:old");
+        EXPECT_EQ(messages(), r.message ? std::vector<std::string>{r.message} : std::vector<std::string>{});
+        EXPECT_EQ(con.keys_left(), r.left);
+        expect_cursor_restored();
     }
 }
 
@@ -232,14 +248,6 @@ TEST_F(InputTest, GetstringReportsUnknownKeywordsAndGoesOn) {
     ASSERT_EQ(messages().size(), 2u);
     EXPECT_EQ(messages()[0], "warning: unknown getstring keyword: bogus length 4 more");
     EXPECT_EQ(messages()[1], "warning: unknown getstring keyword: more");
-}
-
-TEST_F(InputTest, GetstringWithoutMemoryForItsBufferEndsTheRun) {
-    mem_set_largest_block(100);
-    EXPECT_EQ(call(cmd_getstring, "answer length 200"), -1);
-    mem_reset_hooks();
-    ASSERT_EQ(messages().size(), 1u);
-    EXPECT_EQ(messages()[0], "error: no memory for word buffer");
 }
 
 namespace {
