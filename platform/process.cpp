@@ -226,11 +226,11 @@ int run_shell(const char* command, CommandMode mode,
             setpgid(pid, pid);
             captured_groups[captured_count % CAPTURED_GROUPS] = pid;
             captured_count = captured_count + 1;
-            Report report = {directory, sizeof directory, 0, true};
-            pump_output(out_pipe[0], cwd_pipe[0], &report, on_output);
+            Report directory_report = {directory, sizeof directory, 0, true};
+            pump_output(out_pipe[0], cwd_pipe[0], &directory_report, on_output);
             // A directory whose name does not fit is not followed: the cut name would be
             // another.
-            if (!report.fits) directory[0] = '\0';
+            if (!directory_report.fits) directory[0] = '\0';
         } else if (cwd_pipe[0] >= 0 && !read_all(cwd_pipe[0], directory, sizeof directory)) {
             directory[0] = '\0';
         }
