@@ -1,3 +1,4 @@
+// Text at the edges: code page 437 inside, the locale outside, converted where text crosses.
 #include "platform/locale_text.h"
 
 #include <langinfo.h>

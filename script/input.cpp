@@ -57,6 +57,14 @@ void store_string(char* name, char* text) {
     if (value.string_value) set_variable(name, std::move(value));
 }
 
+// The cursor of an input command: *saved as it stands, to be put back, and *input the same
+// with the input look.
+void take_input_cursor(CursorState* input, CursorState* saved) {
+    scr_get_cursor(input);
+    *saved = *input;
+    input->look = INPUT_LOOK;
+}
+
 bool holds_blank(const char* text) {
     for (; *text != '\0'; ++text)
         if (is_blank(*text)) return true;
@@ -83,9 +91,7 @@ char* cmd_getchar(Script*, char* p) {
         if (lookup_word(q, getchar_words) < 0) show_messagef("warning: unknown getchar keyword: %s", q);
 
     CursorState input, saved;
-    scr_get_cursor(&input);
-    saved = input;
-    input.look = INPUT_LOOK;
+    take_input_cursor(&input, &saved);
     uint8_t ch;
     for (;;) {
         scr_set_cursor(&input);
@@ -139,9 +145,7 @@ char* cmd_getstring(Script*, char* p) {
         return nullptr;
     }
     CursorState input, saved;
-    scr_get_cursor(&input);
-    saved = input;
-    input.look = INPUT_LOOK;
+    take_input_cursor(&input, &saved);
     scr_set_cursor(&input);
     for (;;) {
         if (edit_field(buffer.get(), length, &input) < 0) {

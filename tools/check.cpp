@@ -1,3 +1,4 @@
+// menurun-tool check: every section read as a run would, with what it shows and overlooks.
 #include "tools/check.h"
 
 #include <strings.h>
