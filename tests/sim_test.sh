@@ -114,6 +114,36 @@ sim --keys 'Enter' -- -f escape-command.dat
 sim --ansi --keys 'Enter' -- -f escape-command.dat
 sed -n 5p <<<"$out" | grep -q $'^\e\\[0;37;40m         Hi\e\\[0;91;40mRed\e\\[0;37;40m ' || fail "escape sequences: Red is not bright red"
 
+# --svg: the final screen as a picture of 80 x 25 cells, valid XML; a blinking cell (a bright
+# background sets the blink bit) drawn bright on its background's colour, the cursor only
+# while it is visible.
+cat > picture.dat <<'DATA'
+menu main at 2,2 dims 5,30
+text "B&W" background ltred textcolor white
+item "&Ask" script ask
+item "&Quit" return 1
+script ask
+getstring word length 8
+DATA
+sim --svg menu.svg --keys 'Down' -- -f picture.dat
+[ "$last" = "status: waiting" ] || fail "svg: last line '$last'"
+if command -v python3 >/dev/null; then
+  python3 - menu.svg <<'PY' || fail "svg: not a picture of 2000 cells"
+import sys, xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+ns = "{http://www.w3.org/2000/svg}"
+cells = [e for e in root.iter(ns + "rect") if e.get("class") == "cell"]
+assert len(cells) == 2000, len(cells)
+assert root.get("width") == "720" and root.get("height") == "400"
+PY
+fi
+grep -q '<rect class="cell" x="36" y="48" width="9" height="16" fill="#AA0000"/>' menu.svg || fail "svg: the blinking cell's background"
+grep -q '<text x="40" y="60" fill="#FFFFFF">B</text>' menu.svg || fail "svg: the blinking cell's bright glyph"
+grep -q '<text x="49" y="60" fill="#FFFFFF">&amp;</text>' menu.svg || fail "svg: an ampersand is not escaped"
+grep -q 'class="cursor"' menu.svg && fail "svg: a hidden cursor is drawn"
+sim --svg field.svg --keys 'Enter' -- -f picture.dat
+grep -q 'class="cursor"' field.svg || fail "svg: the field's cursor is not drawn"
+
 # Menurun's own arguments after --: a data file named by -f, a section.
 cp menurun.dat other.dat
 printf 'menu second\nitem "&Nine" return 9\n' >> other.dat

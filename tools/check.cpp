@@ -16,6 +16,7 @@
 #include "menu/menu.h"
 #include "menu/parser.h"
 #include "platform/keys.h"
+#include "platform/locale_text.h"
 #include "platform/memory.h"
 #include "platform/memory_console.h"
 #include "platform/system.h"
@@ -351,11 +352,18 @@ void check_section_lines(const Section& section) {
     std::vector<std::string> labels;
     std::vector<Jump> jumps;
     bool header = true;
-    while (read_line(file, line, LINE_BUFFER_SIZE)) {
+    while (read_line_bytes(file, line, LINE_BUFFER_SIZE)) {
         checker->lint_line = line_at(section.offset + static_cast<std::size_t>(std::ftell(file)));
+        bool unshowable = text_kept_unshowable(line);
+        text_from_locale(line);  // the text the reader gives
         blank_controls(line);
         char* p = skip_blanks(line);
         if (*p == '\0') continue;
+        bool comment = section.kind == SECTION_MENU && !header && lookup_word(p, entry_words) < 0 &&
+                       lookup_word(p, section_words) < 0;
+        if (unshowable && !comment)
+            add(checker->lint_line, "warning: this line holds a character the screen cannot show, so it is read as "
+                                    "bytes: it shows garbled, and its commands get its bytes unchanged");
         if (header) {
             header = false;
             check_quotes(next_word(p));

@@ -65,7 +65,8 @@ TEST(Check, OneDiagnosticPerMistakeWithItsLine) {
         ":done\n"                                         // 19
         "execute echo $HOME/bin\n"                        // 20
         "this is no command\n"                            // 21
-        "goto done\n";                                    // 22
+        "goto done\n"                                     // 22
+        "execute echo \xE2\x82\xAC 5\n";                    // 23: the euro sign has no code
     CheckRun r = check_text(data);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.output,
@@ -91,7 +92,9 @@ TEST(Check, OneDiagnosticPerMistakeWithItsLine) {
               "F:17: script work: warning: no menu section 'nomenu' in this file\n"
               "F:20: script work: warning: '$HOME/bin' names the variable 'HOME/bin', since a name ends only at a "
               "blank; write '${HOME}/bin'\n"
-              "F:21: script work: error: unknown script command: this is no command\n");
+              "F:21: script work: error: unknown script command: this is no command\n"
+              "F:23: script work: warning: this line holds a character the screen cannot show, so it is read as "
+              "bytes: it shows garbled, and its commands get its bytes unchanged\n");
 }
 
 // A diagnostic after the section's last line names the line the reader had just read: the
@@ -106,8 +109,8 @@ TEST(Check, CompletionMessagesNameTheLineJustRead) {
 }
 
 // What is right passes in silence: targets given by substitution, section words in any case,
-// labels in another case, quotes closed, names ended by braces, and sections that a run
-// never reaches are not read.
+// labels in another case, quotes closed, names ended by braces, characters the screen has,
+// and sections that a run never reaches are not read.
 TEST(Check, CleanFileReportsNothing) {
     CheckRun r = check_text(
         "menu main\n"
@@ -116,6 +119,8 @@ TEST(Check, CleanFileReportsNothing) {
         "item \"Go\" script go\n"
         "item \"Dir ${dir}/x\" execute \"ls ${dir}/x\" hotkey f1 SUB\n"
         "text \"it's plain text, not substituted\"\n"
+        "text \"caf\xC3\xA9 \xE2\x94\x80\xE2\x94\x80\"\n"  // UTF-8 that the screen shows
+        "# a comment may hold \xE2\x82\xAC\n"
         "MENU sub\n"
         "item \"Back\" return 1\n"
         "menu sub\n"

@@ -3,6 +3,7 @@
 //   scramble    writes a data file with every line scrambled
 //   descramble  writes a data file with every line restored
 //   check       reads every menu and script section as a run would and lists the diagnostics
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -45,14 +46,15 @@ constexpr int SIM_ARGUMENTS = 256;  // menurun's arguments that sim hands on, at
 
 const char USAGE[] =
     "usage: menurun-tool COMMAND [ARGS]\n"
-    "  sim [--keys KEYS] [--ansi] [--no-exec] [--timeout S] [-- MENURUN-ARGS...]\n"
+    "  sim [--keys KEYS] [--ansi] [--svg FILE] [--no-exec] [--timeout S] [-- MENURUN-ARGS...]\n"
     "  scramble [FILE]\n"
     "  descramble [FILE]\n"
     "  check [--quiet] [FILE]\n"
     "menurun-tool --version tells the version; menurun-tool COMMAND --help tells more.\n";
 
 const char SIM_HELP[] =
-    "usage: menurun-tool sim [--keys KEYS] [--ansi] [--no-exec] [--timeout S] [-- MENURUN-ARGS...]\n"
+    "usage: menurun-tool sim [--keys KEYS] [--ansi] [--svg FILE] [--no-exec] [--timeout S]\n"
+    "                        [-- MENURUN-ARGS...]\n"
     "\n"
     "Runs exactly what menurun would run with MENURUN-ARGS (its default data file is\n"
     "menurun.dat), on a simulated 80 x 25 screen, typing the keys of KEYS.  When the run ends\n"
@@ -68,6 +70,9 @@ const char SIM_HELP[] =
     "                character by character (\\\" and \\\\ stand for \" and \\); several\n"
     "                --keys are typed one after the other\n"
     "  --ansi        show the colours of the screen as SGR sequences\n"
+    "  --svg FILE    also write the final screen to FILE as an SVG picture: 80 x 25 cells\n"
+    "                of 9 x 16 pixels in the VGA colours, the cursor when it is visible,\n"
+    "                blinking text in its bright phase\n"
     "  --no-exec     run nothing: no command and no mkdir; list, after the screen and in\n"
     "                order, each command line as \"command: TEXT\" and each directory as\n"
     "                \"mkdir: PATH\"\n"
@@ -131,7 +136,9 @@ using InputFile = std::unique_ptr<FILE, FileCloser>;
 MemoryConsole* sim_console = nullptr;
 bool sim_ansi = false;
 bool sim_sweep = false;  // the run is one of an allocation-failure sweep
+const char* sim_svg_path = nullptr;  // --svg: the picture's file
 char screen_text[SCREEN_TEXT_SIZE];
+char screen_svg[SCREEN_SVG_SIZE];
 
 void write_out(const char* data, std::size_t n) {
     while (n > 0) {
@@ -142,9 +149,24 @@ void write_out(const char* data, std::size_t n) {
     }
 }
 
+// The screen, and its picture when one was asked for; only calls that are safe in a signal
+// handler, so that a run that times out is shown the same way.
 void print_screen() {
     std::size_t n = format_screen(&sim_console->video, sim_ansi, screen_text, sizeof screen_text);
     write_out(screen_text, n);
+    if (sim_svg_path) {
+        int fd = open(sim_svg_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0) return;
+        const char* p = screen_svg;
+        std::size_t left = format_svg(&sim_console->video, screen_svg, sizeof screen_svg);
+        while (left > 0) {
+            ssize_t w = write(fd, p, left);
+            if (w <= 0) break;
+            p += w;
+            left -= static_cast<std::size_t>(w);
+        }
+        close(fd);
+    }
 }
 
 // With --no-exec: what would have been done, in order ("command: TEXT", "mkdir: PATH").
@@ -192,10 +214,13 @@ int run_sim(int argc, char** argv) {
             sim_ansi = true;
         } else if (std::strcmp(arg, "--no-exec") == 0) {
             no_exec = true;
-        } else if (std::strcmp(arg, "--keys") == 0 || std::strcmp(arg, "--timeout") == 0) {
+        } else if (std::strcmp(arg, "--keys") == 0 || std::strcmp(arg, "--timeout") == 0 ||
+                   std::strcmp(arg, "--svg") == 0) {
             if (i + 1 >= argc) return usage_error("sim", "missing value after", arg);
             const char* value = argv[++i];
-            if (arg[2] == 'k') {
+            if (arg[2] == 's') {
+                sim_svg_path = value;
+            } else if (arg[2] == 'k') {
                 // Several lists are typed one after the other.
                 char error[200];
                 if (!parse_key_names(value, [](uint16_t key) { sim_console->push_key(key); }, error, sizeof error))

@@ -1,7 +1,11 @@
 // The simulated screen as text: the 25 lines of page 0 in UTF-8, optionally with colours.
 #include "tools/screen_text.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/terminal_glyphs.h"
+#include "platform/terminal_output.h"
 
 namespace {
 
@@ -26,6 +30,25 @@ void put_number(Writer* w, int value) {
         value /= 10;
     } while (value > 0 && n < 4);
     while (n > 0) put(w, &digits[--n], 1);
+}
+
+void put_text(Writer* w, const char* text) { put(w, text, std::strlen(text)); }
+
+void put_colour(Writer* w, int pc_color) {
+    static const char hex[] = "0123456789ABCDEF";
+    uint32_t rgb = vga_rgb(pc_color);
+    char colour[8] = {'#'};
+    for (int i = 0; i < 6; ++i) colour[1 + i] = hex[(rgb >> (20 - 4 * i)) & 15];
+    put(w, colour, 7);
+}
+
+// x="X" y="Y" for a pixel position.
+void put_position(Writer* w, int x, int y) {
+    put_text(w, " x=\"");
+    put_number(w, x);
+    put_text(w, "\" y=\"");
+    put_number(w, y);
+    put_text(w, "\"");
 }
 
 void put_sgr(Writer* w, uint8_t attr) {
@@ -65,6 +88,69 @@ std::size_t format_screen(const VideoMemory* video, bool ansi, char* out, std::s
         if (ansi) put(&w, "\x1b[0m", 4);
         put(&w, "\n", 1);
     }
+    if (size > 0) out[w.used] = '\0';
+    return w.used;
+}
+
+std::size_t format_svg(const VideoMemory* video, char* out, std::size_t size) {
+    constexpr int CELL_WIDTH = 9, CELL_HEIGHT = 16, BASELINE = 12;
+    Writer w = {out, size, 0};
+    put_text(&w,
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+             "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"720\" height=\"400\" viewBox=\"0 0 720 400\">\n"
+             "<g shape-rendering=\"crispEdges\">\n");
+    for (int row = 0; row < VIDEO_ROWS; ++row) {
+        for (int col = 0; col < VIDEO_COLUMNS; ++col) {
+            uint8_t attr = static_cast<uint8_t>(video->cells[row * VIDEO_COLUMNS + col] >> 8);
+            put_text(&w, "<rect class=\"cell\"");
+            put_position(&w, col * CELL_WIDTH, row * CELL_HEIGHT);
+            put_text(&w, " width=\"9\" height=\"16\" fill=\"");
+            put_colour(&w, (attr >> 4) & 7);
+            put_text(&w, "\"/>\n");
+        }
+    }
+    put_text(&w,
+             "</g>\n<g font-family=\"DejaVu Sans Mono, Consolas, monospace\" font-size=\"15\" "
+             "text-anchor=\"middle\">\n");
+    for (int row = 0; row < VIDEO_ROWS; ++row) {
+        for (int col = 0; col < VIDEO_COLUMNS; ++col) {
+            uint16_t cell = video->cells[row * VIDEO_COLUMNS + col];
+            uint8_t ch = static_cast<uint8_t>(cell);
+            if (ch == ' ' || ch == 0 || ch == 0xFF) continue;  // blanks show as the background
+            uint8_t attr = static_cast<uint8_t>(cell >> 8);
+            put_text(&w, "<text");
+            put_position(&w, col * CELL_WIDTH + CELL_WIDTH / 2, row * CELL_HEIGHT + BASELINE);
+            put_text(&w, " fill=\"");
+            put_colour(&w, (attr & 0x0F) | ((attr & 0x80) ? 0x08 : 0));
+            put_text(&w, "\">");
+            if (ch == '&') put_text(&w, "&amp;");
+            else if (ch == '<') put_text(&w, "&lt;");
+            else if (ch == '>') put_text(&w, "&gt;");
+            else {
+                char glyph[4];
+                int n = cp437_utf8(ch, glyph);
+                put(&w, glyph, static_cast<std::size_t>(n));
+            }
+            put_text(&w, "</text>\n");
+        }
+    }
+    put_text(&w, "</g>\n");
+    // The cursor: its scan lines (0-7 of the PC's 8-line cell, two pixels each here), in the
+    // foreground colour of the cell it stands on.
+    CursorShape shape = cursor_shape(video->look);
+    if (shape != CURSOR_HIDDEN && video->row < VIDEO_ROWS && video->col < VIDEO_COLUMNS) {
+        int end = shape == CURSOR_BLOCK ? 7 : std::min(video->look & 0x1F, 7);
+        int start = shape == CURSOR_BLOCK ? 0 : std::min((video->look >> 8) & 0x1F, end);
+        uint8_t attr = static_cast<uint8_t>(video->cells[video->row * VIDEO_COLUMNS + video->col] >> 8);
+        put_text(&w, "<rect class=\"cursor\"");
+        put_position(&w, video->col * CELL_WIDTH, video->row * CELL_HEIGHT + start * 2);
+        put_text(&w, " width=\"9\" height=\"");
+        put_number(&w, (end - start + 1) * 2);
+        put_text(&w, "\" fill=\"");
+        put_colour(&w, (attr & 0x0F) | ((attr & 0x80) ? 0x08 : 0));
+        put_text(&w, "\"/>\n");
+    }
+    put_text(&w, "</svg>\n");
     if (size > 0) out[w.used] = '\0';
     return w.used;
 }

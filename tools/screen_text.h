@@ -14,3 +14,13 @@ constexpr std::size_t SCREEN_TEXT_SIZE = 25 * (80 * 24 + 8) + 1;
 // ansi every line starts with the full SGR of its first cell ("ESC [0;fg;bg m", ";5" when
 // blinking), changes it where the attribute changes, and ends with "ESC [0m".
 std::size_t format_screen(const VideoMemory* video, bool ansi, char* out, std::size_t size);
+
+// Room for the largest picture format_svg writes.
+constexpr std::size_t SCREEN_SVG_SIZE = 25 * 80 * 160 + 4096;
+
+// Writes the 80 x 25 screen as an SVG picture into out (size bytes, NUL-terminated, cut at
+// size - 1) and returns the length: one 9 x 16 pixel cell (a rect of class "cell") per
+// character, in the exact VGA colours, the glyph a terminal shows for its code page byte,
+// the cursor drawn in its look when it is visible on the screen. A blinking cell is drawn in
+// its bright phase: the foreground with intensity.
+std::size_t format_svg(const VideoMemory* video, char* out, std::size_t size);
