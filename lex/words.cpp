@@ -53,12 +53,12 @@ char* next_word(char* p) { return skip_blanks(skip_nonblanks(skip_blanks(p))); }
 
 int16_t word_is(const char* p, const char* keyword) {
     while (is_blank(*p)) ++p;
-    const char* k = keyword;
-    while (!ends_word(*k) && !ends_word(*p) && same_under_case(*k, *p)) {
-        ++k;
-        ++p;
+    for (const char* k = keyword;; ++k, ++p) {
+        bool keyword_ends = ends_word(*k);
+        bool word_ends = ends_word(*p);
+        if (keyword_ends || word_ends) return keyword_ends && word_ends ? 1 : 0;
+        if (!same_under_case(*k, *p)) return 0;
     }
-    return ends_word(*k) && ends_word(*p) ? 1 : 0;
 }
 
 int16_t lookup_word(const char* p, const char* const table[]) {

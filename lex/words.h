@@ -6,14 +6,23 @@
 
 // Space, tab, line feed, vertical tab, form feed and carriage return; nothing else. These
 // three are inline: every scanner of the system runs through them.
-inline bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+// One comparison for the common case: every character above the space is no blank.
+inline bool is_blank(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return u <= ' ' && ((0x100003E00ull >> u) & 1) != 0;  // bits 9 to 13 and 32
+}
 
 inline char* skip_blanks(char* p) {
     while (is_blank(*p)) ++p;
     return p;
 }
+// The NUL or a blank: where every word of the data language ends.
+inline bool ends_word(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return u <= ' ' && ((0x100003E01ull >> u) & 1) != 0;  // the blanks and bit 0
+}
 inline char* skip_nonblanks(char* p) {
-    while (*p != '\0' && !is_blank(*p)) ++p;
+    while (!ends_word(*p)) ++p;
     return p;
 }
 // The start of the word after the current one, or the end of the text.
@@ -37,8 +46,6 @@ int16_t word_length(const char* p);
 char* word_bounds(char* p, char** content_start, char** content_end);
 // The end of the text at p, where a command that takes the rest of its line goes on.
 char* end_of_line(char* p);
-// The NUL or a blank: where every word of the data language ends.
-inline bool ends_word(char c) { return c == '\0' || is_blank(c); }
 // The letter case of keywords and names: bit 5 decides it, so '[' matches '{' as 'a'
 // matches 'A'.
 inline bool same_under_case(char a, char b) {

@@ -35,18 +35,6 @@ char* test_path(char* p, int16_t* flag, PathKind wanted) {
     return after_token(p);
 }
 
-// A word or quoted text copied into a block of its own; nullptr after the message when
-// memory runs out.
-std::unique_ptr<char[]> copy_argument(char** p) {
-    std::unique_ptr<char[]> copy = alloc_text(static_cast<std::size_t>(word_length(*p)) + 2);
-    if (!copy) {
-        show_message("error: not enough memory for string compare");
-        return nullptr;
-    }
-    *p = copy_word(copy.get(), *p);
-    return copy;
-}
-
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
@@ -91,22 +79,23 @@ char* cond_isdir(char* p, int16_t* flag) { return test_path(p, flag, PATH_DIRECT
 char* cond_isfile(char* p, int16_t* flag) { return test_path(p, flag, PATH_REGULAR); }
 char* cond_isdev(char* p, int16_t* flag) { return test_path(p, flag, PATH_DEVICE); }
 
-// issame A B: the two words (or quoted texts) are equal, letter case ignored. When memory
-// for a copy runs out the flag stays as it was (not evaluated) and the end of the line is
-// returned, so the if command skips the rest of its line.
+// issame A B: the two words (or quoted texts) are equal, letter case ignored. They are
+// compared where they stand: a quoted text's content, without its quotes, is what counts.
 char* cond_issame(char* p, int16_t* flag) {
-    p = skip_blanks(p);
-    std::unique_ptr<char[]> first = copy_argument(&p);
-    if (!first) return end_of_line(p);
-    p = skip_blanks(p);
-    std::unique_ptr<char[]> second = copy_argument(&p);
-    if (!second) return end_of_line(p);
-    const char* a = first.get();
-    const char* b = second.get();
-    while (*a != '\0' && *b != '\0' && upper(*a) == upper(*b)) {
+    char* a = nullptr;
+    char* a_end = nullptr;
+    char* b = nullptr;
+    char* b_end = nullptr;
+    p = word_bounds(skip_blanks(p), &a, &a_end);
+    p = word_bounds(skip_blanks(p), &b, &b_end);
+    if (a_end - a != b_end - b) {
+        *flag = 0;
+        return skip_blanks(p);
+    }
+    while (a < a_end && upper(*a) == upper(*b)) {
         ++a;
         ++b;
     }
-    *flag = (*a == '\0' && *b == '\0') ? 1 : 0;
+    *flag = a == a_end ? 1 : 0;
     return skip_blanks(p);
 }

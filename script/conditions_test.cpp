@@ -174,20 +174,21 @@ TEST_F(ConditionsTest, NoMemoryForThePathMakesTheTestFalse) {
     EXPECT_EQ(messages()[1], "error: not enough memory for dirname");
 }
 
-// Without memory for a copy issame has no result: the rest of the line is skipped with or
-// without not.
-TEST_F(ConditionsTest, NoMemoryForAnIssameCopySkipsTheLine) {
-    for (long nth : {1L, 2L}) {
-        SCOPED_TRACE(nth);
-        for (const char* text : {"issame a a goto x", "not issame a b goto x"}) {
-            collected_messages().clear();
-            mem_fail_nth(nth);
-            EXPECT_EQ(run_if(text), "");
-            mem_reset_hooks();
-            ASSERT_EQ(messages().size(), 1u);
-            EXPECT_EQ(messages()[0], "error: not enough memory for string compare");
-        }
+// issame compares its words where they stand: without any memory to be had it still
+// gives its result, and reports nothing.
+TEST_F(ConditionsTest, IssameNeedsNoMemory) {
+    struct Row { const char* text; const char* rest; };
+    const Row rows[] = {
+        {"issame a A goto x", "goto x"}, {"not issame a b goto x", "goto x"},
+        {"issame \"a b\" \"A B\" goto x", "goto x"}, {"issame ab abc goto x", ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        mem_set_largest_block(1);
+        EXPECT_EQ(run_if(r.text), r.rest);
+        mem_reset_hooks();
     }
+    EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(ConditionsTest, ConditionsSteerAScript) {

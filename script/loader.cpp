@@ -55,7 +55,7 @@ void index_lines(Script* script) {
         if (*skip_blanks(p) == ':') ++script->label_count;
         p += std::strlen(p) + 1;
     }
-    std::size_t entries = static_cast<std::size_t>(script->line_count) + static_cast<std::size_t>(script->label_count);
+    std::size_t entries = 2 * static_cast<std::size_t>(script->line_count) + static_cast<std::size_t>(script->label_count);
     script->line_index = alloc_array<int16_t>(entries);
     if (!script->line_index) {
         script->label_count = 0;
@@ -63,10 +63,12 @@ void index_lines(Script* script) {
     }
     int16_t* starts = script->line_index.get();
     int16_t* label = starts + script->line_count;
+    int16_t* command = label + script->label_count;
     p = script->lines.get();
     for (int16_t k = 0; k < script->line_count; ++k) {
         starts[k] = static_cast<int16_t>(p - script->lines.get());
         if (*skip_blanks(p) == ':') *label++ = k;
+        command[k] = lookup_word(p, script_commands);
         p += std::strlen(p) + 1;
     }
 }
@@ -134,6 +136,12 @@ char* script_line(Script* script) {
     char* p = script->lines.get();
     for (int16_t i = 0; i < script->current_line; ++i) p += std::strlen(p) + 1;
     return p;
+}
+
+int16_t first_command(const Script* script) {
+    const int16_t* starts = script->line_index.get();
+    if (starts == nullptr || script->current_line < 0 || script->current_line >= script->line_count) return -2;
+    return starts[script->line_count + script->label_count + script->current_line];
 }
 
 void release_script(Script* script) {

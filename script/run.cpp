@@ -48,8 +48,10 @@ int16_t run_script(Script* script) {
     if (stored != nullptr) substitute_line(script, subline.get(), stored);
     for (;;) {
         char* p = subline.get();
+        int16_t known = first_command(script);
         while (*p != '\0') {
-            int16_t command = lookup_word(p, script_commands);
+            int16_t command = known != -2 ? known : lookup_word(p, script_commands);
+            known = -2;
             if (command < 0) break;  // no keyword: the rest of the line is passed over
             p = command_handlers[command](script, next_word(p));
             if (p == nullptr) return 0;

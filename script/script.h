@@ -16,8 +16,9 @@ struct Script {
     int16_t current_line;
     Pasted pasted;  // what the substitution of the current line pasted of typed values
     // Where each stored line starts in the store, then the numbers of the label lines in
-    // store order: line_count + label_count entries. nullptr when no memory could be had
-    // for it: lines and labels are then found by walking the store.
+    // store order, then the command index of each line's first word (-1 for a label):
+    // 2 * line_count + label_count entries. nullptr when no memory could be had for it:
+    // lines and labels are then found by walking the store.
     std::unique_ptr<int16_t[]> line_index;
     int16_t label_count;
 };

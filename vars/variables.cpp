@@ -44,6 +44,7 @@ struct NameIndex {
     std::size_t records;                 // records of the list seen so far
     Variable* head;                      // the list's first record when it was last seen
     Variable* last;                      // the last record seen: the list's tail
+    Variable* recent;                    // the record found last, or nullptr
     bool given_up;                       // no memory for the table: the list is walked
 };
 
@@ -108,6 +109,7 @@ void follow_list() {
         name_index.given_up = false;
         name_index.head = variable_list.get();
         name_index.last = nullptr;
+        name_index.recent = nullptr;
     }
     Variable* v = name_index.last != nullptr ? name_index.last->next.get() : variable_list.get();
     for (; v != nullptr; v = v->next.get()) {
@@ -121,8 +123,7 @@ void follow_list() {
         rebuild_index(name_index.records);
 }
 
-Variable* find_record(const char* name) {
-    follow_list();
+Variable* search_record(const char* name) {
     if (name_index.size == 0) {
         for (Variable* v = variable_list.get(); v != nullptr; v = v->next.get()) {
             if (name_matches(v->name, name)) return v;
@@ -135,6 +136,17 @@ Variable* find_record(const char* name) {
         if (slot == nullptr) return nullptr;
         if (name_matches(slot->name, name)) return slot;
     }
+}
+
+// A script line names the same variable several times over (set N $N + 1 looks N up three
+// times): the record found last is tried first. It is what a search found, the first
+// record of its name, so a match there is the record a search would find again.
+Variable* find_record(const char* name) {
+    follow_list();
+    if (name_index.recent != nullptr && name_matches(name_index.recent->name, name)) return name_index.recent;
+    Variable* record = search_record(name);
+    if (record != nullptr) name_index.recent = record;
+    return record;
 }
 
 // The record that holds the value after storing it, or nullptr when no record could be had
