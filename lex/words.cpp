@@ -64,8 +64,14 @@ int16_t word_is(const char* p, const char* keyword) {
 int16_t lookup_word(const char* p, const char* const table[]) {
     while (is_blank(*p)) ++p;
     for (int16_t i = 0; table[i][0] != '\0'; ++i) {
-        // A keyword whose first letter differs cannot match; the rest is word_is's.
-        if (same_under_case(table[i][0], *p) && word_is(p, table[i])) return i;
+        // word_is, with the blanks before the word skipped once for the whole table
+        const char* k = table[i];
+        const char* q = p;
+        while (!ends_word(*k) && !ends_word(*q) && same_under_case(*k, *q)) {
+            ++k;
+            ++q;
+        }
+        if (ends_word(*k) && ends_word(*q)) return i;
     }
     return -1;
 }
