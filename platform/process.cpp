@@ -167,12 +167,12 @@ int run_shell(const char* command, CommandMode mode,
     }
 
     // The child has the same descriptors as this process, and one free here is free there.
-    int report = mode == COMMAND_LINE ? report_descriptor() : -1;
+    int report_fd = mode == COMMAND_LINE ? report_descriptor() : -1;
     // The shell script around a command line: the directory the command ended in is
     // written to the report descriptor on the way out, without touching the command's own
     // status or output, and the command runs without that descriptor.
     char script[64];
-    std::snprintf(script, sizeof script, "trap 'pwd >&%d' EXIT\neval \"$1\" %d>&-", report, report);
+    std::snprintf(script, sizeof script, "trap 'pwd >&%d' EXIT\neval \"$1\" %d>&-", report_fd, report_fd);
 
     struct sigaction ignore = {}, old_int = {}, old_quit = {};
     ignore.sa_handler = SIG_IGN;
@@ -199,7 +199,7 @@ int run_shell(const char* command, CommandMode mode,
             dup2(out_pipe[1], 2);
         }
         if (mode == COMMAND_LINE) {
-            if (report < 0) {
+            if (report_fd < 0) {
                 // The caller passed in every number a shell can name: the command runs
                 // as it is, and a cd in it does not last.
                 execl("/bin/sh", "sh", "-c", command ? command : "", static_cast<char*>(nullptr));
@@ -207,8 +207,8 @@ int run_shell(const char* command, CommandMode mode,
             }
             // dup2 clears close-on-exec on the copy; a pipe end that has the number already
             // is kept open by hand.
-            if (cwd_pipe[1] == report) fcntl(report, F_SETFD, 0);
-            else dup2(cwd_pipe[1], report);
+            if (cwd_pipe[1] == report_fd) fcntl(report_fd, F_SETFD, 0);
+            else dup2(cwd_pipe[1], report_fd);
             execl("/bin/sh", "sh", "-c", script, "sh", command ? command : "", static_cast<char*>(nullptr));
         } else {
             execl(shell, shell, static_cast<char*>(nullptr));
