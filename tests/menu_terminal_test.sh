@@ -11,13 +11,12 @@ type_line "'$menurun' -f '$demo'; echo \"status=\$?\""
 wait_for '╔(═)+ menurun demo (═)+╗' || fail "the demo's frame is not drawn"
 screen | grep -q '║ Files in this directory  *║' || fail "the first item is not drawn"
 screen_colours | grep -q $'\e\\[97m\e\\[44m╔' || fail "the frame is not bright white on blue"
-screen_colours | grep -q $'\e\\[94m\e\\[47mF\e\\[34miles in this directory' \
+wait_colours $'\e\\[94m\e\\[47mF\e\\[34miles in this directory' \
   || fail "the first item is not highlighted with its marker"
 
 # Down moves the highlight to the second item.
 keys Down
-sleep 0.3
-screen_colours | grep -q $'\e\\[94m\e\\[47mG\e\\[34mreeting from a variable' \
+wait_colours $'\e\\[94m\e\\[47mG\e\\[34mreeting from a variable' \
   || fail "Down did not move the highlight"
 
 # The greeting entry runs its command on the same screen and waits for Enter.

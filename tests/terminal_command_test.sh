@@ -43,7 +43,7 @@ wait_file "$work/there/cwd.txt" || fail "pwd did not run in the directory of the
   fail "menurun is not in the directory of the cd: $(readlink "/proc/$pid/cwd")"
 
 # The sleep runs now; Ctrl-C ends it, and the script goes on.
-sleep 0.3
+wait_process "sleep 30" || fail "the sleep did not start"
 keys C-c
 wait_file "$work/there/alive.txt" || fail "after Ctrl-C in the command the script did not go on"
 kill -0 "$pid" 2>/dev/null || fail "Ctrl-C in the command ended menurun"

@@ -41,13 +41,10 @@ grep -Eq '^          ╔═{16} frame ═{15}╗$' <<<"$shown" || fail "top edge
 grep -Eq '^          ║ First entry {26}║$' <<<"$shown" || fail "entry row"
 grep -Eq '^          ╚═{38}╝$' <<<"$shown" || fail "bottom edge"
 grep -q 'SHELL-SCREEN' <<<"$shown" && fail "the menu is not on the alternate screen"
-colours=$(screen_colours)
-grep -q $'\e\[97m\e\[44m╔' <<<"$colours" || fail "frame in bright white on blue"
-grep -q $'\e\[94m\e\[47mF\e\[34mirst entry' <<<"$colours" || fail "highlighted entry with its marker"
+wait_colours $'\e\[94m\e\[47mF\e\[34mirst entry' || fail "highlighted entry with its marker"
+screen_colours | grep -q $'\e\[97m\e\[44m╔' || fail "frame in bright white on blue"
 keys Down
-wait_for '║ Second entry' || fail "Down"
-sleep 0.2
-screen_colours | grep -q $'\e\[94m\e\[47mS\e\[34mecond entry' || fail "Down moves the highlight"
+wait_colours $'\e\[94m\e\[47mS\e\[34mecond entry' || fail "Down moves the highlight"
 keys Enter
 check_given_back "normal end" 6
 

@@ -43,6 +43,27 @@ wait_for() {
   return 1
 }
 
+# Waits until the pane's text with its colours (SGR sequences) matches the basic regular
+# expression (5 s at most).
+wait_colours() {
+  local i
+  for i in $(seq 1 100); do
+    screen_colours | grep -q -- "$1" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# Waits until a process runs whose command line is exactly the text (5 s at most).
+wait_process() {
+  local i
+  for i in $(seq 1 100); do
+    ps -eo args= | grep -qxF -- "$1" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
 # Waits until the pane no longer shows it.
 wait_gone() {
   local i
