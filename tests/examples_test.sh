@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The examples: each checks clean, and each runs in the simulator as its comments say.
+# Usage: examples_test.sh MENURUN-TOOL EXAMPLES-FOLDER
+tool=$1
+examples=$(cd "$2" && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/menurun-examples.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+# Runs an example in the simulator: its output in $out, the status line in $last.
+sim() {
+  out=$(env HOME="$work" USER=op "$tool" sim "$@" 2>&1)
+  last=$(tail -n 1 <<<"$out")
+}
+
+for file in "$examples"/*.dat; do
+  report=$("$tool" check "$file")
+  [ $? = 0 ] && [ -z "$report" ] || fail "$(basename "$file") does not check clean: $report"
+done
+
+# The demo: its command entries clear the screen before their output.
+sim --no-exec --keys 'Enter Down Enter Esc' -- -f "$examples/demo.dat"
+[ "$(grep -c '^command: clear; ' <<<"$out")" = 2 ] || fail "demo: the commands do not clear the screen: $out"
+[ "$last" = "status: 0" ] || fail "demo: $last"
+
+# The launcher: two columns, status lines, the nested Disks menu, F1 help, paged output.
+sim --no-exec -- -f "$examples/launcher.dat"
+grep -q '║ ║ Uptime and load *║  ║ System log *║ ║' <<<"$out" || fail "launcher: the two columns: $out"
+grep -q 'Operator:   op' <<<"$out" || fail "launcher: the operator's status line"
+sim --no-exec --keys 'Down Down Down Enter' -- -f "$examples/launcher.dat"
+grep -q 'Largest in /var/log' <<<"$out" || fail "launcher: the Disks menu is not open"
+sim --no-exec --keys 'Down Down Down Enter Enter Esc' -- -f "$examples/launcher.dat"
+grep -qx 'command: df -h | LESSSECURE=1 less -R' <<<"$out" || fail "launcher: free space is not paged: $out"
+sim --no-exec --keys 'F1' -- -f "$examples/launcher.dat"
+grep -q 'Press any key to go back.' <<<"$out" || fail "launcher: F1 shows no help"
+sim --keys 'Right Down Down Down Enter "ab-123" Enter Esc' -- -f "$examples/launcher.dat"
+[ "$last" = "status: 0" ] || fail "launcher ticket: $last"
+grep -q ' AB-123$' "$work/operator-tickets.txt" || fail "launcher: the ticket is not in the log"
+sim --keys 'Right Down Down Down Enter "ab-123"  Enter' -- -f "$examples/launcher.dat"
+grep -q 'Ticket:     AB-123' <<<"$out" || fail "launcher: the ticket does not come back into the menu"
+# Locked down: a ticket number holding a character active for the shell is refused.
+out=$(env HOME="$work" MENURUN_SECURE=1 "$tool" sim --keys 'Right Down Down Down Enter "a;b" Enter' -- -f "$examples/launcher.dat")
+grep -q 'typed text not allowed in command' <<<"$out" || fail "launcher: MENURUN_SECURE let typed ; through"
+[ "$(grep -c 'A;B' "$work/operator-tickets.txt")" = 0 ] || fail "launcher: the refused ticket was logged"
+
+# The setup script: the folder made, the outcome shown in the menu and returned.
+sim --keys 'Enter "made" Enter' -- -f "$examples/setup.dat"
+[ -d made ] || fail "setup: the folder was not made"
+grep -q 'State:   made, and ready' <<<"$out" || fail "setup: the state does not come back into the menu"
+sim --keys 'Enter "made" Enter Down Down Enter' -- -f "$examples/setup.dat"
+[ "$last" = "status: 2" ] || fail "setup: a folder that is there: $last"
+: > plain-file
+sim --keys 'Enter "plain-file" Enter Down Down Enter' -- -f "$examples/setup.dat"
+[ "$last" = "status: 3" ] || fail "setup: a file: $last"
+sim --keys 'Enter Esc Down Down Enter' -- -f "$examples/setup.dat"
+[ "$last" = "status: 4" ] || fail "setup: Esc in the field: $last"
+
+# The confirmation: 1 yes, 2 no, 0 Esc, and the shell script branches on it.
+for row in 'Enter:1' 'Right Enter:2' 'Esc:0'; do
+  out=$(QUESTION="Go on?" "$tool" sim --keys "${row%:*}" -- -f "$examples/confirm.dat")
+  [ "$(tail -n 1 <<<"$out")" = "status: ${row#*:}" ] || fail "confirm: ${row%:*} gives $(tail -n 1 <<<"$out")"
+done
+out=$(QUESTION="Go on?" "$tool" sim -- -f "$examples/confirm.dat")
+grep -q '║  Go on?  *║' <<<"$out" || fail "confirm: the question is not shown: $out"
+cat > sim-menurun <<SH
+#!/bin/sh
+out=\$("$tool" sim --keys "\$KEYS" -- "\$@")
+exit "\${out##*status: }"
+SH
+chmod +x sim-menurun
+for row in 'Enter:yes: deleting' 'Right Enter:no: the backups stay' 'Esc:put aside'; do
+  answer=$(KEYS=${row%%:*} MENURUN=./sim-menurun sh "$examples/confirm.sh")
+  [ "${answer#"${row#*:}"}" != "$answer" ] || fail "confirm.sh after ${row%%:*}: $answer"
+done
+
+# The old file in code page 437 bytes shows its glyphs, and its command goes out as UTF-8.
+sim --no-exec --keys 'Enter' -- -f "$examples/cp437.dat"
+grep -q 'Menü für das Büro' <<<"$out" || fail "cp437: the title"
+grep -q '│ Café, Crêpes, Garçon  *│' <<<"$out" || fail "cp437: the accented letters"
+grep -qx 'command: clear; echo Grüße aus München; sleep 2' <<<"$out" || fail "cp437: the command: $out"
+
+if [ "$failures" -gt 0 ]; then exit 1; fi
+echo "all passed"
