@@ -112,6 +112,14 @@ protected:
     ScopedEnv escdelay{"ESCDELAY", nullptr};
     Pty pty;
     void SetUp() override { ASSERT_GE(pty.slave, 0) << "no pseudo-terminal"; }
+    // The terminal's side after a command: once the position report is asked for, it
+    // answers with the bytes.
+    std::thread answering(const char* bytes) {
+        return std::thread([this, bytes] {
+            pty.read_until("\x1b[6n");
+            pty.type(bytes);
+        });
+    }
 };
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
@@ -294,10 +302,7 @@ TEST_F(TerminalConsoleTest, LateReportIsNotTheNextCommandsAnswer) {
     con.move_cursor(0, 4, 9);
     con.key_test();
     EXPECT_EQ(con.run_command("true", COMMAND_LINE), 0);  // no answer within the wait
-    std::thread terminal([this] {
-        pty.read_until("\x1b[6n");
-        pty.type("\x1b[3;3R\x1b[9;5R");
-    });
+    std::thread terminal = answering("\x1b[3;3R\x1b[9;5R");
     EXPECT_EQ(con.run_command("true", COMMAND_LINE), 0);
     terminal.join();
     uint16_t look;
@@ -313,10 +318,7 @@ TEST_F(TerminalConsoleTest, CommandThatCannotStart) {
     ScopedEnv shell("SHELL", "/nonexistent/shell");
     TerminalConsole con(pty.path.c_str());
     con.key_test();
-    std::thread terminal([this] {
-        pty.read_until("\x1b[6n");
-        pty.type("\x1b[1;1R");
-    });
+    std::thread terminal = answering("\x1b[1;1R");
     EXPECT_EQ(con.run_command("", COMMAND_SHELL), 127);
     terminal.join();
     EXPECT_EQ(pty.modes().c_lflag & ICANON, 0u);
@@ -344,10 +346,7 @@ TEST_F(TerminalConsoleTest, CommandSeesTheCallersDescriptorsOnly) {
     }
     TerminalConsole con(pty.path.c_str());
     con.key_test();
-    std::thread terminal([this] {
-        pty.read_until("\x1b[6n");
-        pty.type("\x1b[1;1R");
-    });
+    std::thread terminal = answering("\x1b[1;1R");
     // What a program the command starts has open, but for the listing's own directory.
     std::string command = "echo hello >&" + std::to_string(caller) +
                           "; ls -l /proc/self/fd | awk '$NF !~ /^\\/proc\\// && NF > 3 && $(NF - 2) != 1 { print $(NF - 2) \"=\" $NF }'" +

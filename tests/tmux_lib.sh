@@ -33,60 +33,36 @@ start_shell() {
 screen() { t capture-pane -p -t test; }
 screen_colours() { t capture-pane -p -e -t test; }
 
-# Waits until the pane shows text matching the extended regular expression (5 s at most).
-wait_for() {
+# Runs the command every 50 ms until it succeeds (5 s at most); fails when it never did.
+wait_until() {
   local i
   for i in $(seq 1 100); do
-    screen | grep -Eq -- "$1" && return 0
+    "$@" && return 0
     sleep 0.05
   done
   return 1
 }
 
+shows() { screen | grep -Eq -- "$1"; }
+shows_colours() { screen_colours | grep -q -- "$1"; }
+hides() { ! shows "$1"; }
+runs() { ps -eo args= | grep -qxF -- "$1"; }
+
+# Waits until the pane shows text matching the extended regular expression.
+wait_for() { wait_until shows "$1"; }
 # Waits until the pane's text with its colours (SGR sequences) matches the basic regular
-# expression (5 s at most).
-wait_colours() {
-  local i
-  for i in $(seq 1 100); do
-    screen_colours | grep -q -- "$1" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-
-# Waits until a process runs whose command line is exactly the text (5 s at most).
-wait_process() {
-  local i
-  for i in $(seq 1 100); do
-    ps -eo args= | grep -qxF -- "$1" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-
+# expression.
+wait_colours() { wait_until shows_colours "$1"; }
+# Waits until a process runs whose command line is exactly the text.
+wait_process() { wait_until runs "$1"; }
 # Waits until the pane no longer shows it.
-wait_gone() {
-  local i
-  for i in $(seq 1 100); do
-    screen | grep -Eq -- "$1" || return 0
-    sleep 0.05
-  done
-  return 1
-}
+wait_gone() { wait_until hides "$1"; }
+# Waits until a file exists and is not empty.
+wait_file() { wait_until test -s "$1"; }
 
 # Types a command line into the shell.
 type_line() { t send-keys -t test -l -- "$1"; t send-keys -t test Enter; }
 keys() { t send-keys -t test "$@"; }
-
-# Waits until a file exists and is not empty (5 s at most).
-wait_file() {
-  local i
-  for i in $(seq 1 100); do
-    [ -s "$1" ] && return 0
-    sleep 0.05
-  done
-  return 1
-}
 
 # The shell's terminal modes, written by the shell itself into the file.
 save_modes() {
