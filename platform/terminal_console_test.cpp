@@ -1,5 +1,6 @@
 #include "platform/terminal_console.h"
 #include "platform/keys.h"
+#include "platform/test_console.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -85,23 +86,7 @@ bool same_modes(const struct termios& a, const struct termios& b) {
            a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-// Sets an environment variable for the lifetime of the object (nullptr unsets it).
-struct ScopedEnv {
-    std::string name;
-    std::string old;
-    bool had;
-    ScopedEnv(const char* n, const char* value) : name(n) {
-        const char* o = std::getenv(n);
-        had = o != nullptr;
-        if (had) old = o;
-        if (value) setenv(n, value, 1);
-        else unsetenv(n);
-    }
-    ~ScopedEnv() {
-        if (had) setenv(name.c_str(), old.c_str(), 1);
-        else unsetenv(name.c_str());
-    }
-};
+using ScopedEnv = EnvironmentSetting;
 
 class TerminalConsoleTest : public testing::Test {
 protected:
