@@ -101,7 +101,10 @@ void locale_force_utf8(int utf8) { decided = utf8 < 0 ? -1 : utf8 != 0; }
 bool text_from_locale(char* text) {
     if (!locale_is_utf8()) return false;
     uint8_t* bytes = reinterpret_cast<uint8_t*>(text);
-    std::size_t n = std::strlen(text);
+    std::size_t n = 0;
+    bool high = false;  // most lines are ASCII: nothing more to look at then
+    for (; bytes[n] != 0; ++n) high = high || bytes[n] >= 0x80;
+    if (!high) return false;
     Utf8Reading reading = read_utf8(bytes, n);
     if (!reading.valid || !reading.multibyte || !reading.showable) return false;
     if (codes_read_as_utf8(bytes, n)) return false;  // it would go out as other characters
