@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,10 +27,15 @@ int first_own_descriptor() {
     if (first >= 0) return first;
     constexpr int LOOKED_AT = 256;
     struct pollfd fds[LOOKED_AT];
-    for (int i = 0; i < LOOKED_AT; ++i) fds[i] = {i, 0, 0};
+    int looked_at = LOOKED_AT;
+    struct rlimit limit = {};
+    // poll() refuses more entries than the process may open descriptors.
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < static_cast<rlim_t>(LOOKED_AT))
+        looked_at = static_cast<int>(limit.rlim_cur);
+    for (int i = 0; i < looked_at; ++i) fds[i] = {i, 0, 0};
     first = 3;
-    if (poll(fds, LOOKED_AT, 0) < 0) return first;
-    for (int i = LOOKED_AT - 1; i >= 3; --i) {
+    if (poll(fds, static_cast<nfds_t>(looked_at), 0) < 0) return first;
+    for (int i = looked_at - 1; i >= 3; --i) {
         if (fds[i].revents & POLLNVAL) continue;
         int flags = fcntl(i, F_GETFD);
         if (flags >= 0 && !(flags & FD_CLOEXEC)) {
