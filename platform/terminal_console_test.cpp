@@ -478,6 +478,26 @@ TEST_F(TerminalConsoleTest, StreamToTheTerminalGoesThroughTheTeletype) {
     EXPECT_NE(pty.read_quiet().find("there"), std::string::npos);
 }
 
+// The screen model agrees with what the terminal would make of escape sequences in the
+// system's own output: they place and colour the text, and none reaches the cells as glyphs.
+TEST_F(TerminalConsoleTest, StreamEscapeSequencesPlaceAndColourTheText) {
+    int saved_stderr = dup(STDERR_FILENO);
+    dup2(pty.slave, STDERR_FILENO);
+    TerminalConsole con(pty.path.c_str());
+    con.move_cursor(0, 0, 0);
+    const char first[] = "\033[5;10HHi\033[1;3";  // split inside a sequence
+    const char second[] = "1mRed";
+    EXPECT_TRUE(con.stream_write(STREAM_ERR, first, sizeof first - 1));
+    con.stream_write(STREAM_ERR, second, sizeof second - 1);
+    dup2(saved_stderr, STDERR_FILENO);
+    close(saved_stderr);
+    EXPECT_EQ(con.read_cell(4, 9), 0x0748);     // H
+    EXPECT_EQ(con.read_cell(4, 11), 0x0C52);    // R, bright red
+    EXPECT_EQ(con.read_cell(0, 0) & 0xFF, ' ');
+    con.key_test();
+    EXPECT_EQ(pty.read_quiet().find("\xE2\x86\x90"), std::string::npos);  // no ESC glyph
+}
+
 // A resize repaints at once, in either direction: centred in a larger terminal, the notice
 // in a smaller one, the whole screen again when it is large enough.
 TEST_F(TerminalConsoleTest, ResizeRepaintsAtOnce) {
