@@ -1,13 +1,12 @@
 // menurun-tool check: every section read as a run would, with what it shows and overlooks.
 #include "tools/check.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "datafile/reader.h"
@@ -56,6 +55,7 @@ struct Checker {
     std::size_t size;
     std::vector<std::size_t> newlines;  // the offset of every newline of the file
     std::vector<Section> sections;
+    std::unordered_set<std::string> names[3];  // section names by kind, as name_key gives them
     // The section being read: its stream over the file's bytes and where that stream starts.
     FILE* reading;
     std::size_t reading_base;
@@ -234,11 +234,16 @@ void check_substitution(const std::string& text) {
     expand_watch = nullptr;
 }
 
+// A name as the word scanner compares it: two characters match when they agree with bit 5
+// set in both.
+std::string name_key(const std::string& name) {
+    std::string key = name;
+    for (char& c : key) c = static_cast<char>(c | 0x20);
+    return key;
+}
+
 bool section_exists(int16_t kind, const std::string& target) {
-    std::string first = token_at(target.c_str());
-    for (const Section& s : checker->sections)
-        if (s.kind == kind && word_is(s.name, first.c_str())) return true;
-    return false;
+    return checker->names[kind].count(name_key(token_at(target.c_str()))) > 0;
 }
 
 // A nested run of a section that the file does not hold does nothing.
@@ -452,15 +457,11 @@ void list_sections() {
 // A run reads the first section of a kind whose name matches; later ones are never reached.
 void mark_reachable() {
     bool seen[3] = {false, false, false};
-    for (std::size_t i = 0; i < checker->sections.size(); ++i) {
-        Section& s = checker->sections[i];
+    for (Section& s : checker->sections) {
         bool first_of_kind = !seen[s.kind];
         seen[s.kind] = true;
-        s.checked = first_of_kind || s.name[0] != '\0';
-        for (std::size_t j = 0; j < i && s.checked; ++j) {
-            const Section& earlier = checker->sections[j];
-            if (earlier.kind == s.kind && strcasecmp(earlier.name, s.name) == 0) s.checked = false;
-        }
+        bool first_of_name = checker->names[s.kind].insert(name_key(s.name)).second;
+        s.checked = first_of_name && (first_of_kind || s.name[0] != '\0');
     }
 }
 
