@@ -43,27 +43,31 @@ bool scrambles_cleanly(const char* body, std::size_t length, std::size_t blanks)
 
 }  // namespace
 
-// Reads as a text-mode stream does: a CR directly followed by a LF arrives as the LF alone,
-// also when the CR would be the last character that fits.
-char* read_line(FILE* file, char* line, int16_t size, bool* took_newline) {
-    if (read_line_bytes(file, line, size, took_newline) == nullptr) return nullptr;
-    text_from_locale(line);
-    return line;
-}
+namespace {
 
-char* read_line_bytes(FILE* file, char* line, int16_t size, bool* took_newline) {
+// Reads one line or piece as a text-mode stream does: a CR directly followed by a LF
+// arrives as the LF alone, also when the CR would be the last character that fits. *high
+// tells whether a byte read has its high bit set: a line without one is ASCII as it stands.
+char* read_piece(FILE* file, char* line, int16_t size, bool* took_newline, bool* high) {
     if (took_newline) *took_newline = false;
+    *high = false;
     if (file == nullptr || line == nullptr || size < 2) return nullptr;
     int16_t n = 0;
     int c = EOF;
+    int any = 0;
+    // The stream is read by this program's one thread: the unlocked reads save a lock per
+    // character.
     while (n < size - 1) {
-        c = std::getc(file);
-        if (c == EOF) break;
-        if (c == '\r') {
-            int after = std::getc(file);
-            if (after == '\n') c = '\n';
-            else if (after != EOF) std::ungetc(after, file);
+        c = getc_unlocked(file);
+        if (c <= '\r') {  // one test for the printable characters
+            if (c == EOF) break;
+            if (c == '\r') {
+                int after = getc_unlocked(file);
+                if (after == '\n') c = '\n';
+                else if (after != EOF) std::ungetc(after, file);
+            }
         }
+        any |= c;
         line[n++] = static_cast<char>(c);
         if (c == '\n') {
             if (took_newline) *took_newline = true;
@@ -72,8 +76,23 @@ char* read_line_bytes(FILE* file, char* line, int16_t size, bool* took_newline) 
     }
     if (n == 0) return nullptr;
     line[n] = '\0';
+    *high = (any & 0x80) != 0;
     descramble_line(line);
     return line;
+}
+
+}  // namespace
+
+char* read_line(FILE* file, char* line, int16_t size, bool* took_newline) {
+    bool high = false;
+    if (read_piece(file, line, size, took_newline, &high) == nullptr) return nullptr;
+    if (high) text_from_locale(line);  // an ASCII line is the same in every locale
+    return line;
+}
+
+char* read_line_bytes(FILE* file, char* line, int16_t size, bool* took_newline) {
+    bool high = false;
+    return read_piece(file, line, size, took_newline, &high);
 }
 
 void descramble_line(char* line) {
@@ -147,7 +166,8 @@ int16_t find_section(FILE* file, SectionLines* lines, const char* keyword, const
     }
     while (read_line(file, lines->line.get(), lines->size)) {
         char* p = skip_blanks(lines->line.get());
-        if (word_is(p, keyword) && (name == nullptr || word_is(next_word(p), name))) {
+        // Most lines differ from the keyword in their first letter.
+        if (same_under_case(*p, *keyword) && word_is(p, keyword) && (name == nullptr || word_is(next_word(p), name))) {
             lines->header = p;
             return 0;
         }

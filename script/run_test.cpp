@@ -262,3 +262,30 @@ TEST_F(RunTest, ReturnOfTypedTextStaysTyped) {
     EXPECT_EQ(run_text(dir, "script s\nreturn x;y\n", "s result"), 0);
     EXPECT_FALSE(variable("result")->typed);
 }
+
+// A script whose line index could not be had walks its store for lines and labels, with
+// the same outcome: the first label of a name wins, in any letter case.
+TEST_F(RunTest, WithoutItsLineIndexAScriptRunsTheSame) {
+    const char* text =
+        "script s\n"
+        "set n type int 0\n"
+        ":Loop\n"
+        "set n $n + 1\n"
+        "if not issame $n 3 goto loop\n"
+        "goto END\n"
+        ":end\n"
+        "set after yes\n"
+        ":end set never 1\n";
+    for (bool indexed : {true, false}) {
+        SCOPED_TRACE(indexed);
+        free_variables();
+        ScriptHolder s;
+        ASSERT_EQ(load_text(dir, text, s.get(), "s"), 0);
+        EXPECT_TRUE(s->line_index);
+        if (!indexed) s->line_index.reset();
+        EXPECT_EQ(run_script(s.get()), 0);
+        EXPECT_EQ(shown("n"), "int:3");
+        EXPECT_EQ(shown("after"), "str:yes");
+        EXPECT_EQ(shown("never"), "none");
+    }
+}

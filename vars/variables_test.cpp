@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/memory.h"
 #include "platform/test_console.h"
 #include "vars/test_store.h"
 
@@ -47,6 +48,13 @@ std::vector<std::string> names() {
     std::vector<std::string> out;
     for (Variable* v = variable_list.get(); v; v = v->next.get()) out.emplace_back(v->name);
     return out;
+}
+
+// The name prefix followed by the number.
+std::string numbered(const char* prefix, int n) {
+    std::string name = prefix;
+    name += std::to_string(n);
+    return name;
 }
 
 using Store = StoreTest;
@@ -220,4 +228,60 @@ TEST_F(Store, DumpCutsALongLineAtItsBuffer) {
     ASSERT_GT(shown[0].size(), 81u);
     EXPECT_EQ(shown[0].substr(0, 81), expected.substr(0, 81));
     EXPECT_NE(shown[0][81], 'v');
+}
+
+// Past a few records the names are found through an index beside the list: every name of
+// a long list is found in any letter case, a name stored with a blank before it and a cut
+// long name are found as by a walk, names never set are not found, and the list keeps the
+// order of creation.
+TEST_F(Store, LongListFindsEveryNameAndKeepsItsOrder) {
+    const int count = 3000;
+    std::vector<std::string> made;
+    for (int i = 0; i < count; ++i) {
+        std::string name = numbered("v", i);
+        ASSERT_EQ(set_int(name, static_cast<int16_t>(i)), 1);
+        made.push_back(name);
+    }
+    ASSERT_EQ(set_str("\" spaced\"", "s"), 1);
+    const std::string long_name(120, 'L');
+    ASSERT_EQ(set_int(long_name, 7), 1);
+    for (int i = 0; i < count; i += 7) {
+        SCOPED_TRACE(i);
+        std::string upper = numbered("V", i);
+        Value* v = find(upper + " more words");
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->int_value, i);
+    }
+    ASSERT_NE(find("spaced"), nullptr);
+    ASSERT_NE(find(std::string(79, 'l')), nullptr);
+    EXPECT_EQ(find(std::string(78, 'l')), nullptr);
+    EXPECT_EQ(find(numbered("v", count)), nullptr);
+    ASSERT_EQ(set_int("V5", 55), 1);  // an existing name in other case: no new record
+    std::vector<std::string> order = names();
+    ASSERT_EQ(order.size(), made.size() + 2);
+    EXPECT_EQ(order[5], "V5");
+    EXPECT_EQ(order[6], "v6");
+    EXPECT_EQ(order[count], " spaced");
+    EXPECT_EQ(find("v5")->int_value, 55);
+}
+
+// Without memory for the index the list is walked: nothing is lost, and after the list is
+// freed a new one is indexed afresh.
+TEST_F(Store, WithoutMemoryForTheIndexTheListIsWalked) {
+    for (long largest : {1L, 0L}) {
+        SCOPED_TRACE(largest);
+        for (int i = 0; i < 200; ++i) {
+            mem_set_largest_block(largest > 0 ? static_cast<long>(sizeof(Variable)) : 0);
+            ASSERT_EQ(set_int(numbered("n", i), static_cast<int16_t>(i)), 1);
+            mem_reset_hooks();
+        }
+        for (int i = 0; i < 200; ++i) {
+            Value* v = find(numbered("N", i));
+            ASSERT_NE(v, nullptr);
+            EXPECT_EQ(v->int_value, i);
+        }
+        EXPECT_EQ(names().size(), 200u);
+        free_variables();
+        EXPECT_EQ(find("n1"), nullptr);
+    }
 }
