@@ -153,6 +153,9 @@ int16_t run_section(FILE* file, int16_t mode, char* section_arg, const char* giv
     if (r == NO_SUCH_SECTION) report_missing_section(mode, given);
     if (r != 0 || show_section(record.get()) != 0) {
         release_section(record.get(), false);
+        // An outermost run that fails after its section's set lines ran ends their variables
+        // with it, as a run that ended would.
+        if (run.nesting_depth == 0) free_variables();
         return -1;
     }
     ++run.nesting_depth;

@@ -240,6 +240,10 @@ TEST_F(Driver, VariablesLiveAsLongAsTheOutermostRun) {
           "script child\nset inner 1\nreturn $kept\n");
     EXPECT_EQ(start({"menurun"}), 4);
     EXPECT_EQ(variable_list, nullptr);
+    // A menu that cannot be shown ends the variables its set lines made all the same.
+    write("menurun.dat", "menu main\nset result tq-");
+    EXPECT_EQ(start({"menurun"}), -1);
+    EXPECT_EQ(variable_list, nullptr);
 }
 
 }  // namespace

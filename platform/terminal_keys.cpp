@@ -1,6 +1,7 @@
 // Decoding the bytes a terminal sends for its keys into the keyboard service's key codes.
 #include "platform/terminal_keys.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/keys.h"
@@ -114,11 +115,14 @@ KeyDecode decode_csi(const uint8_t* bytes, std::size_t n, bool waited) {
     // The X10 form's three bytes (button, column, row) may be any byte at all.
     if (n >= 3 && bytes[2] == 'M') return n >= X10_REPORT_LENGTH ? result(DECODE_DROP, X10_REPORT_LENGTH) : cut;
     bool answer = n >= 3 && bytes[2] == '?';
+    // Looked at up to the limit only, so that where the reads split the bytes never changes
+    // what they give: a longer sequence is dropped in pieces however it arrives.
+    const std::size_t seen = std::min(n, static_cast<std::size_t>(KEY_SEQUENCE_LIMIT));
     std::size_t i = 2;
-    while (i < n && is_param(bytes[i])) ++i;
-    if (!answer && i < n && bytes[i] == '$') return complete_sequence(bytes, i + 1);
-    while (i < n && is_intermediate(bytes[i])) ++i;
-    if (i < n) {
+    while (i < seen && is_param(bytes[i])) ++i;
+    if (!answer && i < seen && bytes[i] == '$') return complete_sequence(bytes, i + 1);
+    while (i < seen && is_intermediate(bytes[i])) ++i;
+    if (i < seen) {
         if (is_final(bytes[i])) return complete_sequence(bytes, i + 1);
         return result(DECODE_DROP, i);  // broken off by a byte that belongs to no sequence
     }
@@ -129,9 +133,10 @@ KeyDecode decode_csi(const uint8_t* bytes, std::size_t n, bool waited) {
 // Esc O ...: a final byte, possibly after parameters (old xterm's modified F1-F4); Esc O
 // alone or followed by anything else is Alt-O.
 KeyDecode decode_ss3(const uint8_t* bytes, std::size_t n, bool waited) {
+    const std::size_t seen = std::min(n, static_cast<std::size_t>(KEY_SEQUENCE_LIMIT));
     std::size_t i = 2;
-    while (i < n && is_param(bytes[i])) ++i;
-    if (i < n) {
+    while (i < seen && is_param(bytes[i])) ++i;
+    if (i < seen) {
         if (is_final(bytes[i])) return complete_sequence(bytes, i + 1);
         if (i == 2) return result(DECODE_KEY, 2, key_for_alt_letter('o'));
         return result(DECODE_DROP, i);

@@ -25,7 +25,8 @@ void put_cell(char ch, uint16_t attr, int16_t row, int32_t col) {
 // Foreground and background colours change places; intensity and blink are dropped.
 uint8_t highlighted(uint8_t attr) { return uint8_t((attr & 0x07) << 4 | (attr >> 4 & 0x07)); }
 
-// The conversion letter of a format that takes exactly one value of the given kind, or 0.
+}  // namespace
+
 // A string takes %s; an integer takes d i u x X o c. Flags, a width and a precision of
 // digits are allowed where the C library defines them for the conversion (no '#' or '0'
 // with s or c, no '#' with d i u, no precision with c), h only before d i u x X o. No %n,
@@ -72,6 +73,8 @@ char format_conversion(const char* format, uint16_t kind) {
     }
     return found;
 }
+
+namespace {
 
 // Formats a value of the given kind into text (FORMAT_BUFFER_SIZE bytes) and returns the
 // number of characters to draw. Integers are seen as the 16-bit int: %d of -1 is -1, %u %x

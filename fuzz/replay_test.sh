@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Runs one fuzz target's replay program over its seeds and its saved inputs.
+# Usage: replay_test.sh REPLAY-PROGRAM TARGET
+set -euo pipefail
+program=$1 target=$2
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/menurun-replay.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+bash "$here/seed.sh" "$work"
+folders=("$work/$target")
+[ -d "$here/regressions/$target" ] && folders+=("$here/regressions/$target")
+cd "$work"
+"$program" "${folders[@]}"

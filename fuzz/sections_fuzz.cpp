@@ -1,0 +1,99 @@
+// The menu parser and the script loader over a whole data file from the input, read through
+// the line reader, with the allocations failing where the input says.
+//   byte 0      the allocation that fails (1 the first; 0 none)
+//   byte 1      with its high bit set, every request larger than (its low bits) x 64 bytes fails
+//   then        the section name argument up to a NUL (empty: none), then the data file
+#include <cstring>
+#include <string>
+
+#include "datafile/reader.h"
+#include "fuzz/fuzz_support.h"
+#include "menu/menu.h"
+#include "menu/parser.h"
+#include "platform/memory.h"
+#include "platform/memory_console.h"
+#include "screen/message.h"
+#include "script/loader.h"
+#include "script/script.h"
+#include "vars/variables.h"
+
+namespace {
+
+void drop_message(const char*) {}
+
+// A parsed menu may be shown: its size within what the screen's bytes address and its
+// entries one circular list of item_count.
+void check_menu(const Menu& menu) {
+    FUZZ_CHECK(menu.width != 0 && menu.width <= 255);
+    FUZZ_CHECK(menu.height != 0 && menu.height <= 255);
+    FUZZ_CHECK(menu.item_count > 0);
+    const MenuItem* item = menu.first_item;
+    for (int16_t i = 0; i < menu.item_count; ++i) {
+        FUZZ_CHECK(item != nullptr && item->next != nullptr && item->next->prev == item);
+        item = item->next;
+    }
+    FUZZ_CHECK(item == menu.first_item);
+}
+
+// A loaded script's store holds line_count lines, none empty, each ended by a NUL, then one
+// more NUL, within the store's limit (AddressSanitizer sees a walk past the block).
+void check_script(const Script& script) {
+    FUZZ_CHECK(script.lines != nullptr);
+    FUZZ_CHECK(script.line_count >= 0);
+    const char* store = script.lines.get();
+    std::size_t at = 0;
+    for (int16_t i = 0; i < script.line_count; ++i) {
+        std::size_t length = std::strlen(store + at);
+        FUZZ_CHECK(length > 0);
+        at += length + 1;
+    }
+    FUZZ_CHECK(store[at] == '\0');
+    FUZZ_CHECK(at + 1 <= static_cast<std::size_t>(SCRIPT_STORE_SIZE));
+}
+
+void plan_failures(uint8_t nth, uint8_t largest) {
+    mem_reset_hooks();
+    if (nth) mem_fail_nth(nth);
+    if (largest & 0x80) mem_set_largest_block(static_cast<long>(largest & 0x7F) * 64 + 1);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    static MemoryConsole con;
+    console_install(&con);
+    message_sink = drop_message;
+    FuzzInput in{data, size};
+    uint8_t nth = in.byte();
+    uint8_t largest = in.byte();
+    std::string name = in.part();
+    std::string text = in.rest();
+
+    std::string name_copy = name;
+    char* name_arg = name.empty() ? nullptr : name_copy.data();
+    plan_failures(nth, largest);
+    {
+        MemoryFile file(text);
+        Menu menu{};
+        int16_t r = parse_menu(file.file, &menu, name_arg);
+        FUZZ_CHECK(r == 0 || r == -1 || r == NO_SUCH_SECTION);
+        if (r == 0) check_menu(menu);
+        release_menu(&menu);
+        FUZZ_CHECK(menu.item_count == 0 && menu.first_item == nullptr);
+    }
+    name_copy = name;
+    name_arg = name.empty() ? nullptr : name_copy.data();
+    plan_failures(nth, largest);
+    {
+        MemoryFile file(text);
+        Script script{};
+        int16_t r = load_script(file.file, &script, name_arg);
+        FUZZ_CHECK(r == 0 || r == -1 || r == NO_SUCH_SECTION);
+        if (r == 0) check_script(script);
+        release_script(&script);
+    }
+    mem_reset_hooks();
+    free_variables();
+    message_sink = nullptr;
+    return 0;
+}
