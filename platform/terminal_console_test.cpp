@@ -280,14 +280,19 @@ TEST_F(TerminalConsoleTest, CommandsAndTheCursorAfterThem) {
     EXPECT_EQ(pty.read_quiet(50), "");
 }
 
-// A report whose wait ran out is not taken for the answer to the next command, when the
-// terminal sends both at last.
+// A report whose wait ran out is not taken for the answer to the next command, when it
+// comes during that command's wait.
 TEST_F(TerminalConsoleTest, LateReportIsNotTheNextCommandsAnswer) {
     TerminalConsole con(pty.path.c_str());
     con.move_cursor(0, 4, 9);
     con.key_test();
     EXPECT_EQ(con.run_command("true", COMMAND_LINE), 0);  // no answer within the wait
-    std::thread terminal = answering("\x1b[3;3R\x1b[9;5R");
+    std::thread terminal([this] {
+        pty.read_until("\x1b[6n");
+        pty.type("\x1b[3;3R");  // the first command's report, late
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        pty.type("\x1b[9;5R");
+    });
     EXPECT_EQ(con.run_command("true", COMMAND_LINE), 0);
     terminal.join();
     uint16_t look;
