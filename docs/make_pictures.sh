@@ -4,7 +4,7 @@
 # first section:
 #   # picture: NAME | KEYS | MENURUN-ARGUMENTS [| run]
 # and each becomes NAME.svg: the screen after KEYS, as menurun-tool sim --svg draws it, in a
-# fixed environment (USER=author, a UTF-8 locale), with nothing run (--no-exec) unless the
+# fixed environment (USER=author, HOME=/home/author, a UTF-8 locale), with nothing run (--no-exec) unless the
 # line ends in "run" (for the commands that only place a script's output).
 # Usage: make_pictures.sh MENURUN-TOOL [OUTPUT-FOLDER]   (docs/pictures without it)
 set -u
@@ -25,7 +25,7 @@ for file in "$root"/examples/*.dat "$root"/docs/examples/*.dat; do
     read -r -a args <<<"$(trim "$arguments")"
     no_exec=--no-exec
     [ "$(trim "$mode")" = run ] && no_exec=
-    (cd "$scratch" && env -i PATH="$PATH" LC_ALL=C.UTF-8 USER=author HOME="$scratch" TERM=xterm \
+    (cd "$scratch" && env -i PATH="$PATH" LC_ALL=C.UTF-8 USER=author HOME=/home/author TERM=xterm \
       "$tool" sim $no_exec --keys "$keys" --svg "$out/$name.svg" -- -f "$file" "${args[@]}" >/dev/null)
     case $? in
       0 | 1) ;;

@@ -105,6 +105,9 @@ void print_glyphs(FILE* out, const char* text, std::size_t n) {
 void flush_found(const char* kind, const char* name) {
     std::stable_sort(checker->found.begin(), checker->found.end(),
                      [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
+    // The same mistake twice on one line (a reference written twice) is told once.
+    auto same = [](const Diagnostic& a, const Diagnostic& b) { return a.line == b.line && a.text == b.text; };
+    checker->found.erase(std::unique(checker->found.begin(), checker->found.end(), same), checker->found.end());
     for (const Diagnostic& d : checker->found) {
         ++checker->diagnostics;
         if (!checker->out) continue;
