@@ -1,5 +1,6 @@
 // menurun's start: the terminal console, the nested runs, one run of the command line.
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -42,3 +43,10 @@ int main(int argc, char** argv) {
     terminal.restore();
     return result & 0xFF;
 }
+
+// Nothing in the program throws, so the library's message for an uncaught exception is never
+// wanted; its default handler would link the C++ name demangler (some 45 kB) into the static
+// program. This one ends the program as the default handler does after its message.
+namespace __gnu_cxx {
+void __verbose_terminate_handler() { std::abort(); }
+}  // namespace __gnu_cxx
