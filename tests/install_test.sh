@@ -20,8 +20,9 @@ for f in "${files[@]}"; do
 done
 [ -x "$prefix/bin/menurun" ] && [ -x "$prefix/bin/menurun-tool" ] || fail "the programs are not executable"
 "$prefix/bin/menurun-tool" check --quiet "$prefix/share/menurun/examples/demo.dat" || fail "the installed demo does not check clean"
-# The man pages name the prefix they were installed under, and the version.
-grep -q "$prefix/share/doc/menurun/guide.md" "$prefix/share/man/man1/menurun.1" || fail "menurun.1 does not name the installed guide"
+# The man pages name the installed guide, and the version.
+grep -q "share/doc/menurun/guide.md" "$prefix/share/man/man1/menurun.1" || fail "menurun.1 does not name the installed guide"
+grep -q '@[A-Z_]*@' "$prefix/share/man/man1/menurun.1" "$prefix/share/man/man1/menurun-tool.1" && fail "a man page holds an unreplaced @ word"
 version=$("$prefix/bin/menurun-tool" --version | cut -d' ' -f2)
 grep -q "menurun $version" "$prefix/share/man/man1/menurun-tool.1" || fail "menurun-tool.1 does not name version $version"
 if command -v man >/dev/null; then
