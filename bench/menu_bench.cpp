@@ -218,6 +218,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "menu_bench: %s or %s not found\n", argv[1], argv[2]);
         return 1;
     }
+    // A program file just written is mapped differently until it is written back: its
+    // resident size would not be the one it settles at.
+    sync();
     char dir[] = "/tmp/menurun-menu-bench-XXXXXX";
     if (!mkdtemp(dir)) return 1;
     for (auto [name, text] : {std::pair{"/menu.dat", MENU_DATA}, std::pair{"/script.dat", SCRIPT_DATA}}) {

@@ -49,8 +49,6 @@ void copy_all(char* d, const char* from, const char* to) {
 
 }  // namespace
 
-char* next_word(char* p) { return skip_blanks(skip_nonblanks(skip_blanks(p))); }
-
 int16_t word_is(const char* p, const char* keyword) {
     while (is_blank(*p)) ++p;
     for (const char* k = keyword;; ++k, ++p) {

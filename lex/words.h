@@ -26,7 +26,7 @@ inline char* skip_nonblanks(char* p) {
     return p;
 }
 // The start of the word after the current one, or the end of the text.
-char* next_word(char* p);
+inline char* next_word(char* p) { return skip_blanks(skip_nonblanks(skip_blanks(p))); }
 // 1 when the word at p (leading blanks skipped) is the keyword, letter case ignored.
 int16_t word_is(const char* p, const char* keyword);
 // The index of the first keyword of table (ended by "") that word_is matches, or -1.

@@ -142,8 +142,12 @@ Variable* search_record(const char* name) {
 // times): the record found last is tried first. It is what a search found, the first
 // record of its name, so a match there is the record a search would find again.
 Variable* find_record(const char* name) {
+    // The recent record stays valid while the list has the head it had: records are freed
+    // only with the whole list.
+    if (name_index.recent != nullptr && variable_list.get() == name_index.head &&
+        name_matches(name_index.recent->name, name))
+        return name_index.recent;
     follow_list();
-    if (name_index.recent != nullptr && name_matches(name_index.recent->name, name)) return name_index.recent;
     Variable* record = search_record(name);
     if (record != nullptr) name_index.recent = record;
     return record;
