@@ -3,14 +3,8 @@
 # Usage: examples_test.sh MENURUN-TOOL EXAMPLES-FOLDER
 tool=$1
 examples=$(cd "$2" && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/menurun-examples.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/script_lib.sh"
 cd "$work" || exit 1
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 # Runs an example in the simulator: its output in $out, the status line in $last.
 sim() {
   out=$(env HOME="$work" USER=op "$tool" sim "$@" 2>&1)
@@ -83,5 +77,4 @@ grep -q 'Menü für das Büro' <<<"$out" || fail "cp437: the title"
 grep -q '│ Café, Crêpes, Garçon  *│' <<<"$out" || fail "cp437: the accented letters"
 grep -qx 'command: clear; echo Grüße aus München; sleep 2' <<<"$out" || fail "cp437: the command: $out"
 
-if [ "$failures" -gt 0 ]; then exit 1; fi
-echo "all passed"
+finish

@@ -5,11 +5,7 @@
 # Usage: guide_test.sh SOURCE-FOLDER
 source=$1
 guide=$source/docs/guide.md
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+. "$(dirname "$0")/script_lib.sh"
 [ -f "$guide" ] || { echo "FAIL: no $guide"; exit 1; }
 
 # The keyword tables (const char* const NAME[] = { ... "" }) of the language's folders, and
@@ -39,5 +35,4 @@ for example in "$source"/docs/examples/*.dat; do
   [[ $text == *"$body"* ]] || fail "the guide does not show $(basename "$example") as the file holds it"
 done
 
-if [ "$failures" -gt 0 ]; then exit 1; fi
-echo "all passed"
+finish

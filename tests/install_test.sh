@@ -3,13 +3,7 @@
 # cleanly, and cpack's .deb holds the same files.
 # Usage: install_test.sh BUILD-FOLDER
 build=$1
-work=$(mktemp -d "${TMPDIR:-/tmp}/menurun-install.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+. "$(dirname "$0")/script_lib.sh"
 
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || fail "cmake --install: $(cat "$work/install.log")"
@@ -45,5 +39,4 @@ if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null; then
   done
 fi
 
-if [ "$failures" -gt 0 ]; then exit 1; fi
-echo "all passed"
+finish

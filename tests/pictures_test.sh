@@ -5,13 +5,7 @@
 # Usage: pictures_test.sh MENURUN-TOOL SOURCE-FOLDER
 tool=$1
 source=$2
-work=$(mktemp -d "${TMPDIR:-/tmp}/menurun-pictures.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+. "$(dirname "$0")/script_lib.sh"
 
 bash "$source/docs/make_pictures.sh" "$tool" "$work/fresh" || fail "make_pictures.sh failed"
 committed=$source/docs/pictures
@@ -40,5 +34,4 @@ for path in sys.argv[1:]:
 PY
 fi
 
-if [ "$failures" -gt 0 ]; then exit 1; fi
-echo "all passed"
+finish

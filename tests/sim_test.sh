@@ -3,14 +3,8 @@
 # them; bad usage; check; scramble and descramble.
 # Usage: sim_test.sh MENURUN-TOOL
 tool=$1
-work=$(mktemp -d "${TMPDIR:-/tmp}/menurun-sim.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/script_lib.sh"
 cd "$work" || exit 1
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 # Runs the tool; its output in $out, the lines in $last (the status line), its status in $rc.
 sim() {
@@ -248,5 +242,4 @@ plain_screen=$out
 sim --keys 'Down' -- -f scrambled.dat
 [ "$out" = "$plain_screen" ] || fail "the scrambled file runs differently"
 
-if [ "$failures" -gt 0 ]; then exit 1; fi
-echo "all passed"
+finish
