@@ -193,6 +193,7 @@ mkfifo pipe.dat
 "$tool" check pipe.dat >/dev/null 2>&1
 [ $? = 2 ] || fail "check: a FIFO does not give status 2"
 [ -z "$("$tool" check --quiet bad.dat)" ] || fail "check --quiet printed something"
+[ -z "$("$tool" check --quiet nothing.dat 2>&1)" ] || fail "check --quiet printed something for a missing file"
 "$tool" check --quiet bad.dat
 [ $? = 1 ] || fail "check --quiet: not status 1"
 "$tool" check --sparkle bad.dat >/dev/null 2>&1

@@ -490,7 +490,7 @@ int check_data_file(const char* path, FILE* out, CheckCounts* counts) {
     std::size_t size = 0;
     std::unique_ptr<char[]> data = read_whole_file(path, &size);
     if (!data) {
-        std::fprintf(stderr, "%s: error: can not open menu file\n", path);
+        if (out) std::fprintf(stderr, "%s: error: can not open menu file\n", path);
         return 2;
     }
     Checker state = {};

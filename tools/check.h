@@ -14,5 +14,6 @@ struct CheckCounts {
 // Checks the data file at path and writes each diagnostic to out (nothing when out is
 // nullptr) as "FILE:LINE: KIND NAME: message", in the glyphs the screen shows for its bytes.
 // Returns 0 when nothing was reported, 1 when something was, 2 when the file cannot be read
-// as a data file (reported on standard error). counts, when given, receives the figures.
+// as a data file (reported on standard error, unless out is nullptr: nothing is printed
+// then). counts, when given, receives the figures.
 int check_data_file(const char* path, FILE* out, CheckCounts* counts);
