@@ -33,7 +33,7 @@ namespace {
 // One menu or script section of the file, as a run finds it.
 struct Section {
     int16_t kind;
-    char name[NAME_BUFFER_SIZE];  // the first word after the section word
+    std::string name;             // the first word after the section word
     std::size_t offset;           // where its header line starts
     bool checked;                 // a run can reach it: no earlier section shadows it
 };
@@ -409,7 +409,7 @@ int16_t read_section(const Section& section, bool first_of_kind, long* taken) {
     checker->reading = file;
     checker->reading_base = section.offset;
     char name[NAME_BUFFER_SIZE];
-    std::snprintf(name, sizeof name, "%s", section.name);
+    std::snprintf(name, sizeof name, "%s", section.name.c_str());
     // The first section of its kind is what a run without a section name reads.
     char* name_arg = first_of_kind ? nullptr : name;
     int16_t r = -1;
@@ -442,11 +442,7 @@ void list_sections() {
         int16_t kind = lookup_word(p, section_words);
         if (kind >= 0) before_first = false;
         if (kind == SECTION_MENU || kind == SECTION_SCRIPT) {
-            Section section = {};
-            section.kind = kind;
-            section.offset = static_cast<std::size_t>(start);
-            copy_token_n(section.name, sizeof section.name, next_word(p));
-            checker->sections.push_back(section);
+            checker->sections.push_back({kind, token_at(next_word(p)), static_cast<std::size_t>(start), false});
         } else if (before_first && *p != '\0') {
             checker->lint_line = line_at(static_cast<std::size_t>(std::ftell(file)));
             const char* const* tables[] = {section_words};
@@ -464,7 +460,7 @@ void mark_reachable() {
         bool first_of_kind = !seen[s.kind];
         seen[s.kind] = true;
         bool first_of_name = checker->names[s.kind].insert(name_key(s.name)).second;
-        s.checked = first_of_name && (first_of_kind || s.name[0] != '\0');
+        s.checked = first_of_name && (first_of_kind || !s.name.empty());
     }
 }
 
@@ -528,7 +524,7 @@ int check_data_file(const char* path, FILE* out, CheckCounts* counts) {
         if (r < 0 && state.found.empty()) add(line_at(s.offset + 1), "error: the section could not be read");
         check_section_lines(s);
         free_variables();
-        flush_found(section_words[s.kind], s.name);
+        flush_found(section_words[s.kind], s.name.c_str());
     }
     message_sink = nullptr;
     if (out) std::fflush(out);
