@@ -2,7 +2,9 @@
 //   sim         runs menurun on a simulated screen with given keys and prints the screen
 //   scramble    writes a data file with every line scrambled
 //   descramble  writes a data file with every line restored
-//   check       reads every menu and script section as a run would and lists the diagnostics
+//   check       reads every menu and script section as a run would and lists, by file and
+//               line, what a run would show and the mistakes a run passes over
+//   --version   the version, from the project's
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/time.h>
