@@ -94,8 +94,19 @@ constexpr std::array<bool, 256> special_characters() {
 }
 constexpr std::array<bool, 256> special = special_characters();
 
-char* find_special(char* p) {
-    while (!special[static_cast<unsigned char>(*p)]) ++p;
+// Copies the plain characters at p, up to the next character that may start a reference,
+// as far as there is room; returns where it stopped.
+char* put_plain(Output* out, char* p) {
+    char* d = out->dest + out->length;
+    char* last = out->dest + out->size - 1;  // the terminator's place
+    while (!special[static_cast<unsigned char>(*p)]) {
+        if (d == last) {
+            out->cut = true;
+            break;
+        }
+        *d++ = *p++;
+    }
+    out->length = static_cast<std::size_t>(d - out->dest);
     return p;
 }
 
@@ -124,10 +135,8 @@ int16_t expand_text(char* dest, std::size_t size, char* source, Pasted* pasted) 
     char empty[1] = {'\0'};
     char* p = source != nullptr ? source : empty;  // no text expands to nothing
     while (*p != '\0' && !out.cut) {
-        char* plain = find_special(p);
-        if (plain != p) {
-            put_range(&out, p, plain);
-            p = plain;
+        if (!special[static_cast<unsigned char>(*p)]) {
+            p = put_plain(&out, p);
             continue;
         }
         char c0 = p[0];
@@ -181,7 +190,7 @@ int16_t expand_text(char* dest, std::size_t size, char* source, Pasted* pasted) 
         p = close + 1;
     }
     // A reference without its closing character: the rest goes out unchanged.
-    put_string(&out, p);
+    if (*p != '\0') put_string(&out, p);
     out.dest[out.length] = '\0';
     if (pasted) *pasted = out.pasted;
     return out.cut ? -1 : 0;

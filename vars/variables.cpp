@@ -22,13 +22,14 @@ constexpr std::size_t DUMP_LINE_SIZE = 82;
 // keyword ends after as many characters as a stored name holds: a long name that was cut
 // when it was stored is found again by the same long name.
 bool name_matches(const char* stored, const char* sought) {
-    const char* p = skip_blanks(const_cast<char*>(stored));
-    std::size_t i = 0;
-    while (i < NAME_LIMIT && !ends_word(sought[i]) && !ends_word(*p) && same_under_case(sought[i], *p)) {
-        ++i;
-        ++p;
+    const char* p = stored;
+    if (is_blank(*p)) p = skip_blanks(const_cast<char*>(stored));
+    for (std::size_t i = 0;; ++i, ++p) {
+        bool sought_ends = i == NAME_LIMIT || ends_word(sought[i]);
+        bool stored_ends = ends_word(*p);
+        if (sought_ends || stored_ends) return sought_ends && stored_ends;
+        if (!same_under_case(sought[i], *p)) return false;  // bit 5 decides case, as in word_is
     }
-    return (i == NAME_LIMIT || ends_word(sought[i])) && ends_word(*p);
 }
 
 // The list with an index beside it: a hash table of the records by name, built once the
