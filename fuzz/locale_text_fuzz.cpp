@@ -18,11 +18,11 @@ bool valid_utf8(const std::string& s) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
         if (n == 0 || i + n > s.size()) return false;
-        uint32_t code = n == 1 ? c : c & (0x7F >> n);
+        uint32_t code = n == 1 ? c : static_cast<uint32_t>(c & (0x7F >> n));
         for (std::size_t k = 1; k < n; ++k) {
             unsigned char t = static_cast<unsigned char>(s[i + k]);
             if ((t & 0xC0) != 0x80) return false;
-            code = code << 6 | (t & 0x3F);
+            code = code << 6 | static_cast<uint32_t>(t & 0x3F);
         }
         static const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
         if (code < least[n] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
