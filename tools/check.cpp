@@ -56,6 +56,10 @@ struct Checker {
     std::vector<std::size_t> newlines;  // the offset of every newline of the file
     std::vector<Section> sections;
     std::unordered_set<std::string> names[3];  // section names by kind, as name_key gives them
+    // The variables that some line sets (set, getchar, getstring), as name_key gives them;
+    // assigned_unknown when a name is given by substitution.
+    std::unordered_set<std::string> assigned;
+    bool assigned_unknown;
     // The section being read: its stream over the file's bytes and where that stream starts.
     FILE* reading;
     std::size_t reading_base;
@@ -249,6 +253,31 @@ bool section_exists(int16_t kind, const std::string& target) {
     return checker->names[kind].count(name_key(token_at(target.c_str()))) > 0;
 }
 
+// Words anywhere on the line that set a variable: the name after set, getchar or getstring.
+void note_assignments(char* p) {
+    for (p = skip_blanks(p); *p != '\0'; p = next_word(p)) {
+        if (!word_is(p, "set") && !word_is(p, "getchar") && !word_is(p, "getstring")) continue;
+        std::string name = token_at(next_word(p));
+        if (substituted(name)) checker->assigned_unknown = true;
+        else if (!name.empty()) checker->assigned.insert(name_key(name));
+    }
+}
+
+// A script's result goes into a variable that must exist when the script starts (else the
+// run gives "error: return value has not been set"): one that no line sets and that the
+// environment does not hold never does.
+void check_return_variable(const std::string& target) {
+    std::string words = target;
+    std::string variable = token_at(next_word(words.data()));
+    if (variable.empty() || substituted(variable) || checker->assigned_unknown) return;
+    if (checker->assigned.count(name_key(variable)) > 0) return;
+    std::string upper = variable;
+    upper_string(upper.data());
+    if (sys_getenv(upper.c_str()) != nullptr) return;
+    add(checker->lint_line, "warning: no line sets '" + variable +
+                                "', so the script cannot return into it (a run says: return value has not been set)");
+}
+
 // A nested run of a section that the file does not hold does nothing.
 void check_target(int16_t kind, const std::string& target) {
     if (target.empty() || substituted(target) || section_exists(kind, target)) return;
@@ -275,7 +304,10 @@ void check_item(char* p) {
             last_text = *q != '\0' ? word_at(q) : std::string();
             check_substitution(last_text);
             if (std::strcmp(item_actions[action], "menu") == 0) check_target(SECTION_MENU, last_text);
-            if (std::strcmp(item_actions[action], "script") == 0) check_target(SECTION_SCRIPT, last_text);
+            if (std::strcmp(item_actions[action], "script") == 0) {
+                check_target(SECTION_SCRIPT, last_text);
+                check_return_variable(last_text);
+            }
             p = *q != '\0' ? skip_word(q) : q;
         } else if (word_is(p, "length") || word_is(p, "at")) {
             p = skip_nonblanks(next_word(p));
@@ -346,7 +378,10 @@ void check_commands(char* p, std::vector<Jump>* jumps) {
             if (std::strcmp(keyword, "goto") == 0 && !target.empty() && !substituted(target))
                 jumps->push_back({checker->lint_line, target});
             if (std::strcmp(keyword, "runmenu") == 0) check_target(SECTION_MENU, target);
-            if (std::strcmp(keyword, "runscript") == 0) check_target(SECTION_SCRIPT, target);
+            if (std::strcmp(keyword, "runscript") == 0) {
+                check_target(SECTION_SCRIPT, target);
+                check_return_variable(p);
+            }
             return;
         }
     }
@@ -448,6 +483,7 @@ void list_sections() {
             const char* const* tables[] = {section_words};
             suggest_keyword(p, tables, 1);
         }
+        if (!before_first) note_assignments(p);
         start = std::ftell(file);
     }
     std::fclose(file);

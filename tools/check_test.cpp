@@ -66,7 +66,8 @@ TEST(Check, OneDiagnosticPerMistakeWithItsLine) {
         "execute echo $HOME/bin\n"                        // 20
         "this is no command\n"                            // 21
         "goto done\n"                                     // 22
-        "execute echo \xE2\x82\xAC 5\n";                    // 23: the euro sign has no code
+        "execute echo \xE2\x82\xAC 5\n"                     // 23: the euro sign has no code
+        "runscript work unset_result\n";                 // 24
     CheckRun r = check_text(data);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.output,
@@ -94,7 +95,9 @@ TEST(Check, OneDiagnosticPerMistakeWithItsLine) {
               "blank; write '${HOME}/bin'\n"
               "F:21: script work: error: unknown script command: this is no command\n"
               "F:23: script work: warning: this line holds a character the screen cannot show, so it is read as "
-              "bytes: it shows garbled, and its commands get its bytes unchanged\n");
+              "bytes: it shows garbled, and its commands get its bytes unchanged\n"
+              "F:24: script work: warning: no line sets 'unset_result', so the script cannot return into it (a run "
+              "says: return value has not been set)\n");
 }
 
 // A diagnostic after the section's last line names the line the reader had just read: the
@@ -117,6 +120,9 @@ TEST(Check, CleanFileReportsNothing) {
         "item \"&Sub menu\" menu \"sub extra\"\n"
         "item \"Run $target\" menu $target\n"
         "item \"Go\" script go\n"
+        "item \"Go with its result\" script \"go Result\" return result\n"
+        "item \"Go on\" script \"go path\"\n"  // the environment holds PATH
+        "set result type int 0\n"
         "item \"Dir ${dir}/x\" execute \"ls ${dir}/x\" hotkey f1 SUB\n"
         "text \"it's plain text, not substituted\"\n"
         "text \"caf\xC3\xA9 \xE2\x94\x80\xE2\x94\x80\"\n"  // UTF-8 that the screen shows
