@@ -136,6 +136,8 @@ grep -q '<text x="40" y="60" fill="#FFFFFF">B</text>' menu.svg || fail "svg: the
 grep -q '<text x="49" y="60" fill="#FFFFFF">&amp;</text>' menu.svg || fail "svg: an ampersand is not escaped"
 grep -q 'class="cursor"' menu.svg && fail "svg: a hidden cursor is drawn"
 sim --svg field.svg --keys 'Enter' -- -f picture.dat
+sim --svg no/such/folder.svg -- -f picture.dat
+[ "$rc" = 2 ] || fail "svg: a picture that cannot be written gives status $rc"
 grep -q 'class="cursor"' field.svg || fail "svg: the field's cursor is not drawn"
 
 # Menurun's own arguments after --: a data file named by -f, a section.

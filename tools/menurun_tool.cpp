@@ -139,7 +139,7 @@ using InputFile = std::unique_ptr<FILE, FileCloser>;
 MemoryConsole* sim_console = nullptr;
 bool sim_ansi = false;
 bool sim_sweep = false;  // the run is one of an allocation-failure sweep
-const char* sim_svg_path = nullptr;  // --svg: the picture's file
+int sim_svg_fd = -1;  // --svg: the picture's file, opened before the run
 char screen_text[SCREEN_TEXT_SIZE];
 char screen_svg[SCREEN_SVG_SIZE];
 
@@ -157,18 +157,17 @@ void write_out(const char* data, std::size_t n) {
 void print_screen() {
     std::size_t n = format_screen(&sim_console->video, sim_ansi, screen_text, sizeof screen_text);
     write_out(screen_text, n);
-    if (sim_svg_path) {
-        int fd = open(sim_svg_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd < 0) return;
+    if (sim_svg_fd >= 0) {
         const char* p = screen_svg;
         std::size_t left = format_svg(&sim_console->video, screen_svg, sizeof screen_svg);
         while (left > 0) {
-            ssize_t w = write(fd, p, left);
+            ssize_t w = write(sim_svg_fd, p, left);
             if (w <= 0) break;
             p += w;
             left -= static_cast<std::size_t>(w);
         }
-        close(fd);
+        close(sim_svg_fd);
+        sim_svg_fd = -1;
     }
 }
 
@@ -222,7 +221,9 @@ int run_sim(int argc, char** argv) {
             if (i + 1 >= argc) return usage_error("sim", "missing value after", arg);
             const char* value = argv[++i];
             if (arg[2] == 's') {
-                sim_svg_path = value;
+                if (sim_svg_fd >= 0) close(sim_svg_fd);
+                sim_svg_fd = open(value, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+                if (sim_svg_fd < 0) return usage_error("sim", "cannot write the picture", value);
             } else if (arg[2] == 'k') {
                 // Several lists are typed one after the other.
                 char error[200];
