@@ -30,7 +30,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int QUIET_MS = 50;
-constexpr int ROUNDS = 5;
+constexpr int ROUNDS = 11;
 
 double ms_between(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
@@ -41,6 +41,7 @@ struct Child {
     int master = -1;
     Clock::time_point start;
     std::string pending;  // output not yet looked at for terminal requests
+    bool application_cursor = false;  // the program asked for ESC O cursor keys
 };
 
 // Starts argv on a new pseudo-terminal of 80 x 25.
@@ -67,6 +68,10 @@ bool spawn(Child* child, const std::vector<std::string>& argv, const char* dir) 
 // mode request.
 void answer_requests(Child* child, const char* data, std::size_t n) {
     child->pending.append(data, n);
+    std::size_t set = child->pending.rfind("\x1b[?1h");
+    std::size_t reset = child->pending.rfind("\x1b[?1l");
+    if (set != std::string::npos && (reset == std::string::npos || reset < set)) child->application_cursor = true;
+    if (reset != std::string::npos && (set == std::string::npos || set < reset)) child->application_cursor = false;
     for (;;) {
         std::size_t report = child->pending.find("\x1b[6n");
         std::size_t mode = child->pending.find("\x1b[?1049$p");
@@ -157,7 +162,7 @@ Figures menu_round(const std::vector<std::string>& argv, const char* dir) {
     bool ended = false;
     if (read_burst(&child, &last, &ended) > 0 && !ended) {
         f.first_frame = ms_between(child.start, last);
-        send(&child, "\x1b[B");
+        send(&child, child.application_cursor ? "\x1bOB" : "\x1b[B");  // as a terminal sends Down
         f.down_bytes = static_cast<long>(read_burst(&child, &last, &ended));
         f.rss = peak_rss_kb(child.pid);
         auto enter = Clock::now();
