@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "datafile/run_state.h"
 #include "driver/driver.h"
@@ -26,6 +27,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int LOOP_PASSES = 100000;  // ten outer rounds of 10000 inner passes
 constexpr int LOOKUP_SECTIONS = 10000;
+constexpr int LOOP_ROUNDS = 9;
 
 double seconds_since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -112,6 +114,11 @@ double time_program(const char* program, const std::string& script) {
     return seconds_since(start);
 }
 
+double median(std::vector<double> t) {
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
 template <class F>
 double median_of_5(F f) {
     double t[5];
@@ -153,14 +160,18 @@ int main(int argc, char** argv) {
     if (!mkdtemp(dir) || !write_all(dir)) return 1;
     std::string base = dir;
 
-    std::printf("counting loop, %d passes (medians of 5):\n", LOOP_PASSES);
-    double ours = median_of_5([&] {
+    // Interleaved rounds, so that a change in the machine's speed during the run touches
+    // every program alike.
+    std::printf("counting loop, %d passes (medians of %d interleaved rounds):\n", LOOP_PASSES, LOOP_ROUNDS);
+    std::vector<double> ours_t, dash_t, bash_t;
+    for (int round = 0; round < LOOP_ROUNDS; ++round) {
         auto start = Clock::now();
         run_script_section(base + "/loop.dat", "count");
-        return seconds_since(start);
-    });
-    double dash = median_of_5([&] { return time_program("dash", base + "/loop.sh"); });
-    double bash = median_of_5([&] { return time_program("bash", base + "/loop.sh"); });
+        ours_t.push_back(seconds_since(start));
+        dash_t.push_back(time_program("dash", base + "/loop.sh"));
+        bash_t.push_back(time_program("bash", base + "/loop.sh"));
+    }
+    double ours = median(ours_t), dash = median(dash_t), bash = median(bash_t);
     print_rate("menurun", ours);
     print_rate("dash", dash);
     print_rate("bash", bash);
