@@ -61,15 +61,17 @@ int16_t word_is(const char* p, const char* keyword) {
 
 int16_t lookup_word(const char* p, const char* const table[]) {
     while (is_blank(*p)) ++p;
+    // word_is for each keyword, with the word's length taken once: a keyword matches when its
+    // first `length` characters are the word's under letter case and it ends there. The
+    // word's characters are no blanks, so a keyword that ends sooner differs at its NUL.
+    // (Keywords hold no control characters, which bit 5 would take for punctuation.)
+    std::size_t length = 0;
+    while (!ends_word(p[length])) ++length;
     for (int16_t i = 0; table[i][0] != '\0'; ++i) {
-        // word_is, with the blanks before the word skipped once for the whole table
         const char* k = table[i];
-        const char* q = p;
-        while (!ends_word(*k) && !ends_word(*q) && same_under_case(*k, *q)) {
-            ++k;
-            ++q;
-        }
-        if (ends_word(*k) && ends_word(*q)) return i;
+        std::size_t j = 0;
+        while (j < length && same_under_case(k[j], p[j])) ++j;
+        if (j == length && ends_word(k[length])) return i;
     }
     return -1;
 }
