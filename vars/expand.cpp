@@ -85,8 +85,8 @@ void put_value(Output* out, char* start, char* end) {
     *end = ending;
 }
 
-// The first character at or after p that may start a reference or a literal form, or the
-// end of the text; every other character is copied as it is.
+// The characters that may start a reference or a literal form, and the end of the text;
+// every other character is copied as it is.
 constexpr std::array<bool, 256> special_characters() {
     std::array<bool, 256> is{};
     for (char c : {'\0', '$', '%', '{', '\''}) is[static_cast<unsigned char>(c)] = true;
@@ -97,17 +97,9 @@ constexpr std::array<bool, 256> special = special_characters();
 // Copies the plain characters at p, up to the next character that may start a reference,
 // as far as there is room; returns where it stopped.
 char* put_plain(Output* out, char* p) {
-    char* d = out->dest + out->length;
-    char* last = out->dest + out->size - 1;  // the terminator's place
-    while (!special[static_cast<unsigned char>(*p)]) {
-        if (d == last) {
-            out->cut = true;
-            break;
-        }
-        *d++ = *p++;
-    }
-    out->length = static_cast<std::size_t>(d - out->dest);
-    return p;
+    std::size_t n = std::strcspn(p, "$%{'");
+    put_chars(out, p, n);
+    return p + n;
 }
 
 // The first c at or after p, or nullptr at the end of the text.
