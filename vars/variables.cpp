@@ -154,6 +154,15 @@ Variable* find_record(const char* name) {
     return record;
 }
 
+// Whether the stored name already is what copy_word_n would copy from name, letter case
+// included: a variable set again under the same name keeps its name without a copy.
+bool same_name(const char* stored, const char* name) {
+    if (*name == '"') return false;
+    std::size_t i = 0;
+    while (i < NAME_LIMIT && !ends_word(name[i]) && stored[i] == name[i]) ++i;
+    return stored[i] == '\0' && (i == NAME_LIMIT || ends_word(name[i]));
+}
+
 // The record that holds the value after storing it, or nullptr when no record could be had
 // (value is then left as it was).
 Variable* store(char* name, Value&& value) {
@@ -167,7 +176,7 @@ Variable* store(char* name, Value&& value) {
         if (name_index.last != nullptr) name_index.last->next = std::move(fresh);
         else variable_list = std::move(fresh);
         follow_list();
-    } else {
+    } else if (!same_name(record->name, name)) {
         copy_word_n(record->name, sizeof record->name, name);
     }
     record->value.kind = value.kind;
