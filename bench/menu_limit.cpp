@@ -28,10 +28,12 @@ void put(const char* s) {
 
 void move_to(int row, int col) { length += std::snprintf(out + length, 32, "\x1b[%d;%dH", row + 1, col + 1); }
 
+// An entry's label, highlighted or not, where menurun puts it: the highlight covers the
+// label's own cells.
 void entry(int i, bool current) {
-    move_to(TOP + 2 + i, LEFT + 2);
-    put(current ? "\x1b[30;47m" : "\x1b[97;44m");
-    length += std::snprintf(out + length, 64, "%-*s", WIDTH - 4, labels[i]);
+    move_to(TOP + 1 + i, LEFT + 2);
+    put(current ? "\x1b[34;47m" : "\x1b[97;44m");
+    put(labels[i]);
 }
 
 void frame() {
