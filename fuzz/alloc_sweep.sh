@@ -4,8 +4,8 @@
 # to the number the run makes. Every run must end (its status line, or waiting for a key
 # once the keys ran out), within the time allowed and without a sanitizer report or a leak.
 # Usage: alloc_sweep.sh MENURUN-TOOL SOURCE-DIR
-tool=$1
-source=$2
+tool=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+source=$(cd "$2" && pwd) || exit 1
 work=$(mktemp -d "${TMPDIR:-/tmp}/menurun-sweep.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1

@@ -45,9 +45,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::string source = in.rest();
     if (source.size() > 2048) source.resize(2048);
 
+    // A first substitution may import names from the environment, and a name imported is
+    // then found by its first word as every stored one is; from the second on the result
+    // stays the same.
     std::string copy = source;
     FUZZ_CHECK(expand_text(full, FULL_SIZE, copy.data()) == 0);
+    copy = source;
+    FUZZ_CHECK(expand_text(full, FULL_SIZE, copy.data()) == 0);
     const std::string result = full;
+    copy = source;
+    FUZZ_CHECK(expand_text(full, FULL_SIZE, copy.data()) == 0);
+    FUZZ_CHECK(result == full);
 
     const std::size_t sizes[] = {1, 2, COMMAND_BUFFER_SIZE, PATH_BUFFER_SIZE, SUBLINE_SIZE, LABEL_BUFFER_SIZE,
                                  NAME_BUFFER_SIZE, extra_size};

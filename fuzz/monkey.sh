@@ -4,8 +4,8 @@
 # whenever it ends, so that every key reaches it; the run ends when the keys run out. No run
 # may time out, end otherwise, or show a sanitizer report or a leak.
 # Usage: monkey.sh MENURUN-TOOL SOURCE-DIR [KEYS-PER-EXAMPLE [SEED]]   (default 100000, 1)
-tool=$1
-source=$2
+tool=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+source=$(cd "$2" && pwd) || exit 1
 total=${3:-100000}
 seed=${4:-1}
 work=$(mktemp -d "${TMPDIR:-/tmp}/menurun-monkey.XXXXXX") || exit 1

@@ -1,7 +1,8 @@
 // The menu parser and the script loader over a whole data file from the input, read through
 // the line reader, with the allocations failing where the input says.
 //   byte 0      the allocation that fails (1 the first; 0 none)
-//   byte 1      with its high bit set, every request larger than (its low bits) x 64 bytes fails
+//   byte 1      with its high bit set, every request larger than (its low 6 bits) x 64 bytes
+//               fails; bit 6: the locale is UTF-8 (the reader converts what comes in)
 //   then        the section name argument up to a NUL (empty: none), then the data file
 #include <cstring>
 #include <string>
@@ -10,6 +11,7 @@
 #include "fuzz/fuzz_support.h"
 #include "menu/menu.h"
 #include "menu/parser.h"
+#include "platform/locale_text.h"
 #include "platform/memory.h"
 #include "platform/memory_console.h"
 #include "screen/message.h"
@@ -54,7 +56,7 @@ void check_script(const Script& script) {
 void plan_failures(uint8_t nth, uint8_t largest) {
     mem_reset_hooks();
     if (nth) mem_fail_nth(nth);
-    if (largest & 0x80) mem_set_largest_block(static_cast<long>(largest & 0x7F) * 64 + 1);
+    if (largest & 0x80) mem_set_largest_block(static_cast<long>(largest & 0x3F) * 64 + 1);
 }
 
 }  // namespace
@@ -68,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     uint8_t largest = in.byte();
     std::string name = in.part();
     std::string text = in.rest();
+    locale_force_utf8(largest & 0x40 ? 1 : 0);
 
     std::string name_copy = name;
     char* name_arg = name.empty() ? nullptr : name_copy.data();
@@ -95,5 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     mem_reset_hooks();
     free_variables();
     message_sink = nullptr;
+    locale_force_utf8(-1);
     return 0;
 }

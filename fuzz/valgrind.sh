@@ -2,8 +2,8 @@
 # valgrind's memcheck over the unit tests and a few menurun-tool sim runs of a build without
 # the sanitizers: any memory error, or memory definitely or indirectly lost, fails.
 # Usage: valgrind.sh BUILD-DIR SOURCE-DIR
-build=$1
-source=$2
+build=$(cd "$1" && pwd) || exit 1
+source=$(cd "$2" && pwd) || exit 1
 command -v valgrind >/dev/null || { echo "valgrind is not installed"; exit 77; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/menurun-valgrind.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT

@@ -3,7 +3,7 @@
 // keys run out, Esc and a few plain keys are typed so that every menu, field and message can
 // end; a run that still waits after those is given up. Data files holding a label are left
 // out, since a goto loop without keys is a run that rightly never ends.
-//   byte 0   bit 0: -d (the dump of every menu)
+//   byte 0   bit 0: -d (the dump of every menu); bit 1: the locale is UTF-8
 //   then     the section argument up to a NUL (empty: none), the data file up to a NUL,
 //            then the keys, one byte each (see key_of)
 #include <stdlib.h>
@@ -19,6 +19,7 @@
 #include "fuzz/fuzz_support.h"
 #include "lex/words.h"
 #include "platform/keys.h"
+#include "platform/locale_text.h"
 #include "platform/memory.h"
 #include "platform/memory_console.h"
 #include "vars/variables.h"
@@ -77,7 +78,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (data_path.empty()) LLVMFuzzerInitialize(nullptr, nullptr);
     FuzzInput in{data, size};
-    bool dump = in.byte() & 1;
+    uint8_t flags = in.byte();
+    bool dump = flags & 1;
+    locale_force_utf8(flags & 2 ? 1 : 0);
     std::string section = in.part();
     std::string text = in.part();
     std::string keys = in.rest();
@@ -135,5 +138,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     free_variables();
     run = RunState{};
     console_install(previous);
+    locale_force_utf8(-1);
     return 0;
 }
