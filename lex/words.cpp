@@ -65,15 +65,22 @@ int16_t lookup_word(const char* p, const char* const table[]) {
     // first `length` characters are the word's under letter case and it ends there. The
     // word's characters are no blanks, so a keyword that ends sooner differs at its NUL.
     // (Keywords hold no control characters, which bit 5 would take for punctuation.)
+    // A keyword whose first character differs is passed over at once; the table's closing
+    // "" never matches, as the word's first character is no blank.
     std::size_t length = 0;
     while (!ends_word(p[length])) ++length;
-    for (int16_t i = 0; table[i][0] != '\0'; ++i) {
+    if (length == 0) return -1;
+    unsigned first = static_cast<unsigned char>(p[0]) | 0x20u;
+    for (int16_t i = 0;; ++i) {
         const char* k = table[i];
-        std::size_t j = 0;
+        if ((static_cast<unsigned char>(k[0]) | 0x20u) != first) {
+            if (k[0] == '\0') return -1;
+            continue;
+        }
+        std::size_t j = 1;
         while (j < length && same_under_case(k[j], p[j])) ++j;
         if (j == length && ends_word(k[length])) return i;
     }
-    return -1;
 }
 
 char* read_digits16(char* p, int16_t* target) {

@@ -129,21 +129,6 @@ int16_t store_script_lines(FILE* file, Script* script, char* line, int16_t size)
     return 0;
 }
 
-char* script_line(Script* script) {
-    if (!script->lines || script->current_line < 0 || script->current_line > script->line_count - 1)
-        return nullptr;
-    if (const int16_t* starts = script->line_index.get()) return script->lines.get() + starts[script->current_line];
-    char* p = script->lines.get();
-    for (int16_t i = 0; i < script->current_line; ++i) p += std::strlen(p) + 1;
-    return p;
-}
-
-int16_t first_command(const Script* script) {
-    const int16_t* starts = script->line_index.get();
-    if (starts == nullptr || script->current_line < 0 || script->current_line >= script->line_count) return -2;
-    return starts[script->line_count + script->label_count + script->current_line];
-}
-
 void release_script(Script* script) {
     script->name[0] = '\0';
     script->return_value = nullptr;

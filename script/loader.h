@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "script/script.h"
 
@@ -11,10 +12,21 @@
 int16_t load_script(FILE* file, Script* script, char* name);
 int16_t store_script_lines(FILE* file, Script* script, char* line, int16_t size);
 // The stored line current_line, or nullptr past the last one.
-char* script_line(Script* script);
+inline char* script_line(Script* script) {
+    if (!script->lines || script->current_line < 0 || script->current_line > script->line_count - 1)
+        return nullptr;
+    if (const int16_t* starts = script->line_index.get()) return script->lines.get() + starts[script->current_line];
+    char* p = script->lines.get();
+    for (int16_t i = 0; i < script->current_line; ++i) p += std::strlen(p) + 1;
+    return p;
+}
 // The command index of the first word of the stored line current_line, as lookup_word
 // gives it (-1 for a label line); -2 when the line index does not know it. A stored line
 // starts with a keyword or a label, which substitution copies as it is, so the index also
 // holds for the line's substitution.
-int16_t first_command(const Script* script);
+inline int16_t first_command(const Script* script) {
+    const int16_t* starts = script->line_index.get();
+    if (starts == nullptr || script->current_line < 0 || script->current_line >= script->line_count) return -2;
+    return starts[script->line_count + script->label_count + script->current_line];
+}
 void release_script(Script* script);

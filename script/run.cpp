@@ -74,6 +74,8 @@ char* cmd_goto(Script* script, char* p) {
             char* line = script->lines.get() + starts[labels[j]];
             if (word_is(skip_blanks(skip_blanks(line) + 1), p)) {
                 script->current_line = labels[j];
+                // The label line ends just before the next line starts.
+                if (labels[j] + 1 < script->line_count) return script->lines.get() + starts[labels[j] + 1] - 1;
                 return line + std::strlen(line);
             }
         }

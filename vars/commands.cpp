@@ -23,18 +23,28 @@ struct SetValue {
     int16_t number;
     char* current;
     std::unique_ptr<char[]> held;
-    bool typed;  // the line pasted typed text: what set builds from it is typed too
+    bool typed;     // the line pasted typed text: what set builds from it is typed too
+    Value* stored;  // the variable's Value once a step was stored: later steps go there
 };
 
-void store_number(SetValue* value) {
-    set_variable(value->name, Value{VALUE_INT, value->number, nullptr, value->typed});
+// Stores one step of the value under the name: the first through the variable store, the
+// later ones straight into the Value it gave, which holds the same name.
+bool store_step(SetValue* value, Value&& step) {
+    if (value->stored != nullptr) {
+        assign_value(value->stored, std::move(step));
+        return true;
+    }
+    value->stored = store_variable(value->name, std::move(step));
+    return value->stored != nullptr;
 }
+
+void store_number(SetValue* value) { store_step(value, Value{VALUE_INT, value->number, nullptr, value->typed}); }
 
 // Makes text the current string and stores it; the variable frees the string it replaces.
 void store_string(SetValue* value, std::unique_ptr<char[]> text) {
     char* raw = text.get();
     Value stored{VALUE_STR, 0, std::move(text), value->typed};
-    if (set_variable(value->name, std::move(stored))) value->held.reset();
+    if (store_step(value, std::move(stored))) value->held.reset();
     else value->held = std::move(stored.string_value);
     value->current = raw;
 }
@@ -129,7 +139,7 @@ char* cmd_set(Script* script, char* p) {
     if (*name_end != '\0') *name_end = '\0';
     const Value* old = find_variable(name);
 
-    SetValue value{name, 0, 0, nullptr, nullptr, script != nullptr && script->pasted.typed};
+    SetValue value{name, 0, 0, nullptr, nullptr, script != nullptr && script->pasted.typed, nullptr};
     if (word_is(p, "type")) {
         p = next_word(p);
         if (word_is(p, "int")) {

@@ -133,39 +133,65 @@ int16_t expand_text(char* dest, std::size_t size, char* source, Pasted* pasted) 
         }
         char c0 = p[0];
         char c1 = p[1];
-        char c2 = c1 != '\0' ? p[2] : '\0';
         char* close = nullptr;
-        if (c0 == '{' && (c1 == '$' || c1 == '%') && c2 == '}') {
-            put(&out, c1);
-            p += 3;
+        switch (c0) {
+        case '{':
+            if ((c1 == '$' || c1 == '%') && p[2] == '}') {
+                put(&out, c1);
+                p += 3;
+                continue;
+            }
+            if (c1 == '%') {
+                close = find_percent_brace(p + 2);
+                if (close == nullptr) break;
+                put_range(&out, p + 1, close);
+            } else if (c1 == '$') {
+                close = find_char(p + 1, '}');
+                if (close == nullptr) break;
+                put_range(&out, p + 1, close);
+            } else {
+                put(&out, c0);
+                p += 1;
+                continue;
+            }
+            p = close + 1;
             continue;
-        }
-        if (c0 == '{' && c1 == '%') {
-            close = find_percent_brace(p + 2);
-            if (close == nullptr) break;
-            put_range(&out, p + 1, close);
-        } else if (c0 == '{' && c1 == '$') {
-            close = find_char(p + 1, '}');
-            if (close == nullptr) break;
-            put_range(&out, p + 1, close);
-        } else if (c0 == '\'') {
+        case '\'':
             close = find_char(p + 1, '\'');
             if (close == nullptr) break;
             if (expand_watch) expand_watch(EXPAND_QUOTED, p + 1, close);
             put_range(&out, p + 1, close);
-        } else if ((c0 == '$' && c1 == '$') || (c0 == '%' && c1 == '%')) {
-            put(&out, c0);
-            p += 2;
+            p = close + 1;
             continue;
-        } else if (c0 == '$' && c1 == '{') {
-            close = find_char(p + 2, '}');
-            if (close == nullptr) break;
-            put_value(&out, p + 2, close);
-        } else if (c0 == '%') {
+        case '%':
+            if (c1 == '%') {
+                put(&out, c0);
+                p += 2;
+                continue;
+            }
             close = find_char(p + 1, '%');
             if (close == nullptr) break;
             put_value(&out, p + 1, close);
-        } else if (c0 == '$' && !is_blank(c1)) {
+            p = close + 1;
+            continue;
+        default:  // '$'
+            if (c1 == '$') {
+                put(&out, c0);
+                p += 2;
+                continue;
+            }
+            if (c1 == '{') {
+                close = find_char(p + 2, '}');
+                if (close == nullptr) break;
+                put_value(&out, p + 2, close);
+                p = close + 1;
+                continue;
+            }
+            if (is_blank(c1)) {
+                put(&out, c0);
+                p += 1;
+                continue;
+            }
             close = skip_nonblanks(p + 1);
             if (expand_watch) expand_watch(EXPAND_BARE_NAME, p + 1, close);
             put_value(&out, p + 1, close);
@@ -174,12 +200,10 @@ int16_t expand_text(char* dest, std::size_t size, char* source, Pasted* pasted) 
                 continue;
             }
             put(&out, *close);  // the blank after the name is kept
-        } else {
-            put(&out, c0);
-            p += 1;
+            p = close + 1;
             continue;
         }
-        p = close + 1;
+        break;  // a reference without its closing character
     }
     // A reference without its closing character: the rest goes out unchanged.
     if (*p != '\0') put_string(&out, p);

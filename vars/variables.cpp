@@ -145,9 +145,13 @@ Variable* search_record(const char* name) {
 Variable* find_record(const char* name) {
     // The recent record stays valid while the list has the head it had: records are freed
     // only with the whole list.
-    if (name_index.recent != nullptr && variable_list.get() == name_index.head &&
-        name_matches(name_index.recent->name, name))
-        return name_index.recent;
+    if (Variable* recent = name_index.recent; recent != nullptr && variable_list.get() == name_index.head) {
+        // Mostly the name comes again in the very characters stored: that is a match at once.
+        const char* stored = recent->name;
+        std::size_t i = 0;
+        while (stored[i] == name[i] && !ends_word(stored[i])) ++i;
+        if ((stored[i] == '\0' && ends_word(name[i])) || name_matches(stored, name)) return recent;
+    }
     follow_list();
     Variable* record = search_record(name);
     if (record != nullptr) name_index.recent = record;
@@ -179,15 +183,19 @@ Variable* store(char* name, Value&& value) {
     } else if (!same_name(record->name, name)) {
         copy_word_n(record->name, sizeof record->name, name);
     }
-    record->value.kind = value.kind;
-    record->value.int_value = value.int_value;
-    record->value.typed = value.typed;
-    if (value.kind == VALUE_STR) record->value.string_value = std::move(value.string_value);
-    else record->value.string_value.reset();
+    assign_value(&record->value, std::move(value));
     return record;
 }
 
 }  // namespace
+
+void assign_value(Value* stored, Value&& value) {
+    stored->kind = value.kind;
+    stored->int_value = value.int_value;
+    stored->typed = value.typed;
+    if (value.kind == VALUE_STR) stored->string_value = std::move(value.string_value);
+    else stored->string_value.reset();
+}
 
 Value* find_variable(char* name) {
     if (Variable* record = find_record(name)) return &record->value;
@@ -204,6 +212,11 @@ Value* find_variable(char* name) {
 }
 
 int16_t set_variable(char* name, Value&& value) { return store(name, std::move(value)) ? 1 : 0; }
+
+Value* store_variable(char* name, Value&& value) {
+    Variable* record = store(name, std::move(value));
+    return record ? &record->value : nullptr;
+}
 
 // Unlinks one record at a time, so that a long list is not freed by a deep chain of
 // destructor calls.

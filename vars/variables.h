@@ -24,6 +24,12 @@ Value* find_variable(char* name);
 // stored cut to VARIABLE_NAME_SIZE - 1 characters, and names are compared over that many
 // characters of the name sought, so a long name is found again by itself.
 int16_t set_variable(char* name, Value&& value);
+// As set_variable, giving the Value that now holds the value, or nullptr when no record
+// could be had. The same name stored again goes to that Value: storing there with
+// assign_value is storing under the name.
+Value* store_variable(char* name, Value&& value);
+// Puts value into a variable's Value, its string taken over (moved out only for a string).
+void assign_value(Value* stored, Value&& value);
 // Frees every record without recursion; the list is empty afterwards.
 void free_variables();
 // One message window per variable, in order of creation; a line longer than 81 characters
