@@ -96,7 +96,7 @@ int16_t MemoryConsole::make_directory(const char* path) {
 }
 
 uint16_t MemoryConsole::cell(int row, int col) const {
-    return video.cells[(row * VIDEO_COLUMNS + col) % VIDEO_CELLS];
+    return video_cell(&video, unsigned((row * VIDEO_COLUMNS + col) % VIDEO_CELLS));
 }
 
 std::string MemoryConsole::row_text(int row) const { return text(row, 0, 1, VIDEO_COLUMNS); }

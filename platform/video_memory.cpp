@@ -3,8 +3,21 @@
 
 #include "platform/video_memory.h"
 
+namespace {
+
+unsigned page_of(unsigned offset) { return offset / VIDEO_PAGE_CELLS; }
+
+void fill_page(VideoMemory* video, unsigned page) {
+    uint16_t* cells = video->cells + page * VIDEO_PAGE_CELLS;
+    for (int i = 0; i < VIDEO_PAGE_CELLS; ++i) cells[i] = VIDEO_BLANK;
+    video->filled_pages = uint8_t(video->filled_pages | 1u << page);
+}
+
+}  // namespace
+
 void video_reset(VideoMemory* video) {
-    for (uint16_t& c : video->cells) c = VIDEO_BLANK;
+    video->filled_pages = 0;
+    fill_page(video, 0);
     video->look = VIDEO_START_LOOK;
     video->row = 0;
     video->col = 0;
@@ -18,11 +31,20 @@ unsigned video_offset(uint8_t row, uint8_t col) {
 
 void video_write(VideoMemory* video, uint8_t row, uint8_t col, uint16_t cell, int count) {
     unsigned offset = video_offset(row, col);
-    for (int i = 0; i < count; ++i) video->cells[(offset + unsigned(i)) % VIDEO_CELLS] = cell;
+    for (int i = 0; i < count; ++i) {
+        unsigned at = (offset + unsigned(i)) % VIDEO_CELLS;
+        if (!(video->filled_pages >> page_of(at) & 1)) fill_page(video, page_of(at));
+        video->cells[at] = cell;
+    }
+}
+
+uint16_t video_cell(const VideoMemory* video, unsigned offset) {
+    if (!(video->filled_pages >> page_of(offset) & 1)) return VIDEO_BLANK;
+    return video->cells[offset];
 }
 
 uint16_t video_read(const VideoMemory* video, uint8_t row, uint8_t col) {
-    return video->cells[video_offset(row, col)];
+    return video_cell(video, video_offset(row, col));
 }
 
 namespace {

@@ -34,9 +34,13 @@ struct TeletypeState {
     uint8_t saved_col;
 };
 
-// The video memory and the cursor of page 0, as both consoles keep them.
+// The video memory and the cursor of page 0, as both consoles keep them. Page 0 holds its
+// cells from the reset on; a page beyond it is blank, VIDEO_BLANK in every cell, until the
+// first write to it fills it, so that its memory is not taken while nothing uses it: its
+// cells are read through video_read or video_cell.
 struct VideoMemory {
     uint16_t cells[VIDEO_CELLS];
+    uint8_t filled_pages;  // bit k: page k holds its cells
     uint16_t look;
     uint8_t row;
     uint8_t col;
@@ -51,6 +55,8 @@ unsigned video_offset(uint8_t row, uint8_t col);
 // Writes the cell count times from (row, col) on; a count of 0 or less writes nothing.
 void video_write(VideoMemory* video, uint8_t row, uint8_t col, uint16_t cell, int count);
 uint16_t video_read(const VideoMemory* video, uint8_t row, uint8_t col);
+// The cell at an offset below VIDEO_CELLS.
+uint16_t video_cell(const VideoMemory* video, unsigned offset);
 // Shows text at the cursor as a teletype: CR to column 0, LF one row down, TAB to the next
 // multiple of 8, BS one left (not past 0), BEL and NUL nothing, other bytes as glyphs in the
 // attribute of the cell there; wraps past column 79 and scrolls up below row 24. ESC [
