@@ -84,10 +84,14 @@ int16_t lookup_word(const char* p, const char* const table[]) {
 }
 
 char* read_digits16(char* p, int16_t* target) {
+    // Unsigned arithmetic wraps modulo 2^32, of which the low 16 bits are those of a
+    // 16-bit wrap at every step.
+    uint32_t value = static_cast<uint16_t>(*target);
     while (is_digit(*p)) {
-        *target = wrap16(*target * 10 + (*p - '0'));
+        value = value * 10 + static_cast<uint32_t>(*p - '0');
         ++p;
     }
+    *target = wrap16(static_cast<int32_t>(value & 0xFFFFu));
     return p;
 }
 

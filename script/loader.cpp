@@ -73,6 +73,34 @@ void index_lines(Script* script) {
     }
 }
 
+// Splits every stored line into its pieces for substitution. Without memory for them the
+// lines are substituted by reading them.
+void split_lines(Script* script) {
+    script->pieces.reset();
+    script->piece_starts = alloc_array<int32_t>(static_cast<std::size_t>(script->line_count) + 1);
+    if (!script->piece_starts) return;
+    int32_t total = 0;
+    char* p = script->lines.get();
+    for (int16_t k = 0; k < script->line_count; ++k) {
+        total += split_text(p, nullptr, 0);
+        p += std::strlen(p) + 1;
+    }
+    script->pieces = alloc_array<TextPiece>(static_cast<std::size_t>(total) + 1);
+    if (!script->pieces) {
+        script->piece_starts.reset();
+        return;
+    }
+    int32_t* starts = script->piece_starts.get();
+    int32_t used = 0;
+    p = script->lines.get();
+    for (int16_t k = 0; k < script->line_count; ++k) {
+        starts[k] = used;
+        used += split_text(p, script->pieces.get() + used, total - used);
+        p += std::strlen(p) + 1;
+    }
+    starts[script->line_count] = used;
+}
+
 }  // namespace
 
 int16_t load_script(FILE* file, Script* script, char* name) {
@@ -97,6 +125,8 @@ int16_t store_script_lines(FILE* file, Script* script, char* line, int16_t size)
     script->line_count = 0;
     script->line_index.reset();
     script->label_count = 0;
+    script->pieces.reset();
+    script->piece_starts.reset();
     int32_t used = 0;  // bytes of stored lines with their NULs, without the final NUL
     while (read_line(file, line, size) != nullptr) {
         char* p = skip_blanks(line);
@@ -126,6 +156,7 @@ int16_t store_script_lines(FILE* file, Script* script, char* line, int16_t size)
     }
     script->lines = std::move(store);
     index_lines(script);
+    split_lines(script);
     return 0;
 }
 
@@ -138,4 +169,6 @@ void release_script(Script* script) {
     script->current_line = 0;
     script->line_index.reset();
     script->label_count = 0;
+    script->pieces.reset();
+    script->piece_starts.reset();
 }

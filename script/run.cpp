@@ -30,7 +30,16 @@ namespace {
 // not run at all (reported, and the subline left empty): running the cut text could run
 // a command line or name a path other than the one written.
 void substitute_line(Script* script, char* subline, char* stored) {
-    if (expand_text(subline, SUBLINE_SIZE, stored, &script->pasted) == 0) return;
+    int16_t result = 0;
+    if (script->pieces && expand_watch == nullptr) {
+        const int32_t* starts = script->piece_starts.get();
+        int32_t first = starts[script->current_line];
+        result = expand_pieces(subline, SUBLINE_SIZE, stored, script->pieces.get() + first,
+                               starts[script->current_line + 1] - first, &script->pasted);
+    } else {
+        result = expand_text(subline, SUBLINE_SIZE, stored, &script->pasted);
+    }
+    if (result == 0) return;
     subline[0] = '\0';
     show_messagef("error: script line too long after substitution: %s", stored);
 }

@@ -21,6 +21,12 @@ struct Script {
     // lines and labels are then found by walking the store.
     std::unique_ptr<int16_t[]> line_index;
     int16_t label_count;
+    // The pieces of every stored line as substitution reads it (split_text): line k has
+    // pieces piece_starts[k] up to piece_starts[k + 1]. A line is substituted afresh each time
+    // it runs, from its pieces rather than by reading it again. nullptr when no memory could
+    // be had for them: lines are then substituted by reading them.
+    std::unique_ptr<TextPiece[]> pieces;
+    std::unique_ptr<int32_t[]> piece_starts;
 };
 
 // A command handler: p is just after the keyword and its blanks. Returns where the run goes

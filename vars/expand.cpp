@@ -29,11 +29,6 @@ bool holds_shell_active(const char* s) {
     return false;
 }
 
-void put(Output* out, char c) {
-    if (out->length + 1 < out->size) out->dest[out->length++] = c;
-    else out->cut = true;
-}
-
 // Copies n characters, as many as there is room for; the rest is a cut.
 void put_chars(Output* out, const char* from, std::size_t n) {
     std::size_t room = out->size - 1 - out->length;
@@ -94,14 +89,6 @@ constexpr std::array<bool, 256> special_characters() {
 }
 constexpr std::array<bool, 256> special = special_characters();
 
-// Copies the plain characters at p, up to the next character that may start a reference,
-// as far as there is room; returns where it stopped.
-char* put_plain(Output* out, char* p) {
-    std::size_t n = std::strcspn(p, "$%{'");
-    put_chars(out, p, n);
-    return p + n;
-}
-
 // The first c at or after p, or nullptr at the end of the text.
 char* find_char(char* p, char c) {
     for (; *p != '\0'; ++p) {
@@ -118,17 +105,19 @@ char* find_percent_brace(char* p) {
     return nullptr;
 }
 
-}  // namespace
-
-int16_t expand_text(char* dest, std::size_t size, char* source, Pasted* pasted) {
-    if (pasted) *pasted = Pasted{false, false};
-    if (size == 0) return -1;
-    Output out{dest, size, 0, false, {false, false}};
-    char empty[1] = {'\0'};
-    char* p = source != nullptr ? source : empty;  // no text expands to nothing
-    while (*p != '\0' && !out.cut) {
+// Reads source as substitution does and hands each piece to the sink in order: characters
+// to copy as they stand (sink.literal) and references whose value takes their place
+// (sink.reference, from the name's start to its end). The scan ends early when
+// sink.stopped() says so; the rest after a reference without its closing character is one
+// literal piece.
+template <typename Sink>
+void scan_text(char* source, Sink& sink) {
+    char* p = source;
+    while (*p != '\0' && !sink.stopped()) {
         if (!special[static_cast<unsigned char>(*p)]) {
-            p = put_plain(&out, p);
+            char* plain = p + std::strcspn(p, "$%{'");
+            sink.literal(p, plain);
+            p = plain;
             continue;
         }
         char c0 = p[0];
@@ -137,20 +126,20 @@ int16_t expand_text(char* dest, std::size_t size, char* source, Pasted* pasted) 
         switch (c0) {
         case '{':
             if ((c1 == '$' || c1 == '%') && p[2] == '}') {
-                put(&out, c1);
+                sink.literal(p + 1, p + 2);
                 p += 3;
                 continue;
             }
             if (c1 == '%') {
                 close = find_percent_brace(p + 2);
                 if (close == nullptr) break;
-                put_range(&out, p + 1, close);
+                sink.literal(p + 1, close);
             } else if (c1 == '$') {
                 close = find_char(p + 1, '}');
                 if (close == nullptr) break;
-                put_range(&out, p + 1, close);
+                sink.literal(p + 1, close);
             } else {
-                put(&out, c0);
+                sink.literal(p, p + 1);
                 p += 1;
                 continue;
             }
@@ -160,54 +149,123 @@ int16_t expand_text(char* dest, std::size_t size, char* source, Pasted* pasted) 
             close = find_char(p + 1, '\'');
             if (close == nullptr) break;
             if (expand_watch) expand_watch(EXPAND_QUOTED, p + 1, close);
-            put_range(&out, p + 1, close);
+            sink.literal(p + 1, close);
             p = close + 1;
             continue;
         case '%':
             if (c1 == '%') {
-                put(&out, c0);
+                sink.literal(p, p + 1);
                 p += 2;
                 continue;
             }
             close = find_char(p + 1, '%');
             if (close == nullptr) break;
-            put_value(&out, p + 1, close);
+            sink.reference(p + 1, close);
             p = close + 1;
             continue;
         default:  // '$'
             if (c1 == '$') {
-                put(&out, c0);
+                sink.literal(p, p + 1);
                 p += 2;
                 continue;
             }
             if (c1 == '{') {
                 close = find_char(p + 2, '}');
                 if (close == nullptr) break;
-                put_value(&out, p + 2, close);
+                sink.reference(p + 2, close);
                 p = close + 1;
                 continue;
             }
             if (is_blank(c1)) {
-                put(&out, c0);
+                sink.literal(p, p + 1);
                 p += 1;
                 continue;
             }
             close = skip_nonblanks(p + 1);
             if (expand_watch) expand_watch(EXPAND_BARE_NAME, p + 1, close);
-            put_value(&out, p + 1, close);
+            sink.reference(p + 1, close);
             if (*close == '\0') {
                 p = close;
                 continue;
             }
-            put(&out, *close);  // the blank after the name is kept
+            sink.literal(close, close + 1);  // the blank after the name is kept
             p = close + 1;
             continue;
         }
         break;  // a reference without its closing character
     }
     // A reference without its closing character: the rest goes out unchanged.
-    if (*p != '\0') put_string(&out, p);
-    out.dest[out.length] = '\0';
-    if (pasted) *pasted = out.pasted;
-    return out.cut ? -1 : 0;
+    if (*p != '\0') sink.literal(p, p + std::strlen(p));
+}
+
+// The sink that substitutes at once into the destination.
+struct Substitution {
+    Output out;
+    void literal(char* from, char* to) { put_range(&out, from, to); }
+    void reference(char* start, char* end) { put_value(&out, start, end); }
+    bool stopped() const { return out.cut; }
+};
+
+// The sink that records the pieces of a line, as offsets from its start: adjacent literal
+// pieces become one. With no room left it only counts.
+struct Recorder {
+    char* line;
+    TextPiece* pieces;
+    int32_t room;
+    int32_t count;
+    char* literal_end;  // the end of the last piece when it is a literal one, else nullptr
+    void add(char* from, char* to, bool reference) {
+        auto start = static_cast<int16_t>(from - line);
+        auto end = static_cast<int16_t>(to - line);
+        if (!reference && from == literal_end) {
+            if (count <= room) pieces[count - 1].end = end;
+        } else {
+            if (count < room) pieces[count] = TextPiece{start, end, reference};
+            ++count;
+        }
+        literal_end = reference ? nullptr : to;
+    }
+    void literal(char* from, char* to) {
+        if (from < to) add(from, to, false);
+    }
+    void reference(char* start, char* end) { add(start, end, true); }
+    bool stopped() const { return false; }
+};
+
+// Finishes a substitution: the terminating NUL, what was pasted, and whether it was cut.
+int16_t finish(Output* out, Pasted* pasted) {
+    out->dest[out->length] = '\0';
+    if (pasted) *pasted = out->pasted;
+    return out->cut ? -1 : 0;
+}
+
+}  // namespace
+
+int16_t expand_text(char* dest, std::size_t size, char* source, Pasted* pasted) {
+    if (pasted) *pasted = Pasted{false, false};
+    if (size == 0) return -1;
+    Substitution substitution{Output{dest, size, 0, false, {false, false}}};
+    char empty[1] = {'\0'};
+    scan_text(source != nullptr ? source : empty, substitution);  // no text expands to nothing
+    return finish(&substitution.out, pasted);
+}
+
+int32_t split_text(char* line, TextPiece* pieces, int32_t room) {
+    Recorder recorder{line, pieces, room, 0, nullptr};
+    scan_text(line, recorder);
+    return recorder.count;
+}
+
+int16_t expand_pieces(char* dest, std::size_t size, char* line, const TextPiece* pieces, int32_t count,
+                      Pasted* pasted) {
+    if (pasted) *pasted = Pasted{false, false};
+    if (size == 0) return -1;
+    Output out{dest, size, 0, false, {false, false}};
+    for (int32_t i = 0; i < count && !out.cut; ++i) {
+        char* from = line + pieces[i].start;
+        char* to = line + pieces[i].end;
+        if (pieces[i].reference) put_value(&out, from, to);
+        else put_chars(&out, from, static_cast<std::size_t>(to - from));
+    }
+    return finish(&out, pasted);
 }

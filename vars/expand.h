@@ -17,6 +17,21 @@ struct Pasted {
 // typed values.
 int16_t expand_text(char* dest, std::size_t size, char* source, Pasted* pasted = nullptr);
 
+// A piece of a text as substitution reads it, as offsets from the text's start: characters
+// copied as they stand, or a reference whose value takes the place of the name from start
+// to end. A text's pieces do not change while only the letter case of its names does.
+struct TextPiece {
+    int16_t start;
+    int16_t end;
+    bool reference;
+};
+// Splits line into its pieces, at most room of them written to pieces (which may be null
+// with room 0); returns how many it has. Watching sees the line as a substitution would.
+int32_t split_text(char* line, TextPiece* pieces, int32_t room);
+// expand_text of the line that split_text gave these pieces, without reading it again.
+int16_t expand_pieces(char* dest, std::size_t size, char* line, const TextPiece* pieces, int32_t count,
+                      Pasted* pasted);
+
 // Watches the substitution (menurun-tool check reports its pitfalls this way): when set, it
 // is called for every $name reference that ends at a blank, with the name from start to end,
 // and for every pair of single quotes, with the text between them. Null in a run.

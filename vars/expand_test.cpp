@@ -38,15 +38,27 @@ struct Expand : ::testing::Test {
     void TearDown() override { free_variables(); }
 
     // Expands text into a buffer of size bytes; the source afterwards is left in `after`.
+    // The same text split into its pieces and expanded from them gives the same result and
+    // the same buffer.
     std::string run(const std::string& text, std::size_t size = 512, int16_t* result = nullptr) {
         char source[600] = {};
         std::strcpy(source, text.c_str());
+        char split[600] = {};
+        std::strcpy(split, text.c_str());
+        TextPiece pieces[64];
+        int32_t count = split_text(split, pieces, 64);
+        EXPECT_LE(count, 64);
+        EXPECT_EQ(split_text(split, nullptr, 0), count);  // counting alone gives the same
         char dest[600];
         std::memset(dest, 'Z', sizeof dest);
         int16_t r = expand_text(dest, size, source);
         if (result) *result = r;
         EXPECT_EQ(dest[size], 'Z');  // nothing beyond the buffer
         after = source;
+        char from_pieces[600];
+        std::memset(from_pieces, 'Z', sizeof from_pieces);
+        EXPECT_EQ(expand_pieces(from_pieces, size, split, pieces, count, nullptr), r);
+        EXPECT_EQ(std::memcmp(from_pieces, dest, sizeof dest), 0) << from_pieces;
         return dest;
     }
     std::string after;
