@@ -83,6 +83,45 @@ int16_t lookup_word(const char* p, const char* const table[]) {
     }
 }
 
+namespace {
+
+// The first eight characters of a word, each with bit 5 set, in the bytes of an integer
+// from the lowest up: two words agree there under letter case when their heads are equal.
+uint64_t head_of(const char* p, std::size_t length) {
+    uint64_t head = 0;
+    for (std::size_t i = 0; i < length && i < 8; ++i)
+        head |= static_cast<uint64_t>(static_cast<unsigned char>(p[i]) | 0x20u) << (8 * i);
+    return head;
+}
+
+}  // namespace
+
+KeywordIndex index_keywords(const char* const table[]) {
+    KeywordIndex index{table, 0, {}, {}};
+    for (; table[index.count][0] != '\0' && index.count < KEYWORD_INDEX_SIZE; ++index.count) {
+        std::size_t length = std::strlen(table[index.count]);
+        index.length[index.count] = static_cast<uint8_t>(length);
+        index.head[index.count] = head_of(table[index.count], length);
+    }
+    return index;
+}
+
+int16_t lookup_keyword(const char* p, const KeywordIndex& index) {
+    while (is_blank(*p)) ++p;
+    std::size_t length = 0;
+    uint64_t head = 0;  // head_of, taken on the way
+    for (; !ends_word(p[length]); ++length)
+        if (length < 8) head |= static_cast<uint64_t>(static_cast<unsigned char>(p[length]) | 0x20u) << (8 * length);
+    for (int16_t i = 0; i < index.count; ++i) {
+        if (index.length[i] != length || index.head[i] != head) continue;
+        const char* k = index.table[i];
+        std::size_t j = 8;
+        while (j < length && same_under_case(k[j], p[j])) ++j;
+        if (j >= length) return i;
+    }
+    return -1;
+}
+
 char* read_digits16(char* p, int16_t* target) {
     // Unsigned arithmetic wraps modulo 2^32, of which the low 16 bits are those of a
     // 16-bit wrap at every step.

@@ -31,6 +31,19 @@ inline char* next_word(char* p) { return skip_blanks(skip_nonblanks(skip_blanks(
 int16_t word_is(const char* p, const char* keyword);
 // The index of the first keyword of table (ended by "") that word_is matches, or -1.
 int16_t lookup_word(const char* p, const char* const table[]);
+// A keyword table (of at most KEYWORD_INDEX_SIZE keywords, without blanks or control
+// characters) with each keyword's length and first eight characters under letter case
+// taken once, for the lookups that run on every script line.
+constexpr int KEYWORD_INDEX_SIZE = 16;
+struct KeywordIndex {
+    const char* const* table;
+    int16_t count;
+    uint8_t length[KEYWORD_INDEX_SIZE];
+    uint64_t head[KEYWORD_INDEX_SIZE];  // the characters with bit 5 set, zero past the end
+};
+KeywordIndex index_keywords(const char* const table[]);
+// lookup_word over the indexed table: the same index for every word.
+int16_t lookup_keyword(const char* p, const KeywordIndex& index);
 // Accumulates "a,b" onto *a and *b (no blanks, optional minus signs, comma optional).
 char* parse_pair(char* p, int16_t* a, int16_t* b);
 // Copies the word or quoted content at p into d (room for word_length(p) + 1 assumed) and

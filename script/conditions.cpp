@@ -13,6 +13,8 @@ static constexpr ConditionHandler condition_handlers[] = {
     cond_inrange, cond_isdir, cond_isfile, cond_isdev, cond_issame,
 };
 static_assert(std::size(condition_handlers) == std::size(if_conditions) - 1);
+static_assert(std::size(condition_handlers) <= KEYWORD_INDEX_SIZE);
+static const KeywordIndex condition_index = index_keywords(if_conditions);
 
 namespace {
 
@@ -48,7 +50,7 @@ char* cmd_if(Script*, char* p) {
         p = next_word(p);
         negate = true;
     }
-    int16_t condition = lookup_word(p, if_conditions);
+    int16_t condition = lookup_keyword(p, condition_index);
     if (condition < 0) {
         show_messagef("error: unknown if word: %s", p);
         return end_of_line(p);

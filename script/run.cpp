@@ -23,6 +23,8 @@ static constexpr CommandHandler command_handlers[] = {
     cmd_runmenu, cmd_runscript, cmd_set, cmd_mkdir,  cmd_execute,
 };
 static_assert(std::size(command_handlers) == std::size(script_commands) - 1);
+static_assert(std::size(command_handlers) <= KEYWORD_INDEX_SIZE);
+static const KeywordIndex command_index = index_keywords(script_commands);
 
 namespace {
 
@@ -59,7 +61,7 @@ int16_t run_script(Script* script) {
         char* p = subline.get();
         int16_t known = first_command(script);
         while (*p != '\0') {
-            int16_t command = known != -2 ? known : lookup_word(p, script_commands);
+            int16_t command = known != -2 ? known : lookup_keyword(p, command_index);
             known = -2;
             if (command < 0) break;  // no keyword: the rest of the line is passed over
             p = command_handlers[command](script, next_word(p));
