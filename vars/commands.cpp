@@ -137,9 +137,12 @@ char* cmd_set(Script* script, char* p) {
     p = next_word(name);
     char* name_end = skip_nonblanks(name);
     if (*name_end != '\0') *name_end = '\0';
-    const Value* old = find_variable(name);
+    bool named_as_stored = false;
+    Value* old = find_variable_named(name, &named_as_stored);
 
-    SetValue value{name, 0, 0, nullptr, nullptr, script != nullptr && script->pasted.typed, nullptr};
+    // A variable that holds the name as it stands takes every step straight into its Value.
+    SetValue value{name, 0, 0, nullptr, nullptr, script != nullptr && script->pasted.typed,
+                   named_as_stored ? old : nullptr};
     if (word_is(p, "type")) {
         p = next_word(p);
         if (word_is(p, "int")) {

@@ -197,8 +197,10 @@ void assign_value(Value* stored, Value&& value) {
     else stored->string_value.reset();
 }
 
-Value* find_variable(char* name) {
-    if (Variable* record = find_record(name)) return &record->value;
+namespace {
+
+Variable* find_or_import(char* name) {
+    if (Variable* record = find_record(name)) return record;
     upper_string(name);
     const char* imported = sys_getenv(name);
     if (imported == nullptr) return nullptr;
@@ -207,7 +209,19 @@ Value* find_variable(char* name) {
     if (!value.string_value) return nullptr;
     std::memcpy(value.string_value.get(), imported, length);
     text_from_locale(value.string_value.get());
-    Variable* record = store(name, std::move(value));
+    return store(name, std::move(value));
+}
+
+}  // namespace
+
+Value* find_variable(char* name) {
+    Variable* record = find_or_import(name);
+    return record ? &record->value : nullptr;
+}
+
+Value* find_variable_named(char* name, bool* named_as_stored) {
+    Variable* record = find_or_import(name);
+    *named_as_stored = record != nullptr && same_name(record->name, name);
     return record ? &record->value : nullptr;
 }
 

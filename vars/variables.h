@@ -19,6 +19,9 @@ extern std::unique_ptr<Variable> variable_list;
 // not in the list is upper-cased in place and, when the environment holds it, imported as
 // a new string variable. The pointer stays valid until free_variables.
 Value* find_variable(char* name);
+// As find_variable; also tells whether the variable's stored name is the name at name as
+// it stands, letter case included: storing under that name then changes only its Value.
+Value* find_variable_named(char* name, bool* named_as_stored);
 // Stores value under the first word (or quoted content) at name, taking over its string
 // (moved out only when stored). 1 when stored, 0 when no record could be had. A name is
 // stored cut to VARIABLE_NAME_SIZE - 1 characters, and names are compared over that many
