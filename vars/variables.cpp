@@ -145,13 +145,9 @@ Variable* search_record(const char* name) {
 Variable* find_record(const char* name) {
     // The recent record stays valid while the list has the head it had: records are freed
     // only with the whole list.
-    if (Variable* recent = name_index.recent; recent != nullptr && variable_list.get() == name_index.head) {
-        // Mostly the name comes again in the very characters stored: that is a match at once.
-        const char* stored = recent->name;
-        std::size_t i = 0;
-        while (stored[i] == name[i] && !ends_word(stored[i])) ++i;
-        if ((stored[i] == '\0' && ends_word(name[i])) || name_matches(stored, name)) return recent;
-    }
+    if (name_index.recent != nullptr && variable_list.get() == name_index.head &&
+        name_matches(name_index.recent->name, name))
+        return name_index.recent;
     follow_list();
     Variable* record = search_record(name);
     if (record != nullptr) name_index.recent = record;
@@ -199,6 +195,18 @@ void assign_value(Value* stored, Value&& value) {
 
 namespace {
 
+// The record found last when name is its stored name as it stands, letter case included,
+// else nullptr: mostly a line names the variable again as it was written before, and this
+// finds it without the search's set-up. A match here is what find_record finds.
+inline Variable* recent_as_stored(const char* name) {
+    Variable* recent = name_index.recent;
+    if (recent == nullptr || variable_list.get() != name_index.head || *name == '"') return nullptr;
+    const char* stored = recent->name;
+    std::size_t i = 0;
+    while (stored[i] == name[i] && !ends_word(stored[i])) ++i;
+    return stored[i] == '\0' && ends_word(name[i]) ? recent : nullptr;
+}
+
 Variable* find_or_import(char* name) {
     if (Variable* record = find_record(name)) return record;
     upper_string(name);
@@ -215,11 +223,16 @@ Variable* find_or_import(char* name) {
 }  // namespace
 
 Value* find_variable(char* name) {
+    if (Variable* recent = recent_as_stored(name)) return &recent->value;
     Variable* record = find_or_import(name);
     return record ? &record->value : nullptr;
 }
 
 Value* find_variable_named(char* name, bool* named_as_stored) {
+    if (Variable* recent = recent_as_stored(name)) {
+        *named_as_stored = true;
+        return &recent->value;
+    }
     Variable* record = find_or_import(name);
     *named_as_stored = record != nullptr && same_name(record->name, name);
     return record ? &record->value : nullptr;
