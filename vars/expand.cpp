@@ -46,16 +46,33 @@ void put_range(Output* out, const char* from, const char* to) {
 
 void put_string(Output* out, const char* s) { put_chars(out, s, std::strlen(s)); }
 
+// The two digits of every number below 100, for writing numbers two digits at a time.
+constexpr std::array<char, 200> digit_pairs() {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}
+constexpr std::array<char, 200> pairs = digit_pairs();
+
 // An integer as "%d" gives it.
 void put_int(Output* out, int16_t value) {
     char digits[8];
     char* end = digits + sizeof digits;
     char* p = end;
-    int32_t v = value < 0 ? -static_cast<int32_t>(value) : value;
-    do {
-        *--p = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v != 0);
+    uint32_t v = static_cast<uint32_t>(value < 0 ? -static_cast<int32_t>(value) : value);
+    for (; v >= 100; v /= 100) {
+        p -= 2;
+        std::memcpy(p, pairs.data() + 2 * (v % 100), 2);
+    }
+    if (v >= 10) {
+        p -= 2;
+        std::memcpy(p, pairs.data() + 2 * v, 2);
+    } else {
+        *--p = static_cast<char>('0' + v);
+    }
     if (value < 0) *--p = '-';
     put_chars(out, p, static_cast<std::size_t>(end - p));
 }

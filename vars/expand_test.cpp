@@ -191,3 +191,12 @@ TEST_F(Expand, ReportsWhatItPastedOfTypedValues) {
         EXPECT_EQ(pasted.shell_active, r.shell_active);
     }
 }
+
+TEST_F(Expand, NumbersAsTheDecimalConversionGivesThem) {
+    const int16_t numbers[] = {0, 7, 10, 99, 100, 101, 999, 1000, 1234, 10000, 32767, -1, -10, -100, -32768};
+    for (int16_t n : numbers) {
+        SCOPED_TRACE(n);
+        set_int("I", n);
+        EXPECT_EQ(run("<${I}>"), "<" + std::to_string(n) + ">");
+    }
+}
