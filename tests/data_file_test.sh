@@ -4,14 +4,8 @@
 # size is far beyond the screen's.
 # Usage: data_file_test.sh MENURUN-TOOL
 tool=$1
-work=$(mktemp -d "${TMPDIR:-/tmp}/menurun-data-file.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/script_lib.sh"
 cd "$work" || exit 1
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 # check and descramble refuse what a run refuses: status 2 at once, nothing read.
 mkdir dir.dat
@@ -53,5 +47,4 @@ grep -q '║warning: menu size cut to 255 *║' <<<"$out" || fail "dims 30000,30
 out=$(timeout 10 "$tool" sim --keys 'Enter Enter' -- -f big.dat 2>&1)
 [ "$(tail -n 1 <<<"$out")" = "status: 1" ] || fail "dims 30000,30000: the menu: $out"
 
-[ "$failures" = 0 ] && echo "data file: all passed"
-exit "$((failures > 0))"
+finish

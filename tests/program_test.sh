@@ -2,14 +2,8 @@
 # menurun without a terminal, and installed under the name of a mode word.
 # Usage: program_test.sh MENURUN
 menurun=$1
-work=$(mktemp -d "${TMPDIR:-/tmp}/menurun-program.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/script_lib.sh"
 cd "$work" || exit 1
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 # Runs menurun with the given program name (argv[0]); stderr in $err, status in $rc.
 run_as() {
@@ -47,5 +41,4 @@ fi
 err=$(TERM=dumb "$menurun" -x 2>&1 >/dev/null)
 [ $? = 2 ] || fail "an unknown option is reported before the terminal is needed"
 
-if [ "$failures" -gt 0 ]; then exit 1; fi
-echo "all passed"
+finish

@@ -6,14 +6,8 @@
 # Usage: text_edge_test.sh MENURUN-TOOL DEMO-DATA-FILE
 tool=$1
 demo=$2
-work=$(mktemp -d "${TMPDIR:-/tmp}/menurun-edge.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/script_lib.sh"
 cd "$work" || exit 1
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 utf8() { LC_ALL=C.UTF-8 "$tool" sim "$@" 2>&1; }
 bytes() { od -An -tx1 "$1" | tr -d ' \n'; }
 
@@ -120,5 +114,4 @@ typed quoted-plain 'Down Enter' '"\"my dir\""'
 typed set-plain 'Enter' '"é"'
 [ "$(bytes set-plain/viaset.txt 2>/dev/null)" = c3a90a ] || fail "secure: a typed é did not run"
 
-if [ "$failures" -gt 0 ]; then exit 1; fi
-echo "all passed"
+finish
