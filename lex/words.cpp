@@ -1,6 +1,7 @@
 // The word scanner: positions into writable, NUL-terminated texts, moved forward in place.
 #include "lex/words.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -97,11 +98,16 @@ uint64_t head_of(const char* p, std::size_t length) {
 }  // namespace
 
 KeywordIndex index_keywords(const char* const table[]) {
-    KeywordIndex index{table, 0, {}, {}};
+    KeywordIndex index{table, 0, {}, {}, {}, 0};
     for (; table[index.count][0] != '\0' && index.count < KEYWORD_INDEX_SIZE; ++index.count) {
         std::size_t length = std::strlen(table[index.count]);
         index.length[index.count] = static_cast<uint8_t>(length);
         index.head[index.count] = head_of(table[index.count], length);
+        uint16_t bit = static_cast<uint16_t>(1u << index.count);
+        if (length < KEYWORD_INDEX_SIZE)
+            index.of_length[length] = static_cast<uint16_t>(index.of_length[length] | bit);
+        else
+            index.longer = static_cast<uint16_t>(index.longer | bit);
     }
     return index;
 }
@@ -112,7 +118,11 @@ int16_t lookup_keyword(const char* p, const KeywordIndex& index) {
     uint64_t head = 0;  // head_of, taken on the way
     for (; !ends_word(p[length]); ++length)
         if (length < 8) head |= static_cast<uint64_t>(static_cast<unsigned char>(p[length]) | 0x20u) << (8 * length);
-    for (int16_t i = 0; i < index.count; ++i) {
+    // The keywords of the word's length, in table order (lowest bit first), so that the
+    // first keyword that matches wins as in lookup_word.
+    unsigned candidates = length < KEYWORD_INDEX_SIZE ? index.of_length[length] : index.longer;
+    for (; candidates != 0; candidates &= candidates - 1) {
+        int16_t i = static_cast<int16_t>(std::countr_zero(candidates));
         if (index.length[i] != length || index.head[i] != head) continue;
         const char* k = index.table[i];
         std::size_t j = 8;

@@ -4,23 +4,31 @@
 #include <cstddef>
 #include <cstdint>
 
-// Space, tab, line feed, vertical tab, form feed and carriage return; nothing else. These
-// three are inline: every scanner of the system runs through them.
-// One comparison for the common case: every character above the space is no blank.
-inline bool is_blank(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return u <= ' ' && ((0x100003E00ull >> u) & 1) != 0;  // bits 9 to 13 and 32
+// The character classes of the scanners, one table load a character: BLANK for space, tab,
+// line feed, vertical tab, form feed and carriage return (nothing else); WORD_END for the
+// blanks and the NUL, where every word of the data language ends.
+enum : uint8_t { CHAR_BLANK = 1, CHAR_WORD_END = 2 };
+struct CharClasses {
+    uint8_t of[256];
+};
+constexpr CharClasses make_char_classes() {
+    CharClasses classes{};
+    for (unsigned c = 9; c <= 13; ++c) classes.of[c] = CHAR_BLANK | CHAR_WORD_END;
+    classes.of[' '] = CHAR_BLANK | CHAR_WORD_END;
+    classes.of[0] = CHAR_WORD_END;
+    return classes;
 }
+inline constexpr CharClasses char_classes = make_char_classes();
+
+// These are inline: every scanner of the system runs through them.
+inline bool is_blank(char c) { return (char_classes.of[static_cast<unsigned char>(c)] & CHAR_BLANK) != 0; }
 
 inline char* skip_blanks(char* p) {
     while (is_blank(*p)) ++p;
     return p;
 }
-// The NUL or a blank: where every word of the data language ends.
-inline bool ends_word(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return u <= ' ' && ((0x100003E01ull >> u) & 1) != 0;  // the blanks and bit 0
-}
+// The NUL or a blank.
+inline bool ends_word(char c) { return (char_classes.of[static_cast<unsigned char>(c)] & CHAR_WORD_END) != 0; }
 inline char* skip_nonblanks(char* p) {
     while (!ends_word(*p)) ++p;
     return p;
@@ -40,7 +48,12 @@ struct KeywordIndex {
     int16_t count;
     uint8_t length[KEYWORD_INDEX_SIZE];
     uint64_t head[KEYWORD_INDEX_SIZE];  // the characters with bit 5 set, zero past the end
+    // For each word length below KEYWORD_INDEX_SIZE, a bit for each keyword of that length;
+    // the keywords of greater lengths together: a lookup tries only keywords of its length.
+    uint16_t of_length[KEYWORD_INDEX_SIZE];
+    uint16_t longer;
 };
+static_assert(KEYWORD_INDEX_SIZE <= 16, "a keyword's bit must fit of_length");
 KeywordIndex index_keywords(const char* const table[]);
 // lookup_word over the indexed table: the same index for every word.
 int16_t lookup_keyword(const char* p, const KeywordIndex& index);

@@ -55,7 +55,7 @@ void index_lines(Script* script) {
         if (*skip_blanks(p) == ':') ++script->label_count;
         p += std::strlen(p) + 1;
     }
-    std::size_t entries = 2 * static_cast<std::size_t>(script->line_count) + static_cast<std::size_t>(script->label_count);
+    std::size_t entries = 2 * static_cast<std::size_t>(script->line_count) + 3 * static_cast<std::size_t>(script->label_count);
     script->line_index = alloc_array<int16_t>(entries);
     if (!script->line_index) {
         script->label_count = 0;
@@ -64,10 +64,18 @@ void index_lines(Script* script) {
     int16_t* starts = script->line_index.get();
     int16_t* label = starts + script->line_count;
     int16_t* command = label + script->label_count;
+    int16_t* name = command + script->line_count;
     p = script->lines.get();
     for (int16_t k = 0; k < script->line_count; ++k) {
         starts[k] = static_cast<int16_t>(p - script->lines.get());
-        if (*skip_blanks(p) == ':') *label++ = k;
+        char* q = skip_blanks(p);
+        if (*q == ':') {
+            *label++ = k;
+            q = skip_blanks(q + 1);
+            name[0] = static_cast<int16_t>(q - script->lines.get());
+            name[1] = static_cast<int16_t>(skip_nonblanks(q) - q);
+            name += 2;
+        }
         command[k] = lookup_word(p, script_commands);
         p += std::strlen(p) + 1;
     }

@@ -81,9 +81,17 @@ char* cmd_goto(Script* script, char* p) {
     if (script != nullptr && script->lines && script->line_index) {
         const int16_t* starts = script->line_index.get();
         const int16_t* labels = starts + script->line_count;
+        const int16_t* names = labels + script->label_count + script->line_count;
+        // word_is against each label's name, the lengths compared first.
+        char* target = skip_blanks(p);
+        std::ptrdiff_t length = skip_nonblanks(target) - target;
         for (int16_t j = 0; j < script->label_count; ++j) {
-            char* line = script->lines.get() + starts[labels[j]];
-            if (word_is(skip_blanks(skip_blanks(line) + 1), p)) {
+            if (names[2 * j + 1] != length) continue;
+            const char* name = script->lines.get() + names[2 * j];
+            std::ptrdiff_t i = 0;
+            while (i < length && same_under_case(name[i], target[i])) ++i;
+            if (i == length) {
+                char* line = script->lines.get() + starts[labels[j]];
                 script->current_line = labels[j];
                 // The label line ends just before the next line starts.
                 if (labels[j] + 1 < script->line_count) return script->lines.get() + starts[labels[j] + 1] - 1;

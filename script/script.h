@@ -16,9 +16,11 @@ struct Script {
     int16_t current_line;
     Pasted pasted;  // what the substitution of the current line pasted of typed values
     // Where each stored line starts in the store, then the numbers of the label lines in
-    // store order, then the command index of each line's first word (-1 for a label):
-    // 2 * line_count + label_count entries. nullptr when no memory could be had for it:
-    // lines and labels are then found by walking the store.
+    // store order, then the command index of each line's first word (-1 for a label), then
+    // where each label's name starts in the store and its length, in the order of the label
+    // lines: 2 * line_count + 3 * label_count entries. (A stored line changes only in the
+    // letter case of names while the script runs, so the lengths stay right.) nullptr when
+    // no memory could be had for it: lines and labels are then found by walking the store.
     std::unique_ptr<int16_t[]> line_index;
     int16_t label_count;
     // The pieces of every stored line as substitution reads it (split_text): line k has
