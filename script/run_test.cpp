@@ -90,6 +90,47 @@ TEST_F(RunTest, GotoTargetFromAVariable) {
     EXPECT_EQ(shown("went"), "str:b");
 }
 
+// A goto takes the label whose name is its word as a whole, in any letter case: a label
+// that begins the word, that the word begins, or of the same length, is passed over; an
+// empty word names a bare ":". The same with the line index and without.
+TEST_F(RunTest, GotoMatchesTheWholeLabelName) {
+    const char* text =
+        "script s\n"
+        "goto $where\n"
+        ":lo\n"
+        "set went lo\n"
+        "return\n"
+        ":loops\n"
+        "set went loops\n"
+        "return\n"
+        ":LOOP\t\n"
+        "set went loop\n"
+        "return\n"
+        ":  loox\n"
+        "set went loox\n"
+        "return\n"
+        ":\n"
+        "set went bare\n"
+        "return\n";
+    struct Case {
+        const char* where;
+        const char* went;
+    };
+    for (Case c : {Case{"loop", "str:loop"}, Case{"LOOPS", "str:loops"}, Case{"lo", "str:lo"},
+                   Case{"loox", "str:loox"}, Case{"", "str:bare"}, Case{"loo", "none"}}) {
+        for (bool indexed : {true, false}) {
+            SCOPED_TRACE(std::string(c.where) + (indexed ? " indexed" : " walked"));
+            free_variables();
+            set_string("where", c.where);
+            ScriptHolder s;
+            ASSERT_EQ(load_text(dir, text, s.get(), "s"), 0);
+            if (!indexed) s->line_index.reset();
+            EXPECT_EQ(run_script(s.get()), 0);
+            EXPECT_EQ(shown("went"), c.went);
+        }
+    }
+}
+
 TEST_F(RunTest, GotoMissingLabelEndsTheRun) {
     const char* text =
         "script s\n"
