@@ -50,16 +50,6 @@ void copy_all(char* d, const char* from, const char* to) {
 
 }  // namespace
 
-int16_t word_is(const char* p, const char* keyword) {
-    while (is_blank(*p)) ++p;
-    for (const char* k = keyword;; ++k, ++p) {
-        bool keyword_ends = ends_word(*k);
-        bool word_ends = ends_word(*p);
-        if (keyword_ends || word_ends) return keyword_ends && word_ends ? 1 : 0;
-        if (!same_under_case(*k, *p)) return 0;
-    }
-}
-
 int16_t lookup_word(const char* p, const char* const table[]) {
     while (is_blank(*p)) ++p;
     // word_is for each keyword, with the word's length taken once: a keyword matches when its
@@ -116,8 +106,9 @@ int16_t lookup_keyword(const char* p, const KeywordIndex& index) {
     while (is_blank(*p)) ++p;
     std::size_t length = 0;
     uint64_t head = 0;  // head_of, taken on the way
-    for (; !ends_word(p[length]); ++length)
-        if (length < 8) head |= static_cast<uint64_t>(static_cast<unsigned char>(p[length]) | 0x20u) << (8 * length);
+    for (; length < 8 && !ends_word(p[length]); ++length)
+        head |= static_cast<uint64_t>(static_cast<unsigned char>(p[length]) | 0x20u) << (8 * length);
+    while (!ends_word(p[length])) ++length;
     // The keywords of the word's length, in table order (lowest bit first), so that the
     // first keyword that matches wins as in lookup_word.
     unsigned candidates = length < KEYWORD_INDEX_SIZE ? index.of_length[length] : index.longer;

@@ -35,8 +35,6 @@ inline char* skip_nonblanks(char* p) {
 }
 // The start of the word after the current one, or the end of the text.
 inline char* next_word(char* p) { return skip_blanks(skip_nonblanks(skip_blanks(p))); }
-// 1 when the word at p (leading blanks skipped) is the keyword, letter case ignored.
-int16_t word_is(const char* p, const char* keyword);
 // The index of the first keyword of table (ended by "") that word_is matches, or -1.
 int16_t lookup_word(const char* p, const char* const table[]);
 // A keyword table (of at most KEYWORD_INDEX_SIZE keywords, without blanks or control
@@ -76,6 +74,16 @@ char* end_of_line(char* p);
 // matches 'A'.
 inline bool same_under_case(char a, char b) {
     return (static_cast<unsigned char>(a) | 0x20) == (static_cast<unsigned char>(b) | 0x20);
+}
+// 1 when the word at p (leading blanks skipped) is the keyword, letter case ignored. Inline,
+// so that a keyword written in the call is compared as a constant.
+inline int16_t word_is(const char* p, const char* keyword) {
+    while (is_blank(*p)) ++p;
+    for (const char* k = keyword;; ++k, ++p) {
+        if (ends_word(*k)) return ends_word(*p) ? 1 : 0;
+        // A word that ends sooner differs: bit 5 can take a blank for punctuation.
+        if (!same_under_case(*k, *p) || ends_word(*p)) return 0;
+    }
 }
 // Copies up to the first blank (quotes are ordinary) and returns the position of that blank.
 char* copy_token(char* d, char* p);
