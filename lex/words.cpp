@@ -102,13 +102,14 @@ KeywordIndex index_keywords(const char* const table[]) {
     return index;
 }
 
-int16_t lookup_keyword(const char* p, const KeywordIndex& index) {
+int16_t lookup_keyword(char* p, const KeywordIndex& index, char** next) {
     while (is_blank(*p)) ++p;
     std::size_t length = 0;
     uint64_t head = 0;  // head_of, taken on the way
     for (; length < 8 && !ends_word(p[length]); ++length)
         head |= static_cast<uint64_t>(static_cast<unsigned char>(p[length]) | 0x20u) << (8 * length);
     while (!ends_word(p[length])) ++length;
+    *next = skip_blanks(p + length);
     // The keywords of the word's length, in table order (lowest bit first), so that the
     // first keyword that matches wins as in lookup_word.
     unsigned candidates = length < KEYWORD_INDEX_SIZE ? index.of_length[length] : index.longer;

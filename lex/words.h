@@ -53,8 +53,9 @@ struct KeywordIndex {
 };
 static_assert(KEYWORD_INDEX_SIZE <= 16, "a keyword's bit must fit of_length");
 KeywordIndex index_keywords(const char* const table[]);
-// lookup_word over the indexed table: the same index for every word.
-int16_t lookup_keyword(const char* p, const KeywordIndex& index);
+// lookup_word over the indexed table: the same index for every word. *next is set to the
+// start of the word after it, as next_word gives it.
+int16_t lookup_keyword(char* p, const KeywordIndex& index, char** next);
 // Accumulates "a,b" onto *a and *b (no blanks, optional minus signs, comma optional).
 char* parse_pair(char* p, int16_t* a, int16_t* b);
 // Copies the word or quoted content at p into d (room for word_length(p) + 1 assumed) and

@@ -78,25 +78,32 @@ TEST(LookupWord, FirstMatchingIndexOrMinusOne) {
     }
     const char* const empty[] = {""};
     EXPECT_EQ(lookup_word("menu", empty), -1);
-    EXPECT_EQ(lookup_keyword("menu", index_keywords(empty)), -1);
+    char menu[] = "menu";
+    char* next = nullptr;
+    EXPECT_EQ(lookup_keyword(menu, index_keywords(empty), &next), -1);
 }
 
 // The indexed lookup finds what lookup_word finds, beyond the eight characters it takes at
-// once too.
+// once too, and gives the word after it as next_word does.
 TEST(LookupWord, IndexedTableFindsTheSame) {
     const char* const table[] = {"getchar", "getstring", "if", "getstrings", "MENU", "menu", "go", ""};
     const KeywordIndex index = index_keywords(table);
     const char* const words[] = {
         "getchar", "GETCHAR x", "getstring", "getstrinG\t1", "getstrinx", "getstrings", "getstringS ",
         "getstringsx", "getchars", "getcha", "IF", "if\n", "i", "go", "goto", "menu", "Menu",
-        "  if x", "", "   ", "get", "[f", "getstrin",
+        "  if x", "", "   ", "get", "[f", "getstrin", " getstrings \t next", "go\r\nx",
     };
     for (const char* word : words) {
         SCOPED_TRACE(word);
-        EXPECT_EQ(lookup_keyword(word, index), lookup_word(word, table));
+        std::string text = word;
+        char* next = nullptr;
+        EXPECT_EQ(lookup_keyword(text.data(), index, &next), lookup_word(word, table));
+        EXPECT_EQ(next, next_word(text.data()));
     }
-    EXPECT_EQ(lookup_keyword("getstrings", index), 3);  // the table's own order
-    EXPECT_EQ(lookup_keyword("menu", index), 4);
+    char* next = nullptr;
+    std::string getstrings = "getstrings", menu = "menu";
+    EXPECT_EQ(lookup_keyword(getstrings.data(), index, &next), 3);  // the table's own order
+    EXPECT_EQ(lookup_keyword(menu.data(), index, &next), 4);
 }
 
 TEST(ParsePair, ReadsSignsCommaAndWraps) {

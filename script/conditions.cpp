@@ -50,12 +50,13 @@ char* cmd_if(Script*, char* p) {
         p = next_word(p);
         negate = true;
     }
-    int16_t condition = lookup_keyword(p, condition_index);
+    char* next = nullptr;
+    int16_t condition = lookup_keyword(p, condition_index, &next);
     if (condition < 0) {
         show_messagef("error: unknown if word: %s", p);
         return end_of_line(p);
     }
-    p = condition_handlers[condition](next_word(p), &flag);
+    p = condition_handlers[condition](next, &flag);
     if (flag == -1) return end_of_line(p);
     bool outcome = (flag != 0) != negate;
     return outcome ? p : end_of_line(p);

@@ -61,10 +61,15 @@ int16_t run_script(Script* script) {
         char* p = subline.get();
         int16_t known = first_command(script);
         while (*p != '\0') {
-            int16_t command = known != -2 ? known : lookup_keyword(p, command_index);
+            char* next = nullptr;
+            int16_t command = known;
+            if (command == -2)
+                command = lookup_keyword(p, command_index, &next);
+            else
+                next = next_word(p);
             known = -2;
             if (command < 0) break;  // no keyword: the rest of the line is passed over
-            p = command_handlers[command](script, next_word(p));
+            p = command_handlers[command](script, next);
             if (p == nullptr) return 0;
         }
         script->current_line = wrap16(script->current_line + 1);
