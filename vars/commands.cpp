@@ -54,9 +54,10 @@ const char* current_text(const SetValue* value) { return value->current ? value-
 // The first value after the name and the type words; returns where the operations begin.
 char* set_first_value(SetValue* value, char* p) {
     if (value->kind == VALUE_INT) {
-        read_number16(p, &value->number);
+        // The number ends within its word, or at its end: the next word follows from there.
+        p = read_number16(p, &value->number);
         store_number(value);
-        return next_word(p);
+        return skip_blanks(skip_nonblanks(p));
     }
     int16_t n = word_length(p);
     if (n == 0) return p;
@@ -75,10 +76,10 @@ char* set_first_value(SetValue* value, char* p) {
 // wrapping in 16 bits, and stored; returns the next word.
 char* set_integer_step(SetValue* value, char* p, int16_t sign) {
     int16_t operand = 0;
-    read_number16(p, &operand);
+    p = read_number16(p, &operand);  // as in set_first_value
     value->number = wrap16(value->number + sign * operand);
     store_number(value);
-    return next_word(p);
+    return skip_blanks(skip_nonblanks(p));
 }
 
 // "+": adds the number, or appends the word or quoted content; p is at the operand.
@@ -134,8 +135,8 @@ int run_command_line(const char* line, const Pasted* pasted) {
 
 char* cmd_set(Script* script, char* p) {
     char* name = skip_blanks(p);
-    p = next_word(name);
     char* name_end = skip_nonblanks(name);
+    p = skip_blanks(name_end);
     if (*name_end != '\0') *name_end = '\0';
     bool named_as_stored = false;
     Value* old = find_variable_named(name, &named_as_stored);
