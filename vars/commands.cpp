@@ -38,7 +38,11 @@ bool store_step(SetValue* value, Value&& step) {
     return value->stored != nullptr;
 }
 
-void store_number(SetValue* value) { store_step(value, Value{VALUE_INT, value->number, nullptr, value->typed}); }
+// A later step of a number goes straight into the stored Value, without a Value built for it.
+void store_number(SetValue* value) {
+    if (value->stored != nullptr) assign_number(value->stored, value->number, value->typed);
+    else store_step(value, Value{VALUE_INT, value->number, nullptr, value->typed});
+}
 
 // Makes text the current string and stores it; the variable frees the string it replaces.
 void store_string(SetValue* value, std::unique_ptr<char[]> text) {

@@ -57,12 +57,15 @@ constexpr std::array<char, 200> digit_pairs() {
 }
 constexpr std::array<char, 200> pairs = digit_pairs();
 
-// An integer as "%d" gives it.
+// An integer as "%d" gives it. The digits are written from the right, straight into the
+// destination when they fit there, else through a buffer and put_chars, which cuts.
 void put_int(Output* out, int16_t value) {
-    char digits[8];
-    char* end = digits + sizeof digits;
-    char* p = end;
     uint32_t v = static_cast<uint32_t>(value < 0 ? -static_cast<int32_t>(value) : value);
+    std::size_t n = (value < 0 ? 1u : 0u) + (v >= 10000 ? 5u : v >= 1000 ? 4u : v >= 100 ? 3u : v >= 10 ? 2u : 1u);
+    char digits[8];
+    bool direct = out->size - 1 - out->length >= n;
+    char* end = direct ? out->dest + out->length + n : digits + sizeof digits;
+    char* p = end;
     for (; v >= 100; v /= 100) {
         p -= 2;
         std::memcpy(p, pairs.data() + 2 * (v % 100), 2);
@@ -74,7 +77,8 @@ void put_int(Output* out, int16_t value) {
         *--p = static_cast<char>('0' + v);
     }
     if (value < 0) *--p = '-';
-    put_chars(out, p, static_cast<std::size_t>(end - p));
+    if (direct) out->length += n;
+    else put_chars(out, p, n);
 }
 
 // Looks up the name from start up to end, which is ended with a NUL for the lookup and put

@@ -193,7 +193,7 @@ TEST_F(Expand, ReportsWhatItPastedOfTypedValues) {
 }
 
 TEST_F(Expand, NumbersAsTheDecimalConversionGivesThem) {
-    const int16_t numbers[] = {0, 7, 10, 99, 100, 101, 999, 1000, 1234, 10000, 32767, -1, -10, -100, -32768};
+    const int16_t numbers[] = {0, 7, 9, 10, 99, 100, 101, 999, 1000, 1234, 9999, 10000, 32767, -1, -10, -100, -9999, -32768};
     for (int16_t n : numbers) {
         SCOPED_TRACE(n);
         set_int("I", n);

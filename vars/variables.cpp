@@ -186,6 +186,10 @@ Variable* store(char* name, Value&& value) {
 }  // namespace
 
 void assign_value(Value* stored, Value&& value) {
+    if (value.kind == VALUE_INT) {
+        assign_number(stored, value.int_value, value.typed);
+        return;
+    }
     stored->kind = value.kind;
     stored->int_value = value.int_value;
     stored->typed = value.typed;

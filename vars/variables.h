@@ -33,6 +33,13 @@ int16_t set_variable(char* name, Value&& value);
 Value* store_variable(char* name, Value&& value);
 // Puts value into a variable's Value, its string taken over (moved out only for a string).
 void assign_value(Value* stored, Value&& value);
+// Puts an integer into a variable's Value, as assign_value does with an integer Value.
+inline void assign_number(Value* stored, int16_t number, bool typed) {
+    stored->kind = VALUE_INT;
+    stored->int_value = number;
+    stored->typed = typed;
+    stored->string_value.reset();
+}
 // Frees every record without recursion; the list is empty afterwards.
 void free_variables();
 // One message window per variable, in order of creation; a line longer than 81 characters
