@@ -72,29 +72,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::string text = in.rest();
     locale_force_utf8(largest & 0x40 ? 1 : 0);
 
-    std::string name_copy = name;
-    char* name_arg = name.empty() ? nullptr : name_copy.data();
-    plan_failures(nth, largest);
-    {
+    // Each reader gets the section's text and its own writable copy of the name, under the
+    // same planned failures; what it read must hold, and release must leave the record empty.
+    auto read_section = [&](auto read, auto check, auto release, auto released) {
+        std::string name_copy = name;
+        plan_failures(nth, largest);
         MemoryFile file(text);
-        Menu menu{};
-        int16_t r = parse_menu(file.file, &menu, name_arg);
+        int16_t r = read(file.file, name.empty() ? nullptr : name_copy.data());
         FUZZ_CHECK(r == 0 || r == -1 || r == NO_SUCH_SECTION);
-        if (r == 0) check_menu(menu);
-        release_menu(&menu);
-        FUZZ_CHECK(menu.item_count == 0 && menu.first_item == nullptr);
-    }
-    name_copy = name;
-    name_arg = name.empty() ? nullptr : name_copy.data();
-    plan_failures(nth, largest);
-    {
-        MemoryFile file(text);
-        Script script{};
-        int16_t r = load_script(file.file, &script, name_arg);
-        FUZZ_CHECK(r == 0 || r == -1 || r == NO_SUCH_SECTION);
-        if (r == 0) check_script(script);
-        release_script(&script);
-    }
+        if (r == 0) check();
+        release();
+        FUZZ_CHECK(released());
+    };
+    Menu menu{};
+    read_section([&](FILE* f, char* n) { return parse_menu(f, &menu, n); }, [&] { check_menu(menu); },
+                 [&] { release_menu(&menu); },
+                 [&] { return menu.item_count == 0 && menu.first_item == nullptr; });
+    Script script{};
+    read_section([&](FILE* f, char* n) { return load_script(f, &script, n); }, [&] { check_script(script); },
+                 [&] { release_script(&script); },
+                 [&] { return script.lines == nullptr && script.line_count == 0 && script.line_index == nullptr; });
     mem_reset_hooks();
     free_variables();
     message_sink = nullptr;

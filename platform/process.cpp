@@ -132,15 +132,6 @@ constexpr int CAPTURED_GROUPS = 64;
 volatile pid_t captured_groups[CAPTURED_GROUPS];
 volatile int captured_count = 0;
 
-// A pipe of the process's own, whose two ends are closed in the command (a copy made with
-// dup2 stays open).
-int cloexec_pipe(int ends[2]) {
-    if (pipe(ends) != 0) return -1;
-    ends[0] = own_descriptor(ends[0]);
-    ends[1] = own_descriptor(ends[1]);
-    return 0;
-}
-
 }  // namespace
 
 int own_descriptor(int fd) {
@@ -154,12 +145,19 @@ int own_descriptor(int fd) {
     return moved;
 }
 
+int own_pipe(int ends[2]) {
+    if (pipe(ends) != 0) return -1;
+    ends[0] = own_descriptor(ends[0]);
+    ends[1] = own_descriptor(ends[1]);
+    return 0;
+}
+
 int run_shell(const char* command, CommandMode mode,
               const std::function<void(const char*, std::size_t)>& on_output) {
     int cwd_pipe[2] = {-1, -1};
     int out_pipe[2] = {-1, -1};
-    if (mode == COMMAND_LINE && cloexec_pipe(cwd_pipe) != 0) return -1;
-    if (on_output && cloexec_pipe(out_pipe) != 0) {
+    if (mode == COMMAND_LINE && own_pipe(cwd_pipe) != 0) return -1;
+    if (on_output && own_pipe(out_pipe) != 0) {
         if (cwd_pipe[0] >= 0) {
             close(cwd_pipe[0]);
             close(cwd_pipe[1]);

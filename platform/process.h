@@ -11,6 +11,10 @@
 // new descriptor, the given one closed; the given one, close-on-exec, when it cannot move.
 int own_descriptor(int fd);
 
+// A pipe of the process's own: both ends as own_descriptor leaves them, so a command never
+// sees them (a copy made with dup2 stays open). 0, or -1 when no pipe could be made.
+int own_pipe(int ends[2]);
+
 // Runs command with /bin/sh -c (COMMAND_LINE), or the user's interactive shell, $SHELL or
 // /bin/sh (COMMAND_SHELL; command is then ignored). SIGINT and SIGQUIT are ignored by this
 // process while it runs. For COMMAND_LINE the shell reports the directory it ended in, on a

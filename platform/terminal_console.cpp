@@ -285,11 +285,8 @@ void TerminalConsole::start() {
     escape_delay = escape_delay_ms(std::getenv("ESCDELAY"));
     stream_is_terminal[STREAM_OUT] = same_terminal(STDOUT_FILENO, fd);
     stream_is_terminal[STREAM_ERR] = same_terminal(STDERR_FILENO, fd);
-    if (signals_state.wake[0] < 0 && pipe(signals_state.wake) == 0) {
-        for (int& end : signals_state.wake) {
-            end = own_descriptor(end);
-            fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
-        }
+    if (signals_state.wake[0] < 0 && own_pipe(signals_state.wake) == 0) {
+        for (int end : signals_state.wake) fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
     }
     signals_state.fd = fd;
     signals_state.saved = saved_modes;
