@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "datafile/reader.h"
+#include "lex/fast_paths.h"
 #include "lex/words.h"
 #include "platform/memory.h"
 #include "screen/message.h"
@@ -163,8 +164,8 @@ int16_t store_script_lines(FILE* file, Script* script, char* line, int16_t size)
         store = std::move(shrunk);
     }
     script->lines = std::move(store);
-    index_lines(script);
-    split_lines(script);
+    if (fast_paths.line_index) index_lines(script);
+    if (fast_paths.line_pieces) split_lines(script);
     return 0;
 }
 

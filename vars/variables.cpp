@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "lex/fast_paths.h"
 #include "lex/words.h"
 #include "platform/locale_text.h"
 #include "platform/memory.h"
@@ -145,6 +146,11 @@ Variable* search_record(const char* name) {
 Variable* find_record(const char* name) {
     // The recent record stays valid while the list has the head it had: records are freed
     // only with the whole list.
+    if (!fast_paths.name_index) {
+        for (Variable* v = variable_list.get(); v != nullptr; v = v->next.get())
+            if (name_matches(v->name, name)) return v;
+        return nullptr;
+    }
     if (name_index.recent != nullptr && variable_list.get() == name_index.head &&
         name_matches(name_index.recent->name, name))
         return name_index.recent;
@@ -172,10 +178,16 @@ Variable* store(char* name, Value&& value) {
         if (!fresh) return nullptr;
         record = fresh.get();
         copy_word_n(record->name, sizeof record->name, name);
-        // find_record has brought the index to the list's tail.
-        if (name_index.last != nullptr) name_index.last->next = std::move(fresh);
-        else variable_list = std::move(fresh);
-        follow_list();
+        if (!fast_paths.name_index) {
+            std::unique_ptr<Variable>* tail = &variable_list;
+            while (*tail) tail = &(*tail)->next;
+            *tail = std::move(fresh);
+        } else {
+            // find_record has brought the index to the list's tail.
+            if (name_index.last != nullptr) name_index.last->next = std::move(fresh);
+            else variable_list = std::move(fresh);
+            follow_list();
+        }
     } else if (!same_name(record->name, name)) {
         copy_word_n(record->name, sizeof record->name, name);
     }
@@ -204,7 +216,9 @@ namespace {
 // finds it without the search's set-up. A match here is what find_record finds.
 inline Variable* recent_as_stored(const char* name) {
     Variable* recent = name_index.recent;
-    if (recent == nullptr || variable_list.get() != name_index.head || *name == '"') return nullptr;
+    if (!fast_paths.name_index || recent == nullptr || variable_list.get() != name_index.head ||
+        *name == '"')
+        return nullptr;
     const char* stored = recent->name;
     std::size_t i = 0;
     while (stored[i] == name[i] && !ends_word(stored[i])) ++i;

@@ -1,0 +1,12 @@
+// The switch of the program's fast paths: each one only finds sooner what the plain path it
+// shortcuts finds, so a run with them off must give the same screens, commands, statuses and
+// variables. Tests and fuzz targets turn them off to compare; a run keeps them all on.
+#pragma once
+
+struct FastPaths {
+    bool name_index = true;   // variables: the hash index and the record found last
+    bool line_index = true;   // scripts: where lines, labels and first commands are
+    bool line_pieces = true;  // scripts: each stored line split once for substitution
+};
+
+inline FastPaths fast_paths;  // read when a script is loaded and a variable looked up
