@@ -386,10 +386,11 @@ TEST(RenderView, SmallTerminalShowsTheNotice) {
     }
 }
 
-// In a larger terminal the screen stands centred, and nothing is written around it.
-TEST(RenderView, LargeTerminalCentresTheScreen) {
+// In a larger terminal the screen stands at its top left, and nothing is written beside or
+// below it.
+TEST(RenderView, LargeTerminalShowsTheScreenAtItsTopLeft) {
     struct Row { int16_t rows, cols, origin_row, origin_col; };
-    const Row rows[] = {{40, 120, 7, 20}, {25, 81, 0, 0}, {26, 80, 0, 0}, {27, 83, 1, 1}, {25, 80, 0, 0}};
+    const Row rows[] = {{40, 120, 0, 0}, {25, 81, 0, 0}, {26, 80, 0, 0}, {27, 83, 0, 0}, {25, 80, 0, 0}};
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.cols << " x " << r.rows);
         Screen s(r.rows, r.cols);
@@ -413,7 +414,7 @@ TEST(RenderView, LargeTerminalCentresTheScreen) {
                     ASSERT_FALSE(term.written[static_cast<std::size_t>(row * r.cols + col)]) << row << "," << col;
                 }
             }
-        // Moves within the screen never use CR, which would go to the terminal's edge.
+        // Moves within the screen land on the screen's cells.
         s.write(11, 0, 0x1F44);
         s.write(11, 5, 0x1F45);
         term.feed(s.render());
@@ -476,7 +477,7 @@ TEST(RenderView, TerminalShowsTheVideoMemory) {
         SCOPED_TRACE(testing::Message() << size.cols << " x " << size.rows);
         Screen s(size.rows, size.cols);
         auto term = std::make_unique<EmulatedTerminal>(size.rows, size.cols);
-        int top = s.view.origin_row, left = s.view.origin_col;
+        const int top = 0, left = 0;  // the screen stands at the terminal's top left
         term->feed(s.render());
         bool must_match[SCREEN_CELLS];
         for (bool& m : must_match) m = true;

@@ -95,7 +95,7 @@ TEST(Teletype, TouchesTheCellsItBlanks) {
     video_reset(&video);
     bool touched[VIDEO_ROWS * VIDEO_COLUMNS] = {};
     const char text[] = "\033[3;1H\033[K";
-    video_teletype_touching(&video, text, sizeof text - 1, touched);
+    video_stream_text(&video, text, sizeof text - 1, STREAM_FROM_COMMAND, touched);
     EXPECT_FALSE(touched[VIDEO_COLUMNS - 1]);
     EXPECT_TRUE(touched[2 * VIDEO_COLUMNS]);
     EXPECT_TRUE(touched[3 * VIDEO_COLUMNS - 1]);
