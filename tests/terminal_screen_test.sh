@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# What the user sees around commands in a real terminal (tmux), at 80 x 25 and in a larger
+# 120 x 40: the menus are whole again after a command in a submenu, a field starts from what
+# the screen shows (not from an answer that a command erased), a command's absolute moves
+# land on the menu's screen, a pager's exit leaves the menus on the alternate screen, a long
+# message is folded onto the screen, and a field over a menu's text keeps that text after a
+# command that wrote nothing to the terminal.
+# Usage: terminal_screen_test.sh MENURUN
+menurun=$1
+. "$(dirname "$0")/tmux_lib.sh"
+
+long=""
+for i in $(seq 1 30); do long+=$(printf 'word%05d ' "$i"); done
+long=${long% }
+
+cat > "$work/screen.dat" <<DATA
+menu main name " main "
+item "&Sub" menu sub
+item "&Ask" script ask
+item "&Pager" execute "seq 3 | less"
+item "&Long" script long
+item "&Field" script field
+item "&Quit" return 1
+text "main text stays"
+menu sub at 5,10
+item "&Clear" execute "clear"
+item "&Back" return 1
+script ask
+execute printf "\033[20;1H\033[J Name: "
+getstring n length 10
+execute echo \$n > answer.txt
+script long
+goto $long
+script field
+execute echo x > x.txt
+getstring f length 6
+execute echo \$f > field.txt
+DATA
+
+# The main menu whole: its frame and every line inside it (the first 19 characters of the
+# first 9 rows; bash counts characters in a UTF-8 locale).
+main_whole() {
+  local LC_ALL=C.UTF-8 line shown=""
+  while IFS= read -r line; do shown+="${line:0:19}|"; done < <(screen | sed -n 1,9p)
+  [ "$shown" = "╔═════ main ══════╗|║ Sub             ║|║ Ask             ║|║ Pager           ║|║ Long            ║|║ Field           ║|║ Quit            ║|║ main text stays ║|╚═════════════════╝|" ]
+}
+
+# The text of the message window, its rows joined by blanks.
+message_text() { screen | sed -n 's/^ \{10\}║\(.*\)║.*$/\1/p' | sed 's/ *$//' | paste -sd' '; }
+
+start_shell
+for size in 80x25 120x40; do
+  t resize-window -t test -x "${size%x*}" -y "${size#*x}"
+  rm -f "$work/answer.txt" "$work/field.txt"
+  type_line "clear; '$menurun' -f screen.dat; echo STATUS=\$?"
+  wait_for '═ main ═' || fail "$size: the menu did not appear"
+
+  # A clear in the submenu: when the submenu closes, the main menu is whole.
+  keys Enter
+  wait_for '║ Clear' || fail "$size: the submenu did not open"
+  keys Enter Down Enter
+  wait_until main_whole || fail "$size: the main menu is not whole after the submenu's command"
+
+  # The field after the guide's prompt idiom starts empty the second time too, and the
+  # prompt stands on row 20.
+  keys Down
+  for answer in abcd x; do
+    keys Enter
+    wait_for '^ Name:' || fail "$size: no prompt"
+    [ "$(screen | grep -n '^ Name:' | cut -d: -f1)" = 20 ] || fail "$size: the prompt is not on row 20"
+    rm -f "$work/answer.txt"
+    keys -l "$answer"
+    keys Enter
+    wait_file "$work/answer.txt" || fail "$size: no answer for $answer"
+    [ "$(cat "$work/answer.txt")" = "$answer" ] || fail "$size: typed $answer, the field gave $(cat "$work/answer.txt")"
+    wait_until main_whole || fail "$size: the main menu is not whole after the script"
+  done
+
+  # A pager leaves the alternate screen when it quits; the menus go back onto it.
+  keys Down Enter
+  wait_for '^3$' || fail "$size: the pager did not show its text"
+  keys q
+  wait_until main_whole || fail "$size: the main menu is not whole after the pager"
+  [ "$(t display-message -p -t test '#{alternate_on}')" = 1 ] || fail "$size: the menus are not on the alternate screen"
+
+  # A long message is folded: every character of it is on the screen.
+  keys Down Enter
+  wait_for 'error: goto target not found' || fail "$size: no message"
+  [ "$(message_text)" = "error: goto target not found: $long" ] || fail "$size: the message shows: $(message_text)"
+  keys Enter
+  wait_gone 'error: goto' || fail "$size: the message stayed"
+
+  # A field over the entry's label after a command that wrote nothing keeps the label.
+  keys Down Enter
+  keys Enter
+  wait_file "$work/field.txt" || fail "$size: no field value"
+  [ "$(cat "$work/field.txt")" = Field ] || fail "$size: the field started with: $(cat "$work/field.txt")"
+
+  keys Escape
+  wait_for 'STATUS=0' || fail "$size: menurun did not end with status 0"
+done
+
+finish
