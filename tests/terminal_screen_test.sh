@@ -9,33 +9,8 @@
 menurun=$1
 . "$(dirname "$0")/tmux_lib.sh"
 
-long=""
-for i in $(seq 1 30); do long+=$(printf 'word%05d ' "$i"); done
-long=${long% }
-
-cat > "$work/screen.dat" <<DATA
-menu main name " main "
-item "&Sub" menu sub
-item "&Ask" script ask
-item "&Pager" execute "seq 3 | less"
-item "&Long" script long
-item "&Field" script field
-item "&Quit" return 1
-text "main text stays"
-menu sub at 5,10
-item "&Clear" execute "clear"
-item "&Back" return 1
-script ask
-execute printf "\033[20;1H\033[J Name: "
-getstring n length 10
-execute echo \$n > answer.txt
-script long
-goto $long
-script field
-execute echo x > x.txt
-getstring f length 6
-execute echo \$f > field.txt
-DATA
+cp "$(dirname "$0")/data/screen.dat" "$work/screen.dat"
+long=$(sed -n 's/^goto //p' "$work/screen.dat")
 
 # The main menu whole: its frame and every line inside it (the first 19 characters of the
 # first 9 rows; bash counts characters in a UTF-8 locale).
