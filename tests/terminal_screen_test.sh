@@ -3,8 +3,8 @@
 # 120 x 40: the menus are whole again after a command in a submenu, a field starts from what
 # the screen shows (not from an answer that a command erased), a command's absolute moves
 # land on the menu's screen, a pager's exit leaves the menus on the alternate screen, a long
-# message is folded onto the screen, and a field over a menu's text keeps that text after a
-# command that wrote nothing to the terminal.
+# message is folded onto the screen, a field over a menu's text keeps that text after a
+# command that wrote nothing to the terminal, and getchar echoes each key as one glyph.
 # Usage: terminal_screen_test.sh MENURUN
 menurun=$1
 . "$(dirname "$0")/tmux_lib.sh"
@@ -13,11 +13,11 @@ cp "$(dirname "$0")/data/screen.dat" "$work/screen.dat"
 long=$(sed -n 's/^goto //p' "$work/screen.dat")
 
 # The main menu whole: its frame and every line inside it (the first 19 characters of the
-# first 9 rows; bash counts characters in a UTF-8 locale).
+# first 10 rows; bash counts characters in a UTF-8 locale).
 main_whole() {
   local LC_ALL=C.UTF-8 line shown=""
-  while IFS= read -r line; do shown+="${line:0:19}|"; done < <(screen | sed -n 1,9p)
-  [ "$shown" = "╔═════ main ══════╗|║ Sub             ║|║ Ask             ║|║ Pager           ║|║ Long            ║|║ Field           ║|║ Quit            ║|║ main text stays ║|╚═════════════════╝|" ]
+  while IFS= read -r line; do shown+="${line:0:19}|"; done < <(screen | sed -n 1,10p)
+  [ "$shown" = "╔═════ main ══════╗|║ Sub             ║|║ Ask             ║|║ Pager           ║|║ Long            ║|║ Field           ║|║ Key             ║|║ Quit            ║|║ main text stays ║|╚═════════════════╝|" ]
 }
 
 # The text of the message window, its rows joined by blanks.
@@ -70,6 +70,16 @@ for size in 80x25 120x40; do
   keys Enter
   wait_file "$work/field.txt" || fail "$size: no field value"
   [ "$(cat "$work/field.txt")" = Field ] || fail "$size: the field started with: $(cat "$work/field.txt")"
+
+  # getchar's echo: Esc is an arrow at once, before any other key; the letter after it
+  # takes its cell.
+  keys Down Enter
+  wait_for '^ Key:' || fail "$size: no key prompt"
+  keys Escape
+  wait_for '^ Key: ←$' || fail "$size: the echo of Esc is not an arrow at once"
+  keys a
+  wait_gone '^ Key: ←' || fail "$size: the letter did not replace the arrow"
+  [ "$(screen | sed -n 22p)" = " Key: a" ] || fail "$size: the echo row shows: $(screen | sed -n 22p)"
 
   keys Escape
   wait_for 'STATUS=0' || fail "$size: menurun did not end with status 0"
