@@ -14,7 +14,7 @@ struct CharClasses {
 constexpr CharClasses make_char_classes() {
     CharClasses classes{};
     for (unsigned c = 9; c <= 13; ++c) classes.of[c] = CHAR_BLANK | CHAR_WORD_END;
-    classes.of[' '] = CHAR_BLANK | CHAR_WORD_END;
+    classes.of[static_cast<unsigned char>(' ')] = CHAR_BLANK | CHAR_WORD_END;
     classes.of[0] = CHAR_WORD_END;
     return classes;
 }
