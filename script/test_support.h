@@ -19,6 +19,7 @@
 #include "script/loader.h"
 #include "script/run.h"
 #include "script/script.h"
+#include "vars/test_variables.h"
 #include "vars/variables.h"
 
 namespace script_test {
@@ -72,23 +73,6 @@ inline std::vector<std::string> stored_lines(Script* script) {
     for (script->current_line = 0; char* p = script_line(script); ++script->current_line) lines.emplace_back(p);
     script->current_line = saved;
     return lines;
-}
-
-inline void set_int(const char* name, int16_t number) {
-    std::vector<char> text(name, name + std::strlen(name) + 1);
-    Value value{};
-    value.kind = VALUE_INT;
-    value.int_value = number;
-    set_variable(text.data(), std::move(value));
-}
-
-inline void set_string(const char* name, const char* string) {
-    std::vector<char> text(name, name + std::strlen(name) + 1);
-    Value value{};
-    value.kind = VALUE_STR;
-    value.string_value = alloc_text(std::strlen(string) + 1);
-    std::strcpy(value.string_value.get(), string);
-    set_variable(text.data(), std::move(value));
 }
 
 // The variable named so, or nullptr; looks only at the list, never at the environment.
