@@ -197,8 +197,10 @@ TEST(DrawItem, BoxFramesInEntryAttribute) {
     draw_item(s.menu.get(), 0, 0);
     s.draw();
     // The label under the box shows only where it reaches past the frame.
-    EXPECT_EQ(s.ic.con.text(2, 2, 4, 9),
-              "x\xC9\xCD\xCD\xCD\xBBxxx\nx\xBA   \xBA" "enx\nx\xC8\xCD\xCD\xCD\xBCxxx\nxxxxxxxxx");
+    EXPECT_EQ(utf8_text(s.ic.con.text(2, 2, 4, 9)), "x╔═══╗xxx\n"
+                                                    "x║   ║enx\n"
+                                                    "x╚═══╝xxx\n"
+                                                    "xxxxxxxxx");
     EXPECT_EQ(s.ic.con.attrs(3, 2, 1, 9), "074E4E4E4E4E1F1F07");
 }
 
