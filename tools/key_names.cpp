@@ -19,8 +19,8 @@ const char* const key_names[] = {
 };
 const uint16_t named_keys[] = {
     KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_HOME, KEY_END, KEY_PGUP, KEY_PGDN, KEY_INSERT, KEY_DELETE,
-    KEY_F1, 0x3C00,   0x3D00,   0x3E00,    0x3F00,   0x4000,  0x4100,   0x4200,   0x4300,     KEY_F10,
-    KEY_F11, KEY_F12, KEY_TAB,  KEY_BACKTAB, KEY_ENTER, KEY_CTRL_ENTER, KEY_ESC, KEY_BACKSPACE, 0x3920,
+    KEY_F1, KEY_F2,   KEY_F3,   KEY_F4,    KEY_F5,   KEY_F6,  KEY_F7,   KEY_F8,   KEY_F9,     KEY_F10,
+    KEY_F11, KEY_F12, KEY_TAB,  KEY_BACKTAB, KEY_ENTER, KEY_CTRL_ENTER, KEY_ESC, KEY_BACKSPACE, KEY_SPACE,
 };
 static_assert(std::size(named_keys) == std::size(key_names) - 1);
 
