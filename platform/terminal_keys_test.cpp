@@ -110,7 +110,7 @@ TEST(DecodeKey, EscThenLetterIsAlt) {
 TEST(DecodeKey, UnknownSequencesDroppedWhole) {
     const char* const rows[] = {
         "\x1b[1;5A", "\x1b[1;2P", "\x1b[25~", "\x1b[200~", "\x1b[2$", "\x1bOa",
-        "\x1b[E",    "\x1b[G",    "\x1bO2P",  "\x1b[99Z",  "\x1b[[Z", "\x1b" "1",
+        "\x1b[E",    "\x1b[G",    "\x1bO2P",  "\x1b[99Z",  "\x1b[[Z", "\x1b\x31",  // Esc 1
     };
     for (const char* r : rows) {
         SCOPED_TRACE(r + 1);

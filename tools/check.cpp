@@ -246,11 +246,10 @@ void check_substitution(const std::string& text) {
     expand_watch = nullptr;
 }
 
-// A name as the word scanner compares it: two characters match when they agree with bit 5
-// set in both.
+// A name as the word scanner compares it: two characters match when their folds agree.
 std::string name_key(const std::string& name) {
     std::string key = name;
-    for (char& c : key) c = static_cast<char>(c | 0x20);
+    for (char& c : key) c = static_cast<char>(fold_case(c));
     return key;
 }
 
