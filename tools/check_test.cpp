@@ -164,37 +164,42 @@ TEST(Check, ReadsEachSectionOnce) {
 
 // check judges what the parser made of a line, so the words that the parser reads on from
 // inside another word count: a menu action right after a number pair, and a second action
-// after one. A script line's condition and its arguments end where a run ends them, also
-// when the condition is given by substitution (its commands start at the next command
-// word) or its arguments are quoted texts with blanks.
+// after one; every action of an entry takes the last action's text, and that is the name
+// judged. A script line's condition and its arguments end where a run ends them, also when
+// the condition is given by substitution (its commands start at the next command word) or
+// its arguments are quoted texts with blanks.
 TEST(Check, JudgesWhatTheParserAndTheRunRead) {
     CheckRun r = check_text(
-        "menu main\n"                                       // 1
-        "item \"A\" length 5,3menu nosuch\n"                // 2
-        "item \"B\" return 1\n"                             // 3
-        "item \"C\" at 2,2execute ls menu main\n"           // 4
+        "menu main\n"                                         // 1
+        "item \"A\" length 5,3menu nosuch\n"                  // 2
+        "item \"B\" return 1\n"                               // 3
+        "item \"C\" at 2,2execute ls menu main\n"             // 4
         "item \"D\" menu \"main extra\" hotkey F2 nosuch2\n"  // 5
-        "script s\n"                                        // 6
-        ":here\n"                                           // 7
-        "if $cond goto nowhere\n"                           // 8
-        "if not $cond /tmp runmenu gone\n"                  // 9
-        "if $cond execute echo goto elsewhere\n"            // 10
-        "if issame \"a goto\" $x goto missing\n"            // 11
-        "if isdir /tmp mkdir /tmp/x goto lost\n"            // 12
-        "if ISFILE /etc/passwd GOTO HERE\n"                 // 13
-        "if $cond\n"                                        // 14
-        "if nosuch /tmp goto also_missing\n");             // 15
+        "item \"E\" menu overwritten execute ls\n"            // 6
+        "script s\n"                                          // 7
+        ":here\n"                                             // 8
+        "if $cond goto nowhere\n"                             // 9
+        "if not $cond /tmp runmenu gone\n"                    // 10
+        "if $cond execute echo goto elsewhere\n"              // 11
+        "if issame \"a goto\" $x goto missing\n"              // 12
+        "if isdir /tmp mkdir /tmp/x goto lost\n"              // 13
+        "if ISFILE /etc/passwd GOTO HERE\n"                   // 14
+        "if $cond\n"                                          // 15
+        "if nosuch /tmp goto also_missing\n");               // 16
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.output,
               "F:2: menu main: warning: no menu section 'nosuch' in this file\n"
               "F:4: menu main: warning: several actions on one entry; all of them take the last one's text, 'main', "
               "so only the last counts\n"
               "F:5: menu main: warning: no menu section 'nosuch2' in this file\n"
-              "F:8: script s: warning: no label 'nowhere' in this script\n"
-              "F:9: script s: warning: no menu section 'gone' in this file\n"
-              "F:11: script s: warning: no label 'missing' in this script\n"
-              "F:12: script s: warning: no label 'lost' in this script\n"
-              "F:15: script s: warning: 'nosuch' is no condition (inrange, isdir, isfile, isdev, issame), so if "
+              "F:6: menu main: warning: no menu section 'ls' in this file\n"
+              "F:6: menu main: warning: several actions on one entry; all of them take the last one's text, 'ls', "
+              "so only the last counts\n"
+              "F:9: script s: warning: no label 'nowhere' in this script\n"
+              "F:10: script s: warning: no menu section 'gone' in this file\n"
+              "F:12: script s: warning: no label 'missing' in this script\n"
+              "F:13: script s: warning: no label 'lost' in this script\n"
+              "F:16: script s: warning: 'nosuch' is no condition (inrange, isdir, isfile, isdev, issame), so if "
               "skips the rest of the line\n");
 }
 
