@@ -222,3 +222,13 @@ TEST(Check, KeywordIndexesNameTheirWords) {
     };
     for (const Case& c : cases) EXPECT_EQ(lookup_word(c.word, c.table), c.index) << c.word;
 }
+
+// A section's header is judged with its own section, not also with the one before it.
+TEST(Check, AHeaderBelongsToItsOwnSection) {
+    CheckRun r = check_text("menu a\nitem x return 1\nmenu b \"\xE2\x82\xAC\nitem y return 1\n");
+    EXPECT_EQ(r.output,
+              "F:3: menu b: warning: unrecognized menu word: \"\xCE\x93\xC3\xA9\xC2\xBC\n"
+              "F:3: menu b: warning: this line holds a character the screen cannot show, so it is read as bytes: it "
+              "shows garbled, and its commands get its bytes unchanged\n"
+              "F:3: menu b: warning: this double quote is never closed, so its text runs to the end of the line\n");
+}
