@@ -220,7 +220,10 @@ TEST(Check, KeywordIndexesNameTheirWords) {
         {"set", script_commands, COMMAND_SET},       {"mkdir", script_commands, COMMAND_MKDIR},
         {"execute", script_commands, COMMAND_EXECUTE},
     };
-    for (const Case& c : cases) EXPECT_EQ(lookup_word(c.word, c.table), c.index) << c.word;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        EXPECT_EQ(lookup_word(c.word, c.table), c.index);
+    }
 }
 
 // A section's header is judged with its own section, not also with the one before it.
