@@ -74,6 +74,7 @@ TEST(DecodeKey, SingleBytes) {
         {"\r", KEY_ENTER}, {"\n", KEY_CTRL_ENTER}, {"\t", KEY_TAB}, {"\x7f", KEY_BACKSPACE},
         {"\b", KEY_BACKSPACE}, {"\x03", KEY_CTRL_C}, {"\x04", KEY_CTRL_D}, {"\x1a", 0x2C1A},
         {"a", 0x1E61}, {"A", 0x1E41}, {"1", 0x0231}, {" ", 0x3920}, {"!", 0x0221}, {"~", 0x297E},
+        {"\x1c", 0x2B1C}, {"\x1d", 0x1B1D}, {"\x1e", 0x071E}, {"\x1f", 0x0C1F},  // Ctrl-\ ] ^ _
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(static_cast<int>(r.bytes[0]));
