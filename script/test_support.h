@@ -1,7 +1,6 @@
 // For the script tests: data files in a temporary directory, loaded and run scripts,
 // collected messages, variables set and read back.
 #pragma once
-#include <strings.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "datafile/run_state.h"
+#include "lex/words.h"
 #include "platform/memory.h"
 #include "platform/test_console.h"
 #include "screen/message.h"
@@ -75,10 +75,11 @@ inline std::vector<std::string> stored_lines(Script* script) {
     return lines;
 }
 
-// The variable named so, or nullptr; looks only at the list, never at the environment.
+// The variable named so, letter case ignored as the store ignores it, or nullptr; looks
+// only at the list, never at the environment.
 inline const Value* variable(const char* name) {
     for (Variable* v = variable_list.get(); v; v = v->next.get())
-        if (strcasecmp(v->name, name) == 0) return &v->value;
+        if (word_is(v->name, name)) return &v->value;
     return nullptr;
 }
 
