@@ -52,14 +52,11 @@ TEST(ShowMessage, WindowGeometryWhileWaiting) {
     con.push_key('x');
     show_message("twenty characters ok");
     EXPECT_EQ(waits, 1);
-    const std::string top = "\xC9" + std::string(26, '\xCD') + "\xBB";
-    const std::string mid = "\xBA" "twenty characters ok      " "\xBA";
-    const std::string bottom = "\xC8" + std::string(26, '\xCD') + "\xBC";
-    EXPECT_EQ(seen_text, "jklmnopqrstuvwxyzabcdefghijklm\n"
-                         "j" + top + "m\n"
-                         "j" + mid + "m\n"
-                         "j" + bottom + "m\n"
-                         "jklmnopqrstuvwxyzabcdefghijklm");
+    EXPECT_EQ(utf8_text(seen_text), "jklmnopqrstuvwxyzabcdefghijklm\n"
+                                    "j╔══════════════════════════╗m\n"
+                                    "j║twenty characters ok      ║m\n"
+                                    "j╚══════════════════════════╝m\n"
+                                    "jklmnopqrstuvwxyzabcdefghijklm");
     std::string expected_attrs;
     for (int r = 0; r < 3; ++r) {
         if (r) expected_attrs += '\n';
@@ -147,10 +144,12 @@ TEST(ShowMessage, LongTextFoldsWithinTheScreen) {
         con.push_key(KEY_ENTER);
         show_message(r.text.c_str());
         ASSERT_EQ(seen.size(), std::size_t(height));
-        EXPECT_EQ(seen[0], "\xC9" + std::string(std::size_t(width) - 2, '\xCD') + "\xBB");
+        std::string edge;
+        for (int i = 2; i < width; ++i) edge += "═";
+        EXPECT_EQ(utf8_text(seen[0]), "╔" + edge + "╗");
         for (std::size_t i = 0; i < want.size(); ++i)
-            EXPECT_EQ(seen[i + 1], "\xBA" + want[i] + std::string(longest - want[i].size() + 6, ' ') + "\xBA") << i;
-        EXPECT_EQ(seen.back(), "\xC8" + std::string(std::size_t(width) - 2, '\xCD') + "\xBC");
+            EXPECT_EQ(utf8_text(seen[i + 1]), "║" + want[i] + std::string(longest - want[i].size() + 6, ' ') + "║") << i;
+        EXPECT_EQ(utf8_text(seen.back()), "╚" + edge + "╝");
         EXPECT_TRUE(outside_kept);
         EXPECT_LE(10 + width, 80);
         EXPECT_LE(10 + height, 25);
