@@ -23,31 +23,43 @@ main_whole() {
 # The text of the message window, its rows joined by blanks.
 message_text() { screen | sed -n 's/^ \{10\}║\(.*\)║.*$/\1/p' | sed 's/ *$//' | paste -sd' '; }
 
+# Waits until no command of menurun's runs, so that the keys typed next reach menurun and
+# not a command, nor the terminal's line discipline in between.
+no_command() { [ -z "$(ps -o pid= --ppid "$pid")" ]; }
+settle() { wait_until no_command || fail "$size: a command did not end"; }
+
 start_shell
 for size in 80x25 120x40; do
   t resize-window -t test -x "${size%x*}" -y "${size#*x}"
-  rm -f "$work/answer.txt" "$work/field.txt"
-  type_line "clear; '$menurun' -f screen.dat; echo STATUS=\$?"
+  rm -f "$work/answer.txt" "$work/field.txt" "$work/x.txt" "$work/pid.txt"
+  type_line "clear; sh -c 'echo \$\$ > pid.txt; exec \"\$0\" -f screen.dat' '$menurun'; echo STATUS=\$?"
   wait_for '═ main ═' || fail "$size: the menu did not appear"
+  wait_file "$work/pid.txt"
+  pid=$(cat "$work/pid.txt")
 
   # A clear in the submenu: when the submenu closes, the main menu is whole.
   keys Enter
   wait_for '║ Clear' || fail "$size: the submenu did not open"
-  keys Enter Down Enter
+  keys Enter
+  wait_gone 'main text stays' || fail "$size: the clear did not run"
+  settle
+  keys Down Enter
   wait_until main_whole || fail "$size: the main menu is not whole after the submenu's command"
 
   # The field after the guide's prompt idiom starts empty the second time too, and the
   # prompt stands on row 20.
   keys Down
   for answer in abcd x; do
+    rm -f "$work/answer.txt"
     keys Enter
     wait_for '^ Name:' || fail "$size: no prompt"
     [ "$(screen | grep -n '^ Name:' | cut -d: -f1)" = 20 ] || fail "$size: the prompt is not on row 20"
-    rm -f "$work/answer.txt"
+    settle
     keys -l "$answer"
     keys Enter
     wait_file "$work/answer.txt" || fail "$size: no answer for $answer"
     [ "$(cat "$work/answer.txt")" = "$answer" ] || fail "$size: typed $answer, the field gave $(cat "$work/answer.txt")"
+    settle
     wait_until main_whole || fail "$size: the main menu is not whole after the script"
   done
 
@@ -56,6 +68,7 @@ for size in 80x25 120x40; do
   wait_for '^3$' || fail "$size: the pager did not show its text"
   keys q
   wait_until main_whole || fail "$size: the main menu is not whole after the pager"
+  settle
   [ "$(t display-message -p -t test '#{alternate_on}')" = 1 ] || fail "$size: the menus are not on the alternate screen"
 
   # A long message is folded: every character of it is on the screen.
@@ -67,14 +80,18 @@ for size in 80x25 120x40; do
 
   # A field over the entry's label after a command that wrote nothing keeps the label.
   keys Down Enter
+  wait_file "$work/x.txt" || fail "$size: the command before the field did not run"
+  settle
   keys Enter
   wait_file "$work/field.txt" || fail "$size: no field value"
   [ "$(cat "$work/field.txt")" = Field ] || fail "$size: the field started with: $(cat "$work/field.txt")"
+  settle
 
   # getchar's echo: Esc is an arrow at once, before any other key; the letter after it
   # takes its cell.
   keys Down Enter
   wait_for '^ Key:' || fail "$size: no key prompt"
+  settle
   keys Escape
   wait_for '^ Key: ←$' || fail "$size: the echo of Esc is not an arrow at once"
   keys a
