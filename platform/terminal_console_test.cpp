@@ -1,5 +1,6 @@
 #include "platform/terminal_console.h"
 #include "platform/keys.h"
+#include "platform/process.h"
 #include "platform/test_console.h"
 
 #include <fcntl.h>
@@ -303,17 +304,29 @@ TEST_F(TerminalConsoleTest, LateReportIsNotTheNextCommandsAnswer) {
     EXPECT_EQ(con.key_test(), 0);
 }
 
-// A command that cannot be started gives the shell's status for it, and the menu goes on.
-TEST_F(TerminalConsoleTest, CommandThatCannotStart) {
+// A $SHELL that cannot be started gives way to /bin/sh, and the reason is kept for the
+// message; a command line the shell cannot find is the shell's 127, no failure to start.
+TEST_F(TerminalConsoleTest, ShellThatCannotStart) {
     ScopedEnv shell("SHELL", "/nonexistent/shell");
     TerminalConsole con(pty.path.c_str());
     con.key_test();
+    // /bin/sh reads its commands from standard input: here, only their end.
+    int saved_input = dup(STDIN_FILENO);
+    int nothing = open("/dev/null", O_RDONLY);
+    ASSERT_GE(nothing, 0);
+    dup2(nothing, STDIN_FILENO);
+    close(nothing);
     std::thread terminal = answering("\x1b[1;1R");
-    EXPECT_EQ(con.run_command("", COMMAND_SHELL), 127);
+    EXPECT_EQ(con.run_command("", COMMAND_SHELL), 0);
     terminal.join();
+    dup2(saved_input, STDIN_FILENO);
+    close(saved_input);
+    ASSERT_NE(command_failure(), nullptr);
+    EXPECT_STREQ(command_failure(), "/nonexistent/shell: No such file or directory");
     EXPECT_EQ(pty.modes().c_lflag & ICANON, 0u);
     con.restore();
     EXPECT_EQ(con.run_command("/nonexistent/program", COMMAND_LINE), 127);
+    EXPECT_EQ(command_failure(), nullptr);
 }
 
 // A command sees the descriptors its caller gave, a 3>file included, and none of the
