@@ -137,10 +137,7 @@ void note_captured_group(pid_t group) {
 // Why the last command could not be started; empty when it started.
 char failure_text[192];
 
-void note_failure(const char* program, int error) {
-    if (program) std::snprintf(failure_text, sizeof failure_text, "%s: %s", program, std::strerror(error));
-    else std::snprintf(failure_text, sizeof failure_text, "%s", std::strerror(error));
-}
+void note_failure(int error) { std::snprintf(failure_text, sizeof failure_text, "%s", std::strerror(error)); }
 
 // The pipes of one command: each pair -1 where it is not wanted or could not be made.
 struct CommandPipes {
@@ -266,8 +263,8 @@ void give_foreground(int tty, pid_t group) {
 
 // Reads what the child could not start, until the start pipe closes on its exec or exit;
 // true when the command did not start at all. The first program's reason is the one kept,
-// so a $SHELL given up for /bin/sh is noted with its name while /bin/sh runs.
-bool read_start_failures(int fd, CommandMode mode) {
+// so a $SHELL given up for /bin/sh is noted while /bin/sh runs.
+bool read_start_failures(int fd) {
     if (fd < 0) return false;
     bool failed = false;
     bool first = true;
@@ -276,11 +273,8 @@ bool read_start_failures(int fd, CommandMode mode) {
         ssize_t n = read(fd, &failure, sizeof failure);
         if (n < 0 && errno == EINTR) continue;
         if (n != static_cast<ssize_t>(sizeof failure)) break;
-        if (first) {
-            const char* shell = mode == COMMAND_SHELL ? user_shell() : nullptr;
-            note_failure(shell ? shell : "/bin/sh", failure.error);
-            first = false;
-        }
+        if (first) note_failure(failure.error);
+        first = false;
         failed = !failure.then_fallback;
     }
     return failed;
@@ -348,7 +342,7 @@ int run_shell(const char* command, CommandMode mode, int terminal_fd,
     bool capture = static_cast<bool>(on_output);
     CommandPipes pipes;
     if (!open_pipes(&pipes, mode, capture)) {
-        note_failure(nullptr, errno);
+        note_failure(errno);
         return -1;
     }
     int tty = foreground_terminal(terminal_fd);
@@ -361,7 +355,7 @@ int run_shell(const char* command, CommandMode mode, int terminal_fd,
     pid_t pid = fork();
     if (pid == 0) run_child(command, mode, tty, capture, &pipes, &old_mask);
     if (pid < 0) {
-        note_failure(nullptr, errno);
+        note_failure(errno);
         sigprocmask(SIG_SETMASK, &old_mask, nullptr);
         close_pipes(&pipes);
         return -1;
@@ -369,14 +363,14 @@ int run_shell(const char* command, CommandMode mode, int terminal_fd,
     setpgid(pid, pid);
     give_foreground(tty, pid);
     if (capture) note_captured_group(pid);
-    command_signals_begin(pid);
+    command_signals_begin(pid, tty);
     sigprocmask(SIG_SETMASK, &old_mask, nullptr);
     for (int* end : {&pipes.output[1], &pipes.report[1], &pipes.start[1]}) {
         if (*end >= 0) close(*end);
         *end = -1;
     }
 
-    bool not_started = read_start_failures(pipes.start[0], mode);
+    bool not_started = read_start_failures(pipes.start[0]);
     char directory[4096];
     directory[0] = '\0';
     Report report = {directory, sizeof directory, 0, true};

@@ -36,8 +36,8 @@ int run_shell(const char* command, CommandMode mode, int terminal_fd,
               const std::function<void(const char*, std::size_t)>& on_output);
 
 // Why the last command could not be started, as the system gives the reason ("Too many
-// open files", "/usr/bin/zsh: No such file or directory" for a $SHELL that fell back to
-// /bin/sh); nullptr when nothing failed.
+// open files"; for a $SHELL that gave way to /bin/sh, why it could not be started);
+// nullptr when nothing failed.
 const char* command_failure();
 void clear_command_failure();
 

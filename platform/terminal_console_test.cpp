@@ -227,6 +227,8 @@ struct CursorAfterCommand {
     uint8_t row, col;     // the video cursor after the command
 };
 
+void PrintTo(const CursorAfterCommand& row, std::ostream* os) { *os << row.name; }
+
 class CommandCursorTest : public TerminalConsoleTest, public testing::WithParamInterface<CursorAfterCommand> {};
 
 TEST_P(CommandCursorTest, CommandsAndTheCursorAfterThem) {
@@ -359,7 +361,7 @@ TEST_F(TerminalConsoleTest, ShellThatCannotStart) {
     dup2(saved_input, STDIN_FILENO);
     close(saved_input);
     ASSERT_NE(command_failure(), nullptr);
-    EXPECT_STREQ(command_failure(), "/nonexistent/shell: No such file or directory");
+    EXPECT_STREQ(command_failure(), "No such file or directory");
     EXPECT_EQ(pty.modes().c_lflag & ICANON, 0u);
     con.restore();
     EXPECT_EQ(con.run_command("/nonexistent/program", COMMAND_LINE), 127);

@@ -19,17 +19,30 @@ struct sigaction previous_fatal[std::size(fatal_signals)];
 struct sigaction previous_other[std::size(other_signals)];
 bool handlers_installed = false;
 
-// The process group of the command that runs now, 0 while none does.
+// The process group of the command that runs now, 0 while none does, and the terminal
+// whose foreground it holds (-1: none).
 volatile pid_t command_group = 0;
+volatile int command_terminal = -1;
 // The fatal signals whose handler command_signals_begin put in, with what was there before.
 struct sigaction before_command[std::size(fatal_signals)];
 bool forwarding[std::size(fatal_signals)];
 
+// Sends the signal on to the running command, and takes the terminal's foreground back
+// from it, so that the way out may set the terminal's modes (a group that is not the
+// foreground would be stopped for it) and the terminal is not left to a group that is
+// ending. SIGTTOU stays held until the handler returns.
 void forward_to_command(int sig) {
     pid_t group = command_group;
     if (group <= 0) return;
     kill(-group, sig);
     kill(-group, SIGCONT);
+    if (command_terminal >= 0) {
+        sigset_t hold;
+        sigemptyset(&hold);
+        sigaddset(&hold, SIGTTOU);
+        sigprocmask(SIG_BLOCK, &hold, nullptr);
+        tcsetpgrp(command_terminal, getpgrp());
+    }
 }
 
 void wake_up() {
@@ -181,7 +194,8 @@ void drain_wake_pipe() {
     }
 }
 
-void command_signals_begin(pid_t group) {
+void command_signals_begin(pid_t group, int terminal) {
+    command_terminal = terminal;
     command_group = group;
     for (std::size_t i = 0; i < std::size(fatal_signals); ++i) {
         struct sigaction current = {};
@@ -198,4 +212,5 @@ void command_signals_end() {
         forwarding[i] = false;
     }
     command_group = 0;
+    command_terminal = -1;
 }

@@ -49,8 +49,10 @@ void remove_terminal_handlers();
 // Empties the wake-up pipe; the flags the handlers set stay for the console to act on.
 void drain_wake_pipe();
 
-// For the time a command runs in the process group `group`: a fatal signal that ends this
-// process is sent on to the group first (with a continue, so that a stopped group takes
-// it), also where the terminal's handlers are not installed. Ended by command_signals_end.
-void command_signals_begin(pid_t group);
+// For the time a command runs in the process group `group`, which holds the foreground of
+// the terminal (-1: of none): a fatal signal that ends this process is sent on to the
+// group first (with a continue, so that a stopped group takes it), and the foreground
+// comes back to this process's group; also where the terminal's handlers are not
+// installed. Ended by command_signals_end.
+void command_signals_begin(pid_t group, int terminal);
 void command_signals_end();
