@@ -374,12 +374,19 @@ int run_shell(const char* command, CommandMode mode, int terminal_fd,
     char directory[4096];
     directory[0] = '\0';
     Report report = {directory, sizeof directory, 0, true};
-    if (capture) pump_output(pipes.output[0], pipes.report[0], &report, on_output);
-    else if (pipes.report[0] >= 0) {
-        while (read_report(pipes.report[0], &report)) {
+    int status = -1;
+    if (capture) {
+        pump_output(pipes.output[0], pipes.report[0], &report, on_output);
+        status = wait_command(pid, tty);
+    } else {
+        // The report comes as the shell ends, which a stop of the command puts off: the
+        // wait, which follows the command's stops, comes first. Only the shell writes the
+        // report (the command itself runs without its descriptor), well within what the
+        // pipe holds.
+        status = wait_command(pid, tty);
+        while (pipes.report[0] >= 0 && read_report(pipes.report[0], &report)) {
         }
     }
-    int status = wait_command(pid, tty);
     command_signals_end();
     give_foreground(tty, getpgrp());
     follow_report(&report);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Commands run by menurun in a real terminal (tmux): their output stays on the screen, what
 # menurun shows next appears after it, a cd in a command lasts, Ctrl-C ends the command,
-# not menurun, and a command (with the jobs it left) ends when menurun is killed. A stop
-# that an orphaned menurun never gets leaves the terminal raw.
+# not menurun, Ctrl-Z stops both, and a command (with the jobs it left) ends when menurun
+# is killed. A stop that an orphaned menurun never gets leaves the terminal raw.
 # Usage: terminal_command_test.sh MENURUN
 menurun=$1
 . "$(dirname "$0")/tmux_lib.sh"
@@ -76,6 +76,25 @@ gone() { ! runs "sleep 40" && ! runs "sleep 41"; }
 wait_until gone || fail "a process of the command outlived menurun"
 save_modes killed.txt
 cmp -s "$work/before.txt" "$work/killed.txt" || fail "the terminal modes differ after the kill"
+
+# Ctrl-Z stops the command and menurun with it, back at the shell; fg goes on with both.
+cat > "$work/stop.dat" <<DATA
+menu main at 2,50 dims 4,20 name " stop "
+item "&Go" execute "sleep 2; echo finished > finished.txt"
+item "&Stay" return 7
+DATA
+type_line "clear; $menurun -f stop.dat; echo STATUS=\$?"
+wait_for ' stop ' || fail "the stop menu did not appear"
+keys Enter
+wait_process "sleep 2" || fail "the command to stop did not start"
+keys C-z
+wait_for 'Stopped' || fail "Ctrl-Z in the command did not stop menurun"
+wait_for 'STATUS=148' || fail "the shell did not see menurun stopped"
+type_line "fg"
+wait_file "$work/finished.txt" || fail "the command did not go on after fg"
+wait_for ' stop ' || fail "the menu did not come back after the stopped command"
+keys Escape
+wait_gone ' stop ' || fail "menurun did not end after the stop"
 
 # menurun as the first process of a window is a session leader: its group is orphaned and
 # the kernel discards a stop sent to it. The menu goes on raw: Down moves, nothing echoes.
