@@ -252,6 +252,8 @@ void give_foreground(int tty, pid_t group) {
     // output, and the command runs without that descriptor.
     char script[64];
     std::snprintf(script, sizeof script, "trap 'pwd >&%d' EXIT\neval \"$1\" %d>&-", report_fd, report_fd);
+    // The start pipe's end, still needed should the exec fail, gives the number up.
+    if (pipes->start[1] == report_fd) pipes->start[1] = fcntl(report_fd, F_DUPFD_CLOEXEC, REPORT_LAST + 1);
     // dup2 clears close-on-exec on the copy; a pipe end that has the number already is kept
     // open by hand.
     if (pipes->report[1] == report_fd) fcntl(report_fd, F_SETFD, 0);
@@ -345,7 +347,8 @@ int run_shell(const char* command, CommandMode mode, int terminal_fd,
         note_failure(errno);
         return -1;
     }
-    int tty = foreground_terminal(terminal_fd);
+    // A captured command has no terminal: it reads nothing and writes into the pipe.
+    int tty = capture ? -1 : foreground_terminal(terminal_fd);
 
     // Signals wait from before the fork until the command's group is known, so that none
     // that ends this process misses the group; the child takes the mask as it was.

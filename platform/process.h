@@ -22,12 +22,12 @@ int own_pipe(int ends[2]);
 // descriptor is left for the report, the command runs without it. With on_output set, the
 // command's standard output and error are read through a pipe and handed to it (standard
 // input is /dev/null); otherwise the command inherits the process's streams.
-// The command runs in a process group of its own. Where this process's group holds the
-// foreground of the terminal (terminal_fd, -1 for none, else a standard stream that is
-// one), the command's group holds it until the command ends, so that the terminal's signal
-// keys reach the command alone; a stop of the command stops this process too, and the
-// command goes on when this process does. A fatal signal that ends this process meanwhile
-// is sent on to the command's group first.
+// The command runs in a process group of its own. Where its output is not captured and
+// this process's group holds the foreground of the terminal (terminal_fd, else a standard
+// stream that is a terminal; -1 for none), the command's group holds it until the command
+// ends, so that the terminal's signal keys reach the command alone; a stop of the command
+// stops this process too, and the command goes on when this process does. A fatal signal
+// that ends this process meanwhile is sent on to the command's group first.
 // Returns the command's exit status, 128 + the signal when a signal ended it, or -1 when it
 // could not be started; command_failure() then tells why.
 // With on_output the call returns once the shell has ended, even while a job it left in
