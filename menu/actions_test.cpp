@@ -1,7 +1,6 @@
 #include "menu/actions.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -112,19 +111,12 @@ TEST(ActivateItem, ExecuteRefusesWhatItCannotRunWhole) {
         OpenMenu menu(std::string("item Run execute \"") + r.command + "\"\nitem Other return 2\n");
         ASSERT_TRUE(menu.opened);
         mem_fail_nth(r.fail_nth);
-        struct rlimit limit = {};
-        ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
         if (r.no_descriptors) {
-            // The next descriptor the process opens is past the limit.
-            int next = dup(0);
-            ASSERT_GE(next, 0);
-            close(next);
-            struct rlimit few = limit;
-            few.rlim_cur = static_cast<rlim_t>(next);
-            ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+            FewDescriptors few(0);
+            EXPECT_EQ(activate_item(menu.get(), menu.item(0)), 0);
+        } else {
+            EXPECT_EQ(activate_item(menu.get(), menu.item(0)), 0);
         }
-        EXPECT_EQ(activate_item(menu.get(), menu.item(0)), 0);
-        setrlimit(RLIMIT_NOFILE, &limit);
         mem_reset_hooks();
         EXPECT_EQ(ic.con.commands.size(), r.runs ? 1u : 0u);
         EXPECT_EQ(current_directory() == start, r.restored);

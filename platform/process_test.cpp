@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,24 +22,6 @@ std::string current_directory() {
     char buffer[4096];
     return getcwd(buffer, sizeof buffer) ? buffer : "";
 }
-
-// Holds the process to one descriptor more than it has open now: no pipe can be made, but
-// a program started, with the process's own descriptors closed at its start, can still
-// load.
-struct FewDescriptors {
-    struct rlimit saved = {};
-    FewDescriptors() {
-        getrlimit(RLIMIT_NOFILE, &saved);
-        int next = dup(0);
-        close(next);
-        struct rlimit few = saved;
-        few.rlim_cur = static_cast<rlim_t>(next + 1);
-        setrlimit(RLIMIT_NOFILE, &few);
-    }
-    ~FewDescriptors() { setrlimit(RLIMIT_NOFILE, &saved); }
-    FewDescriptors(const FewDescriptors&) = delete;
-    FewDescriptors& operator=(const FewDescriptors&) = delete;
-};
 
 // The text of a file the command wrote, once it is there (3 s at most).
 std::string wait_for_file(const std::string& path) {
@@ -76,7 +57,7 @@ TEST(RunShell, TooFewDescriptors) {
     const std::string start = current_directory();
     int status = 0;
     {
-        FewDescriptors few;
+        FewDescriptors few(1);
         status = run_shell(("cd " + dir.path + " && exit 4").c_str(), COMMAND_LINE, -1, nullptr);
     }
     EXPECT_EQ(status, 4);
@@ -90,7 +71,7 @@ TEST(RunShell, TooFewDescriptors) {
 
     std::string output;
     {
-        FewDescriptors few;
+        FewDescriptors few(1);
         status = run_shell("echo hello", COMMAND_LINE, -1,
                            [&](const char* data, std::size_t n) { output.append(data, n); });
     }
