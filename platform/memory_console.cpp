@@ -78,7 +78,7 @@ int MemoryConsole::run_command(const char* command, CommandMode mode) {
     commands.emplace_back(command ? command : "");
     if (on_command) return on_command(command, mode);
     if (!exec_commands) return 0;
-    return run_shell(command, mode, [this](const char* data, std::size_t n) {
+    return run_shell(command, mode, -1, [this](const char* data, std::size_t n) {
         video_stream_text(&video, data, n, STREAM_FROM_COMMAND, nullptr);
     });
 }
