@@ -124,7 +124,7 @@ TEST_F(RunTest, GotoMatchesTheWholeLabelName) {
             set_string("where", c.where);
             ScriptHolder s;
             ASSERT_EQ(load_text(dir, text, s.get(), "s"), 0);
-            if (!indexed) s->line_index.reset();
+            if (!indexed) reset_line_index(&s->line_index);
             EXPECT_EQ(run_script(s.get()), 0);
             EXPECT_EQ(shown("went"), c.went);
         }
@@ -322,8 +322,8 @@ TEST_F(RunTest, WithoutItsLineIndexAScriptRunsTheSame) {
         free_variables();
         ScriptHolder s;
         ASSERT_EQ(load_text(dir, text, s.get(), "s"), 0);
-        EXPECT_TRUE(s->line_index);
-        if (!indexed) s->line_index.reset();
+        EXPECT_TRUE(s->line_index.lines);
+        if (!indexed) reset_line_index(&s->line_index);
         EXPECT_EQ(run_script(s.get()), 0);
         EXPECT_EQ(shown("n"), "int:3");
         EXPECT_EQ(shown("after"), "str:yes");

@@ -7,6 +7,32 @@
 #include "vars/expand.h"
 #include "vars/value.h"
 
+// The first command of a stored line as the line index keeps it: the index into the command
+// table, or one of these.
+constexpr int16_t LINE_IS_LABEL = -1;       // a label line: its first word is no keyword
+constexpr int16_t COMMAND_NOT_INDEXED = -2; // the index does not know it: look the word up
+
+// Where a stored line starts in the store, and the command of its first word.
+struct IndexedLine {
+    int16_t start;
+    int16_t command;  // as lookup_word gives it over the command table, or LINE_IS_LABEL
+};
+// A label line: its number, and where its name starts in the store and the name's length. (A
+// stored line changes only in the letter case of names while the script runs, so they stay
+// right.)
+struct IndexedLabel {
+    int16_t line;
+    int16_t name_start;
+    int16_t name_length;
+};
+// Where the lines and labels of a loaded script are, taken once at load. lines is nullptr
+// when no memory could be had for it: lines and labels are then found by walking the store.
+struct LineIndex {
+    std::unique_ptr<IndexedLine[]> lines;   // one for each stored line
+    std::unique_ptr<IndexedLabel[]> labels; // the label lines in store order
+    int16_t label_count;
+};
+
 struct Script {
     char name[VARIABLE_NAME_SIZE];  // variable that receives the return value; may be empty
     Value* return_value;            // that variable's Value at load time; not owned
@@ -15,14 +41,7 @@ struct Script {
     int16_t line_count;
     int16_t current_line;
     Pasted pasted;  // what the substitution of the current line pasted of typed values
-    // Where each stored line starts in the store, then the numbers of the label lines in
-    // store order, then the command index of each line's first word (-1 for a label), then
-    // where each label's name starts in the store and its length, in the order of the label
-    // lines: 2 * line_count + 3 * label_count entries. (A stored line changes only in the
-    // letter case of names while the script runs, so the lengths stay right.) nullptr when
-    // no memory could be had for it: lines and labels are then found by walking the store.
-    std::unique_ptr<int16_t[]> line_index;
-    int16_t label_count;
+    LineIndex line_index;
     // The pieces of every stored line as substitution reads it (split_text): line k has
     // pieces piece_starts[k] up to piece_starts[k + 1]. A line is substituted afresh each time
     // it runs, from its pieces rather than by reading it again. nullptr when no memory could
