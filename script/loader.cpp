@@ -8,6 +8,7 @@
 #include "lex/words.h"
 #include "platform/memory.h"
 #include "screen/message.h"
+#include "script/kept.h"
 #include "script/run.h"
 #include "vars/variables.h"
 
@@ -58,7 +59,7 @@ void index_lines(Script* script) {
         p += std::strlen(p) + 1;
     }
     index.lines = alloc_array<IndexedLine>(static_cast<std::size_t>(script->line_count));
-    index.labels = alloc_array<IndexedLabel>(static_cast<std::size_t>(labels));
+    index.labels = alloc_array<IndexedLabel>(static_cast<std::size_t>(labels) + 1);  // one even without labels
     if (!index.lines || !index.labels) {
         reset_line_index(&index);
         return;
@@ -159,6 +160,7 @@ int16_t store_script_lines(FILE* file, Script* script, char* line, int16_t size)
     script->lines = std::move(store);
     if (fast_paths.line_index) index_lines(script);
     if (fast_paths.line_pieces) split_lines(script);
+    if (fast_paths.kept_lines) keep_lines(script);
     return 0;
 }
 
@@ -182,4 +184,5 @@ void release_line_forms(Script* script) {
     reset_line_index(&script->line_index);
     script->pieces.reset();
     script->piece_starts.reset();
+    script->kept = KeptLines{};
 }

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <string_view>
 
 #include "datafile/reader.h"
 #include "lex/words.h"
@@ -10,14 +11,18 @@
 #include "screen/message.h"
 #include "script/conditions.h"
 #include "script/input.h"
+#include "script/kept.h"
 #include "script/loader.h"
 #include "vars/commands.h"
 #include "vars/expand.h"
 #include "vars/variables.h"
 
-const char* const script_commands[] = {
+constexpr const char* const script_commands[] = {
     "getchar", "getstring", "if", "return", "goto", "runmenu", "runscript", "set", "mkdir", "execute", "",
 };
+static_assert(std::string_view(script_commands[COMMAND_IF]) == "if");
+static_assert(std::string_view(script_commands[COMMAND_GOTO]) == "goto");
+static_assert(std::string_view(script_commands[COMMAND_SET]) == "set");
 static constexpr CommandHandler command_handlers[] = {
     cmd_getchar, cmd_getstring, cmd_if,  cmd_return, cmd_goto,
     cmd_runmenu, cmd_runscript, cmd_set, cmd_mkdir,  cmd_execute,
@@ -55,28 +60,27 @@ int16_t run_script(Script* script) {
         return -1;
     }
     script->current_line = 0;
-    char* stored = script_line(script);
-    if (stored != nullptr) substitute_line(script, subline.get(), stored);
-    for (;;) {
-        char* p = subline.get();
-        int16_t known = first_command(script);
-        while (*p != '\0') {
-            char* next = nullptr;
-            int16_t command = known;
-            if (command == COMMAND_NOT_INDEXED)
-                command = lookup_keyword(p, command_index, &next);
-            else
-                next = next_word(p);
-            known = COMMAND_NOT_INDEXED;
-            if (command < 0) break;  // no keyword: the rest of the line is passed over
-            p = command_handlers[command](script, next);
-            if (p == nullptr) return 0;
+    for (char* stored = script_line(script); stored != nullptr; stored = script_line(script)) {
+        if (!run_kept_line(script, stored, subline.get())) {
+            substitute_line(script, subline.get(), stored);
+            char* p = subline.get();
+            int16_t known = first_command(script);
+            while (*p != '\0') {
+                char* next = nullptr;
+                int16_t command = known;
+                if (command == COMMAND_NOT_INDEXED)
+                    command = lookup_keyword(p, command_index, &next);
+                else
+                    next = next_word(p);
+                known = COMMAND_NOT_INDEXED;
+                if (command < 0) break;  // no keyword: the rest of the line is passed over
+                p = command_handlers[command](script, next);
+                if (p == nullptr) return 0;
+            }
         }
         script->current_line = wrap16(script->current_line + 1);
-        stored = script_line(script);
-        if (stored == nullptr) return 0;
-        substitute_line(script, subline.get(), stored);
     }
+    return 0;
 }
 
 // Finds the label named by the word at p and makes it the current line. Returns the end of

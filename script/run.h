@@ -5,6 +5,8 @@
 #include "script/script.h"
 
 extern const char* const script_commands[];
+// The indexes of the commands in script_commands that the kept form of a line names.
+enum : int16_t { COMMAND_IF = 2, COMMAND_GOTO = 4, COMMAND_SET = 7 };
 
 // 0 when the run has ended, -1 when the subline cannot be allocated.
 int16_t run_script(Script* script);

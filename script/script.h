@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "lex/limits.h"
+#include "vars/commands.h"
 #include "vars/expand.h"
 #include "vars/value.h"
 
@@ -33,6 +34,48 @@ struct LineIndex {
     int16_t label_count;
 };
 
+// The kept form of a stored line: what its words mean, read once at load, for the lines
+// whose meaning substitution cannot change. Every word of such a line is a literal word
+// (none of the characters that substitution reads, nor a double quote), which substitution
+// copies as it stands, or a whole-word reference in an argument's place; keywords, labels,
+// conditions and set's name are literal. At run time each reference must give an integer
+// that was not typed (one word of digits, which cannot add or remove a word nor take a
+// keyword's place); otherwise the line is substituted and read as text.
+enum KeptCommandKind : uint8_t {
+    KEPT_SET,      // set NAME [type int] NUMBER [+|- NUMBER]...
+    KEPT_IF_SAME,  // if [not] issame A B, then the commands after it
+    KEPT_GOTO,     // goto LABEL, the label found at load
+};
+// An argument word: where it stands in its line, or for a reference where its name does.
+struct KeptWord {
+    int16_t start;
+    int16_t end;
+    bool reference;
+};
+struct KeptCommand {
+    KeptCommandKind kind;
+    bool flag;       // set: "type int" written; if: "not" written
+    int32_t word;    // set: its name, then its numbers; if: its two words
+    int16_t count;   // set: how many numbers
+    int16_t target;  // goto: the label line
+};
+struct KeptLine {
+    bool kept;              // false: the line is read as text
+    int16_t command_count;  // 0 for a label line
+    int32_t first_command;
+    int32_t first_word;
+    int16_t word_count;
+};
+// nullptr lines when the script has no kept form (switched off, or no memory for it).
+struct KeptLines {
+    std::unique_ptr<KeptLine[]> lines;
+    std::unique_ptr<KeptCommand[]> commands;
+    std::unique_ptr<KeptWord[]> words;
+    // Beside each word: a number word's sign and value (a reference's value is written there
+    // when the line runs), as set_numbers takes them.
+    std::unique_ptr<SetNumber[]> numbers;
+};
+
 struct Script {
     char name[VARIABLE_NAME_SIZE];  // variable that receives the return value; may be empty
     Value* return_value;            // that variable's Value at load time; not owned
@@ -48,6 +91,7 @@ struct Script {
     // be had for them: lines are then substituted by reading them.
     std::unique_ptr<TextPiece[]> pieces;
     std::unique_ptr<int32_t[]> piece_starts;
+    KeptLines kept;
 };
 
 // A command handler: p is just after the keyword and its blanks. Returns where the run goes
