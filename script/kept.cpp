@@ -13,11 +13,14 @@
 namespace {
 
 // Where the kept form is written while the lines are read; with into nullptr it only counts.
-// A line that turns out to have no kept form gives back what it took.
+// A line that turns out to have no kept form gives back what it took; what it wrote beyond
+// the room, which the counting gave to the kept lines only, is not written.
 struct KeptBuild {
     KeptLines* into;
     int32_t commands;
     int32_t words;
+    int32_t command_room;
+    int32_t word_room;
 };
 
 // One stored line being read: its pieces as substitution reads it, and what its references
@@ -67,7 +70,7 @@ bool is_whole_reference(const LineReading& r, char* word, char* end, char** name
 
 int32_t add_word(LineReading& r, KeptWord word, SetNumber number) {
     KeptBuild* b = r.build;
-    if (b->into != nullptr) {
+    if (b->into != nullptr && b->words < b->word_room) {
         b->into->words[static_cast<std::size_t>(b->words)] = word;
         b->into->numbers[static_cast<std::size_t>(b->words)] = number;
     }
@@ -76,7 +79,7 @@ int32_t add_word(LineReading& r, KeptWord word, SetNumber number) {
 
 void add_command(LineReading& r, KeptCommand command) {
     KeptBuild* b = r.build;
-    if (b->into != nullptr) b->into->commands[static_cast<std::size_t>(b->commands)] = command;
+    if (b->into != nullptr && b->commands < b->command_room) b->into->commands[static_cast<std::size_t>(b->commands)] = command;
     ++b->commands;
 }
 
@@ -233,7 +236,7 @@ void keep_lines(Script* script) {
     kept = KeptLines{};
     // A watched substitution sees every line as it runs, so a watched script keeps none.
     if (expand_watch != nullptr || script->line_count <= 0) return;
-    KeptBuild count{nullptr, 0, 0};
+    KeptBuild count{nullptr, 0, 0, 0, 0};
     keep_all(script, &count);
     kept.lines = alloc_array<KeptLine>(static_cast<std::size_t>(script->line_count));
     kept.commands = alloc_array<KeptCommand>(static_cast<std::size_t>(count.commands) + 1);
@@ -243,7 +246,7 @@ void keep_lines(Script* script) {
         kept = KeptLines{};
         return;
     }
-    KeptBuild fill{&kept, 0, 0};
+    KeptBuild fill{&kept, 0, 0, count.commands, count.words};
     keep_all(script, &fill);
 }
 
