@@ -141,6 +141,7 @@ TEST_F(KeptTest, ValuesThatAreNoUntypedIntegerTakeTheTextReading) {
         "script s\n"
         "set a $word\n"                      // a string: its words could be any
         "set i $i + 1\n"                     // a string variable takes a string step
+        "set s 1 + 2\n"
         "set j $spaced + 1\n"
         "if issame $spaced \"x y\" set k 1\n"  // never kept, for the quote
         "if issame $typed 7 set typed_seen $typed\n"
@@ -153,6 +154,7 @@ TEST_F(KeptTest, ValuesThatAreNoUntypedIntegerTakeTheTextReading) {
     expect_same(data, [] {
         set_string("word", "one two");
         set_string("i", "x");
+        set_string("s", "x");
         set_int("j", 1);
         set_string("spaced", "x y");
         std::vector<char> name{'t', 'y', 'p', 'e', 'd', '\0'};
@@ -162,6 +164,7 @@ TEST_F(KeptTest, ValuesThatAreNoUntypedIntegerTakeTheTextReading) {
     unsetenv("HOME_FOR_TEST");
     EXPECT_EQ(shown("a"), "str:one");
     EXPECT_EQ(shown("i"), "str:x1");
+    EXPECT_EQ(shown("s"), "str:12");
     EXPECT_TRUE(variable("t")->typed);
     EXPECT_EQ(shown("t"), "int:8");
     EXPECT_EQ(shown("newvar"), "str:34");
