@@ -11,6 +11,7 @@
 #include "platform/memory.h"
 #include "platform/test_console.h"
 #include "screen/window.h"
+#include "vars/test_variables.h"
 #include "vars/variables.h"
 
 using menu_test::item_at;
@@ -22,23 +23,6 @@ using menu_test::nested_action;
 using Messages = std::vector<std::string>;
 
 namespace {
-
-void set_int(const char* name, int16_t n) {
-    std::string text = name;
-    Value v{};
-    v.kind = VALUE_INT;
-    v.int_value = n;
-    set_variable(text.data(), std::move(v));
-}
-
-void set_string(const char* name, const char* s) {
-    std::string text = name;
-    Value v{};
-    v.kind = VALUE_STR;
-    v.string_value = alloc_text(std::strlen(s) + 1);
-    std::strcpy(v.string_value.get(), s);
-    set_variable(text.data(), std::move(v));
-}
 
 std::string current_directory() {
     char buffer[4096];

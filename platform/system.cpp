@@ -110,6 +110,7 @@ void write_stream(int stream, const char* data, std::size_t n, bool to_locale) {
     std::fflush(f);
 }
 
+__attribute__((format(printf, 3, 0)))
 void print_stream(int stream, bool to_locale, const char* format, va_list args) {
     char small[1024];
     va_list again;

@@ -10,6 +10,23 @@
 #include "platform/memory.h"
 #include "platform/memory_console.h"
 #include "platform/keys.h"
+#include "platform/terminal_glyphs.h"
+
+// Cells' characters (code page 437, as MemoryConsole::text gives them) as the UTF-8 text of
+// their glyphs, so that a test writes the screen it expects as it looks: "╔══╗". The line
+// feeds between the rows stay line feeds.
+inline std::string utf8_text(const std::string& cells) {
+    std::string text;
+    for (char c : cells) {
+        if (c == '\n') {
+            text += '\n';
+            continue;
+        }
+        char glyph[3];
+        text.append(glyph, static_cast<std::size_t>(cp437_utf8(static_cast<uint8_t>(c), glyph)));
+    }
+    return text;
+}
 
 struct InstalledConsole {
     MemoryConsole con;

@@ -11,7 +11,7 @@
 
 constexpr const char* const if_conditions[] = {"inrange", "isdir", "isfile", "isdev", "issame", ""};
 static_assert(std::string_view(if_conditions[CONDITION_ISSAME]) == "issame");
-static constexpr ConditionHandler condition_handlers[] = {
+const ConditionHandler condition_handlers[] = {
     cond_inrange, cond_isdir, cond_isfile, cond_isdev, cond_issame,
 };
 static_assert(std::size(condition_handlers) == std::size(if_conditions) - 1);

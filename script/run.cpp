@@ -20,14 +20,23 @@
 constexpr const char* const script_commands[] = {
     "getchar", "getstring", "if", "return", "goto", "runmenu", "runscript", "set", "mkdir", "execute", "",
 };
-static_assert(std::string_view(script_commands[COMMAND_IF]) == "if");
-static_assert(std::string_view(script_commands[COMMAND_GOTO]) == "goto");
-static_assert(std::string_view(script_commands[COMMAND_SET]) == "set");
+// The commands' names in the table and in ScriptCommand agree.
+static_assert(std::string_view(script_commands[COMMAND_GETCHAR]) == "getchar" &&
+              std::string_view(script_commands[COMMAND_GETSTRING]) == "getstring" &&
+              std::string_view(script_commands[COMMAND_IF]) == "if" &&
+              std::string_view(script_commands[COMMAND_RETURN]) == "return" &&
+              std::string_view(script_commands[COMMAND_GOTO]) == "goto" &&
+              std::string_view(script_commands[COMMAND_RUNMENU]) == "runmenu" &&
+              std::string_view(script_commands[COMMAND_RUNSCRIPT]) == "runscript" &&
+              std::string_view(script_commands[COMMAND_SET]) == "set" &&
+              std::string_view(script_commands[COMMAND_MKDIR]) == "mkdir" &&
+              std::string_view(script_commands[COMMAND_EXECUTE]) == "execute");
 static constexpr CommandHandler command_handlers[] = {
     cmd_getchar, cmd_getstring, cmd_if,  cmd_return, cmd_goto,
     cmd_runmenu, cmd_runscript, cmd_set, cmd_mkdir,  cmd_execute,
 };
 static_assert(std::size(command_handlers) == std::size(script_commands) - 1);
+static_assert(std::size(command_handlers) == SCRIPT_COMMAND_COUNT);
 static_assert(std::size(command_handlers) <= KEYWORD_INDEX_SIZE);
 static const KeywordIndex command_index = index_keywords(script_commands);
 

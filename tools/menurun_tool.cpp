@@ -22,6 +22,7 @@
 #include "datafile/reader.h"
 #include "datafile/run_state.h"
 #include "driver/driver.h"
+#include "lex/fast_paths.h"
 #include "lex/words.h"
 #include "menu/menu.h"
 #include "menu/parser.h"
@@ -249,6 +250,10 @@ int run_sim(int argc, char** argv) {
         sim_sweep = true;
         mem_fail_nth(std::atol(nth));
     }
+    // For the tests that compare the fast paths with the plain ones: MENURUN_SIM_PLAIN_PATHS
+    // set and not empty runs with every fast path off.
+    if (const char* plain = std::getenv("MENURUN_SIM_PLAIN_PATHS"); plain != nullptr && *plain != '\0')
+        fast_paths = plain_paths();
     con.streams_to_screen = true;
     con.exec_commands = true;
     if (no_exec) {
