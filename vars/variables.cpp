@@ -253,6 +253,7 @@ Value* find_variable_named(char* name, bool* named_as_stored) {
 }
 
 const Value* peek_variable(const char* name) {
+    if (Variable* recent = recent_as_stored(name)) return &recent->value;
     Variable* record = find_record(name);
     return record ? &record->value : nullptr;
 }
