@@ -126,9 +126,9 @@ std::string run_once(const std::string& data, bool kept, const std::vector<uint8
     std::string outcome = "status " + std::to_string(status) + "\n";
     for (const std::string& m : messages) outcome += "message " + m + "\n";
     for (Variable* v = variable_list.get(); v; v = v->next.get()) {
+        const char* text = v->value.string_value ? v->value.string_value.get() : "";
         outcome += std::string(v->name) + " " + std::to_string(v->value.kind) + " " +
-                   (v->value.kind == VALUE_INT ? std::to_string(v->value.int_value)
-                                               : std::string(v->value.string_value ? v->value.string_value.get() : "")) +
+                   (v->value.kind == VALUE_INT ? std::to_string(v->value.int_value) : std::string(text)) +
                    (v->value.typed ? " typed\n" : "\n");
     }
     seen_messages = nullptr;
@@ -155,7 +155,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     for (int k = 0; k < 3; ++k) text += ":L" + std::to_string(b.labels++) + "\n";  // some gotos find theirs
     std::string with = run_once(text, true, variables);
     std::string without = run_once(text, false, variables);
-    if (with != without) std::fprintf(stderr, "%s\n-- kept --\n%s\n-- text --\n%s\n", text.c_str(), with.c_str(), without.c_str());
+    if (with != without)
+        std::fprintf(stderr, "%s\n-- kept --\n%s\n-- text --\n%s\n", text.c_str(), with.c_str(), without.c_str());
     FUZZ_CHECK(with == without);
     fast_paths = FastPaths{};
     free_variables();

@@ -79,7 +79,8 @@ int32_t add_word(LineReading& r, KeptWord word, SetNumber number) {
 
 void add_command(LineReading& r, KeptCommand command) {
     KeptBuild* b = r.build;
-    if (b->into != nullptr && b->commands < b->command_room) b->into->commands[static_cast<std::size_t>(b->commands)] = command;
+    if (b->into != nullptr && b->commands < b->command_room)
+        b->into->commands[static_cast<std::size_t>(b->commands)] = command;
     ++b->commands;
 }
 

@@ -44,7 +44,8 @@ struct KeptTest : ::testing::Test, ScriptFixture {
 
     static int count_kept(Script* s) {
         int n = 0;
-        for (int16_t k = 0; s->kept.lines && k < s->line_count; ++k) n += s->kept.lines[static_cast<std::size_t>(k)].kept;
+        for (int16_t k = 0; s->kept.lines && k < s->line_count; ++k)
+            n += s->kept.lines[static_cast<std::size_t>(k)].kept;
         return n;
     }
 
@@ -197,7 +198,8 @@ TEST_F(KeptTest, KeptCommandsMatchTheTextReadingAtTheEdges) {
 
 // The line index knows every line's start and first command, with or without labels.
 TEST_F(KeptTest, LineIndexHoldsEveryLineWithOrWithoutLabels) {
-    for (const char* data : {"script s\nset a 1\nif issame a a set b 2\n", "script s\n: top\nset a 1\n:Next\ngoto top\n"}) {
+    for (const char* data :
+         {"script s\nset a 1\nif issame a a set b 2\n", "script s\n: top\nset a 1\n:Next\ngoto top\n"}) {
         SCOPED_TRACE(data);
         ScriptHolder s;
         ASSERT_EQ(load_text(dir, data, s.get(), "s"), 0);

@@ -76,7 +76,8 @@ void index_lines(Script* script) {
             *label++ = IndexedLabel{k, static_cast<int16_t>(q - script->lines.get()),
                                     static_cast<int16_t>(skip_nonblanks(q) - q)};
         }
-        index.lines.get()[k] = IndexedLine{static_cast<int16_t>(p - script->lines.get()), lookup_word(p, script_commands)};
+        index.lines.get()[k] =
+            IndexedLine{static_cast<int16_t>(p - script->lines.get()), lookup_word(p, script_commands)};
         p += std::strlen(p) + 1;
     }
 }

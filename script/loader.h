@@ -19,7 +19,8 @@ extern void (*script_line_watch)(int16_t command, char* line);
 inline char* script_line(Script* script) {
     if (!script->lines || script->current_line < 0 || script->current_line > script->line_count - 1)
         return nullptr;
-    if (const IndexedLine* lines = script->line_index.lines.get()) return script->lines.get() + lines[script->current_line].start;
+    if (const IndexedLine* lines = script->line_index.lines.get())
+        return script->lines.get() + lines[script->current_line].start;
     char* p = script->lines.get();
     for (int16_t i = 0; i < script->current_line; ++i) p += std::strlen(p) + 1;
     return p;
