@@ -12,6 +12,7 @@
 #include "screen/items.h"
 #include "screen/video.h"
 #include "screen/window.h"
+#include "vars/commands.h"
 #include "vars/variables.h"
 
 namespace {
@@ -235,7 +236,7 @@ int16_t run_menu(Menu* menu) {
             con_key_read();
             if (sys_secure()) break;
             close_window(menu);
-            sys_run_command("", COMMAND_SHELL);
+            run_user_shell();
             open_window(menu);
             scr_set_cursor(&hidden);
             break;

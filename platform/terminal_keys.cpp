@@ -81,9 +81,15 @@ bool two_numbers(const uint8_t* text, std::size_t length, int16_t* first, int16_
 }
 
 // A cursor position report "Esc [ row ; col R" in body (after the Esc); false otherwise.
+// Every such answer counts, malformed ones too (a missing or zero number, a third one, one
+// too long): those give row and column 0, no position.
 bool cursor_report(const uint8_t* body, std::size_t length, int16_t* row, int16_t* col) {
-    if (length < 5 || body[0] != '[' || body[length - 1] != 'R') return false;
-    return two_numbers(body + 1, length - 2, row, col);
+    if (length < 2 || body[0] != '[' || body[length - 1] != 'R') return false;
+    for (std::size_t i = 1; i + 1 < length; ++i) {
+        if (body[i] != ';' && (body[i] < '0' || body[i] > '9')) return false;
+    }
+    if (!two_numbers(body + 1, length - 2, row, col) || *row == 0 || *col == 0) *row = *col = 0;
+    return true;
 }
 
 // A private mode report "Esc [ ? mode ; setting $ y" in body (after the Esc); false otherwise.

@@ -209,8 +209,19 @@ TEST(DecodeKey, CursorPositionReport) {
     EXPECT_EQ(d.used, 8);
     EXPECT_EQ(d.row, 12);
     EXPECT_EQ(d.col, 40);
-    // Not reports: no column, a parameter too long, a letter inside.
-    for (const char* s : {"\x1b[12R", "\x1b[;5R", "\x1b[123456;1R", "\x1b[1;R"}) {
+    // Malformed reports are still the answer, with no position: no column, a zero, a
+    // parameter too long, a third number, nothing at all.
+    for (const char* s : {"\x1b[12R", "\x1b[;5R", "\x1b[0;0R", "\x1b[3;0R", "\x1b[123456;1R", "\x1b[1;R",
+                          "\x1b[1;2;3R", "\x1b[R"}) {
+        SCOPED_TRACE(s + 1);
+        KeyDecode bad = decode_key(bytes_of(s), std::strlen(s), false, true);
+        EXPECT_EQ(bad.kind, DECODE_REPORT);
+        EXPECT_EQ(bad.used, static_cast<int>(std::strlen(s)));
+        EXPECT_EQ(bad.row, 0);
+        EXPECT_EQ(bad.col, 0);
+    }
+    // Not reports: a letter or a private marker inside.
+    for (const char* s : {"\x1b[1a;2R", "\x1b[?1;2R"}) {
         SCOPED_TRACE(s + 1);
         EXPECT_EQ(decode_key(bytes_of(s), std::strlen(s), false, true).kind, DECODE_DROP);
     }

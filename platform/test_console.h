@@ -1,6 +1,10 @@
 // For tests: a fresh MemoryConsole installed for the lifetime of an object (the allocation
-// hooks cleared on both ends), and a temporary directory for data files.
+// hooks cleared on both ends), a temporary directory for data files, and a process short of
+// descriptors.
 #pragma once
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -92,4 +96,22 @@ struct TempDir {
         std::ofstream(file, std::ios::binary) << text;
         return file;
     }
+};
+
+// Holds the process, for the lifetime of an object, to `spare` descriptors more than it has
+// open now: with none spare the next open fails; with one, no pipe can be made, but a
+// program started (the process's own descriptors closed at its start) can still load.
+struct FewDescriptors {
+    struct rlimit saved = {};
+    explicit FewDescriptors(int spare) {
+        getrlimit(RLIMIT_NOFILE, &saved);
+        int next = dup(0);
+        if (next >= 0) close(next);
+        struct rlimit few = saved;
+        few.rlim_cur = static_cast<rlim_t>(next + spare);
+        setrlimit(RLIMIT_NOFILE, &few);
+    }
+    ~FewDescriptors() { setrlimit(RLIMIT_NOFILE, &saved); }
+    FewDescriptors(const FewDescriptors&) = delete;
+    FewDescriptors& operator=(const FewDescriptors&) = delete;
 };
