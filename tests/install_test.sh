@@ -96,6 +96,13 @@ while IFS= read -r -d '' example; do
   [ "$matched" = 1 ] || fail "the man page's example has no row in install_test.sh: $example"
 done < <(examples menurun; examples menurun-tool)
 [ "$seen" -ge 4 ] || fail "only $seen examples found in the man pages"
+# The guide's yes/no call, its first sh block that names confirm.dat, gives the same answers.
+call=$(awk '/^```sh$/ {on = 1; block = ""; next} on && /^```$/ {if (block ~ /confirm.dat/) {print block; exit} on = 0}
+            on {block = block $0 "\n"}' "$source/docs/guide.md" | sed -e "s|/usr/share/menurun/|$prefix/share/menurun/|g")
+for row in 'Enter^yes' 'Right Enter^no' 'Esc^not answered'; do
+  output=$(cd "$work/run" && PATH="$work/run/bin:$PATH" KEYS=${row%^*} bash -c "$(printf '%b' "$call")" 2>&1)
+  [ "$output" = "${row#*^}" ] || fail "the guide's yes/no call with keys '${row%^*}' gives '$output'"
+done
 [ -s "$work/run/menu.svg" ] || fail "the picture example made no menu.svg"
 # The sim example says "wrong entry" for a menu whose second entry does not end it with 2.
 sed -i 's/return 2/return 3/' "$work/run/ops.dat"
