@@ -4,13 +4,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/decimal.h"
 #include "platform/terminal_glyphs.h"
 #include "platform/terminal_output.h"
 
 namespace {
-
-// ANSI's colour order for the PC's: black, blue, green, cyan, red, magenta, brown, white.
-const int ansi_of_pc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 struct Writer {
     char* out;
@@ -23,13 +21,8 @@ void put(Writer* w, const char* data, std::size_t n) {
 }
 
 void put_number(Writer* w, int value) {
-    char digits[4];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value > 0 && n < 4);
-    while (n > 0) put(w, &digits[--n], 1);
+    char digits[DECIMAL_DIGITS_MAX];
+    put(w, digits, write_decimal(digits, static_cast<uint32_t>(value)));
 }
 
 void put_text(Writer* w, const char* text) { put(w, text, std::strlen(text)); }
@@ -51,13 +44,10 @@ void put_position(Writer* w, int x, int y) {
     put_text(w, "\"");
 }
 
+// The full SGR of an attribute in the ANSI colours, as the terminal backend writes it.
 void put_sgr(Writer* w, uint8_t attr) {
-    put(w, "\x1b[0;", 4);
-    put_number(w, ((attr & 8) ? 90 : 30) + ansi_of_pc[attr & 7]);
-    put(w, ";", 1);
-    put_number(w, 40 + ansi_of_pc[(attr >> 4) & 7]);
-    if (attr & 0x80) put(w, ";5", 2);
-    put(w, "m", 1);
+    char sgr[SGR_SIZE_MAX];
+    put(w, sgr, write_sgr(sgr, -1, attr, COLOR_ANSI));
 }
 
 }  // namespace
