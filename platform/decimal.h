@@ -22,10 +22,12 @@ constexpr std::array<char, 200> digit_pairs() {
 inline constexpr std::array<char, 200> pairs = digit_pairs();
 }  // namespace decimal_detail
 
-// The number of decimal digits of value (1 for 0).
+// The number of decimal digits of value (1 for 0). The 16-bit values of the data language
+// are the common case: they take the first branch.
 constexpr std::size_t decimal_length(uint32_t value) {
-    std::size_t n = 1;
-    for (uint32_t power = 10; n < DECIMAL_DIGITS_MAX && value >= power; power *= 10) ++n;
+    if (value < 100000) return value >= 10000 ? 5 : value >= 1000 ? 4 : value >= 100 ? 3 : value >= 10 ? 2 : 1;
+    std::size_t n = 6;
+    for (uint32_t power = 1000000; n < DECIMAL_DIGITS_MAX && value >= power; power *= 10) ++n;
     return n;
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # cmake --install into a temporary prefix puts every file in its place, the man pages read
 # cleanly and each of their shell examples does what its text says, and cpack's .deb
-# holds the same files under the name README gives it.
+# holds the same files under the name README gives it (where cpack, dpkg-deb and
+# dpkg-shlibdeps are installed).
 # Usage: install_test.sh BUILD-FOLDER SOURCE-FOLDER
 build=$1
 source=$2
@@ -110,7 +111,7 @@ example=$(examples menurun-tool | tr '\0' '\n' | grep -A1 '^out=' | sed 's/\\-/-
 output=$(cd "$work/run" && PATH="$work/run/bin:$PATH" bash -c "$example")
 [ "$output" = "wrong entry" ] || fail "the sim example does not tell a wrong entry: '$output'"
 
-if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null; then
+if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null && command -v dpkg-shlibdeps >/dev/null; then
   (cd "$work" && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/packages") >"$work/cpack.log" 2>&1 ||
     fail "cpack: $(tail -5 "$work/cpack.log")"
   deb=$(ls "$work"/packages/*.deb 2>/dev/null | head -n 1)
