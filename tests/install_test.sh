@@ -23,6 +23,15 @@ done
 for f in bin/menurun bin/menurun-tool share/menurun/examples/confirm.sh; do
   [ -x "$prefix/$f" ] || fail "not executable: $f"
 done
+# menurun loads the C library alone: the C++ runtime is linked in (a sanitizer build links
+# the sanitizers' runtimes and the shared C++ one, and a static build loads nothing).
+if command -v ldd >/dev/null; then
+  libraries=$(ldd "$prefix/bin/menurun" 2>&1)
+  if ! grep -q 'libasan\|libubsan\|not a dynamic executable' <<<"$libraries"; then
+    grep -q 'libc\.so' <<<"$libraries" || fail "menurun does not link the C library dynamically: $libraries"
+    grep -q 'libstdc++\|libgcc_s' <<<"$libraries" && fail "menurun loads a C++ runtime: $libraries"
+  fi
+fi
 "$prefix/bin/menurun-tool" check --quiet "$prefix/share/menurun/examples/demo.dat" || fail "the installed demo does not check clean"
 "$prefix/bin/menurun-tool" check --quiet "$prefix/share/menurun/confirm.dat" || fail "the installed question does not check clean"
 # The man pages, compressed as Debian wants them, name the installed guide and the version.
