@@ -31,8 +31,8 @@ constexpr int EXTRA_KEY_LIMIT = 400;  // keys typed after the input's before the
 
 const uint16_t special_keys[] = {
     KEY_UP,    KEY_DOWN, KEY_LEFT, KEY_RIGHT,  KEY_HOME,       KEY_END,      KEY_PGUP,   KEY_PGDN,
-    KEY_INSERT, KEY_DELETE, KEY_BACKTAB, KEY_F1, 0x3C00,      0x3D00,       0x3E00,     0x3F00,
-    0x4000,    0x4100,   0x4200,   0x4300,     KEY_F10,        KEY_ENTER,    KEY_TAB,    KEY_BACKSPACE,
+    KEY_INSERT, KEY_DELETE, KEY_BACKTAB, KEY_F1, KEY_F2,      KEY_F3,       KEY_F4,     KEY_F5,
+    KEY_F6,    KEY_F7,   KEY_F8,   KEY_F9,     KEY_F10,        KEY_ENTER,    KEY_TAB,    KEY_BACKSPACE,
     KEY_ESC,   KEY_CTRL_ENTER, KEY_CTRL_C, KEY_CTRL_D, KEY_F11, KEY_F12,      KEY_ENTER,  KEY_DOWN,
 };
 static_assert(sizeof special_keys / sizeof special_keys[0] == 32);

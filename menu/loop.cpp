@@ -6,22 +6,27 @@
 #include "datafile/run_state.h"
 #include "menu/actions.h"
 #include "platform/console.h"
+#include "platform/keys.h"
 #include "platform/system.h"
 #include "screen/dump.h"
 #include "screen/items.h"
 #include "screen/video.h"
 #include "screen/window.h"
+#include "vars/commands.h"
 #include "vars/variables.h"
 
 namespace {
 
 // Scan codes of the extended keys the loop moves with.
-constexpr uint8_t SCAN_UP = 72, SCAN_DOWN = 80, SCAN_LEFT = 75, SCAN_BACKTAB = 15;
-constexpr uint8_t SCAN_RIGHT = 77, SCAN_PGUP = 73, SCAN_PGDN = 81;
+constexpr uint8_t SCAN_UP = key_scan(KEY_UP), SCAN_DOWN = key_scan(KEY_DOWN), SCAN_LEFT = key_scan(KEY_LEFT);
+constexpr uint8_t SCAN_BACKTAB = key_scan(KEY_BACKTAB), SCAN_RIGHT = key_scan(KEY_RIGHT);
+constexpr uint8_t SCAN_PGUP = key_scan(KEY_PGUP), SCAN_PGDN = key_scan(KEY_PGDN);
 
 // Character codes of the keys the loop acts on.
-constexpr uint8_t CHAR_EXTENDED = 0, CHAR_CTRL_C = 3, CHAR_CTRL_D = 4, CHAR_BACKSPACE = 8;
-constexpr uint8_t CHAR_TAB = 9, CHAR_LINE_FEED = 10, CHAR_ENTER = 13, CHAR_ESC = 27;
+constexpr uint8_t CHAR_EXTENDED = EXTENDED_KEY_CHAR, CHAR_CTRL_C = key_char(KEY_CTRL_C);
+constexpr uint8_t CHAR_CTRL_D = key_char(KEY_CTRL_D), CHAR_BACKSPACE = key_char(KEY_BACKSPACE);
+constexpr uint8_t CHAR_TAB = key_char(KEY_TAB), CHAR_LINE_FEED = key_char(KEY_CTRL_ENTER);
+constexpr uint8_t CHAR_ENTER = key_char(KEY_ENTER), CHAR_ESC = key_char(KEY_ESC);
 constexpr uint8_t CHAR_SHELL = '!', CHAR_REDRAW = '@';
 
 bool selectable(const MenuItem* item) { return (item->flags & SEL_MASK) != 0; }
@@ -158,6 +163,17 @@ void redraw_displays(Menu* menu) {
         if ((item->flags & ITEM_DECORATION) && item->kind == KIND_DISPLAY) draw_item(menu, i, 0);
 }
 
+// A command run while something the menu called was up (a nested menu or script) may have
+// written anywhere, and a nested window puts back only its own rectangle: when any command
+// ran since `commands`, the window is drawn whole again, as the at sign draws it. Nothing is
+// drawn when none ran. true when it was drawn.
+bool redraw_after_commands(Menu* menu, uint32_t commands, const CursorState* hidden) {
+    if (con_commands_run == commands) return false;
+    open_window(menu);
+    scr_set_cursor(hidden);
+    return true;
+}
+
 }  // namespace
 
 int16_t run_menu(Menu* menu) {
@@ -194,8 +210,9 @@ int16_t run_menu(Menu* menu) {
 
         if (const char* name = bound_menu(menu, current.item, key)) {
             con_key_read();
+            uint32_t commands = con_commands_run;
             open_hotkey_menu(name);
-            draw = false;
+            draw = redraw_after_commands(menu, commands, &hidden);
             continue;
         }
 
@@ -231,7 +248,7 @@ int16_t run_menu(Menu* menu) {
             con_key_read();
             if (sys_secure()) break;
             close_window(menu);
-            sys_run_command("", COMMAND_SHELL);
+            run_user_shell();
             open_window(menu);
             scr_set_cursor(&hidden);
             break;
@@ -245,20 +262,23 @@ int16_t run_menu(Menu* menu) {
                 // The key stays waiting: the entry's action reads it as its first key. When
                 // the menu goes on after an action that took no key at all, the key is
                 // taken out, or it would activate the entry again without end.
-                uint32_t taken = con_keys_taken;
+                uint32_t taken = con_keys_taken, commands = con_commands_run;
                 int16_t result = activate_item(menu, current.item);
                 if (result != 0) return result;
                 if (con_keys_taken == taken) con_key_read();
                 scr_set_cursor(&hidden);
+                redraw_after_commands(menu, commands, &hidden);
             } else {
                 con_key_read();
             }
             break;
         }
         if (activate) {
+            uint32_t commands = con_commands_run;
             int16_t result = activate_item(menu, current.item);
             if (result != 0) return result;
             scr_set_cursor(&hidden);
+            redraw_after_commands(menu, commands, &hidden);
         }
         redraw_displays(menu);
     }
