@@ -47,27 +47,22 @@ void put_range(Output* out, const char* from, const char* to) {
 
 void put_string(Output* out, const char* s) { put_chars(out, s, std::strlen(s)); }
 
-// An integer as "%d" gives it. The digits are written from the right, straight into the
-// destination when they fit there, else through a buffer and put_chars, which cuts.
+// An integer as "%d" gives it, straight into the destination when it has room for the
+// longest, else through a buffer and put_chars, which cuts.
 void put_int(Output* out, int16_t value) {
-    uint32_t v = static_cast<uint32_t>(value < 0 ? -static_cast<int32_t>(value) : value);
-    std::size_t n = (value < 0 ? 1u : 0u) + decimal_length(v);
-    char digits[8];
-    bool direct = out->size - 1 - out->length >= n;
-    char* end = direct ? out->dest + out->length + n : digits + sizeof digits;
-    char* p = write_decimal_before(end, v);
-    if (value < 0) *--p = '-';
-    if (direct) out->length += n;
-    else put_chars(out, p, n);
+    if (out->size - 1 - out->length >= INT16_TEXT_SIZE) {
+        out->length += int16_text(out->dest + out->length, value);
+        return;
+    }
+    char digits[INT16_TEXT_SIZE];
+    put_chars(out, digits, int16_text(digits, value));
 }
 
 // Looks up the name from start up to end, which is ended with a NUL for the lookup and put
 // back afterwards, and writes its value text: an integer as "%d", a string as it is, an
 // undefined name as nothing.
 void put_value(Output* out, char* start, char* end) {
-    char ending = *end;
-    *end = '\0';
-    const Value* value = find_variable(start);
+    const Value* value = find_reference(start, end);
     if (value != nullptr && value->typed) {
         out->pasted.typed = true;
         if (value->kind == VALUE_STR && value->string_value && holds_shell_active(value->string_value.get()))
@@ -78,7 +73,6 @@ void put_value(Output* out, char* start, char* end) {
     } else if (value != nullptr && value->kind == VALUE_STR && value->string_value) {
         put_string(out, value->string_value.get());
     }
-    *end = ending;
 }
 
 // The characters that may start a reference or a literal form, and the end of the text;
@@ -241,6 +235,22 @@ int16_t finish(Output* out, Pasted* pasted) {
 }
 
 }  // namespace
+
+std::size_t int16_text(char* out, int16_t value) {
+    uint32_t v = static_cast<uint32_t>(value < 0 ? -static_cast<int32_t>(value) : value);
+    std::size_t n = (value < 0 ? 1u : 0u) + decimal_length(v);
+    char* p = write_decimal_before(out + n, v);
+    if (value < 0) *--p = '-';
+    return n;
+}
+
+Value* find_reference(char* start, char* end) {
+    char ending = *end;
+    *end = '\0';
+    Value* value = find_variable(start);
+    *end = ending;
+    return value;
+}
 
 int16_t expand_text(char* dest, std::size_t size, char* source, Pasted* pasted) {
     if (pasted) *pasted = Pasted{false, false};
