@@ -69,6 +69,8 @@ int16_t run_script(Script* script) {
                 next = next_word(p);
             known = -2;
             if (command < 0) break;  // no keyword: the rest of the line is passed over
+            // A keyword that typed text supplied is data: the line is not run further.
+            if (typed_keyword(p, &script->pasted)) break;
             p = command_handlers[command](script, next);
             if (p == nullptr) return 0;
         }
