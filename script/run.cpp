@@ -26,6 +26,8 @@ static_assert(std::size(command_handlers) == std::size(script_commands) - 1);
 static_assert(std::size(command_handlers) <= KEYWORD_INDEX_SIZE);
 static const KeywordIndex command_index = index_keywords(script_commands);
 
+void (*command_watch)(const char* line, const char* keyword) = nullptr;
+
 namespace {
 
 // Substitutes the stored line into the subline. A line whose substitution does not fit is
@@ -71,6 +73,7 @@ int16_t run_script(Script* script) {
             if (command < 0) break;  // no keyword: the rest of the line is passed over
             // A keyword that typed text supplied is data: the line is not run further.
             if (typed_keyword(p, &script->pasted)) break;
+            if (command_watch) command_watch(subline.get(), p);
             p = command_handlers[command](script, next);
             if (p == nullptr) return 0;
         }

@@ -9,4 +9,9 @@ extern const char* const script_commands[];
 // 0 when the run has ended, -1 when the subline cannot be allocated.
 int16_t run_script(Script* script);
 char* cmd_goto(Script* script, char* p);
+
+// Watches the run loop (the fuzz targets bound and check runs this way): when set, it is
+// called with the substituted line and the keyword of every command about to run, after
+// the keyword has been found and allowed. Null in a run.
+extern void (*command_watch)(const char* line, const char* keyword);
 char* cmd_return(Script* script, char* p);
