@@ -52,8 +52,8 @@ constexpr std::size_t TEXT_LIMIT = 65536;
 
 const uint16_t special_keys[] = {
     KEY_UP,    KEY_DOWN, KEY_LEFT, KEY_RIGHT,  KEY_HOME,       KEY_END,      KEY_PGUP,   KEY_PGDN,
-    KEY_INSERT, KEY_DELETE, KEY_BACKTAB, KEY_F1, 0x3C00,      0x3D00,       0x3E00,     0x3F00,
-    0x4000,    0x4100,   0x4200,   0x4300,     KEY_F10,        KEY_ENTER,    KEY_TAB,    KEY_BACKSPACE,
+    KEY_INSERT, KEY_DELETE, KEY_BACKTAB, KEY_F1, KEY_F2,      KEY_F3,       KEY_F4,     KEY_F5,
+    KEY_F6,    KEY_F7,   KEY_F8,   KEY_F9,     KEY_F10,        KEY_ENTER,    KEY_TAB,    KEY_BACKSPACE,
     KEY_ESC,   KEY_CTRL_ENTER, KEY_CTRL_C, KEY_CTRL_D, KEY_F11, KEY_F12,      KEY_ENTER,  KEY_DOWN,
 };
 static_assert(sizeof special_keys / sizeof special_keys[0] == 32);
@@ -69,14 +69,8 @@ uint16_t key_of(uint8_t b, bool marked) {
     return b;
 }
 
-// Every fast path on or off. A new fast path is one more line here; the size check stops
-// the build until it is added.
-void set_fast_paths(bool on) {
-    static_assert(sizeof(FastPaths) == 3 * sizeof(bool), "set every fast path in set_fast_paths");
-    fast_paths.name_index = on;
-    fast_paths.line_index = on;
-    fast_paths.line_pieces = on;
-}
+// Every fast path on, or every one off: plain_paths covers whatever paths the record holds.
+void set_fast_paths(bool on) { fast_paths = on ? FastPaths{} : plain_paths(); }
 
 constexpr const char* refused_characters = ";&|`()<>";
 

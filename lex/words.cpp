@@ -61,10 +61,10 @@ int16_t lookup_word(const char* p, const char* const table[]) {
     std::size_t length = 0;
     while (!ends_word(p[length])) ++length;
     if (length == 0) return -1;
-    unsigned first = static_cast<unsigned char>(p[0]) | 0x20u;
+    unsigned char first = fold_case(p[0]);
     for (int16_t i = 0;; ++i) {
         const char* k = table[i];
-        if ((static_cast<unsigned char>(k[0]) | 0x20u) != first) {
+        if (fold_case(k[0]) != first) {
             if (k[0] == '\0') return -1;
             continue;
         }
@@ -76,12 +76,14 @@ int16_t lookup_word(const char* p, const char* const table[]) {
 
 namespace {
 
-// The first eight characters of a word, each with bit 5 set, in the bytes of an integer
-// from the lowest up: two words agree there under letter case when their heads are equal.
+// The first eight characters of a word, each folded, in the bytes of an integer from the
+// lowest up: two words agree there under letter case when their heads are equal.
+uint64_t head_byte(const char* p, std::size_t i) {
+    return static_cast<uint64_t>(fold_case(p[i])) << (8 * i);
+}
 uint64_t head_of(const char* p, std::size_t length) {
     uint64_t head = 0;
-    for (std::size_t i = 0; i < length && i < 8; ++i)
-        head |= static_cast<uint64_t>(static_cast<unsigned char>(p[i]) | 0x20u) << (8 * i);
+    for (std::size_t i = 0; i < length && i < 8; ++i) head |= head_byte(p, i);
     return head;
 }
 
@@ -107,7 +109,7 @@ int16_t lookup_keyword(char* p, const KeywordIndex& index, char** next) {
     std::size_t length = 0;
     uint64_t head = 0;  // head_of, taken on the way
     for (; length < 8 && !ends_word(p[length]); ++length)
-        head |= static_cast<uint64_t>(static_cast<unsigned char>(p[length]) | 0x20u) << (8 * length);
+        head |= head_byte(p, length);
     while (!ends_word(p[length])) ++length;
     *next = skip_blanks(p + length);
     // The keywords of the word's length, in table order (lowest bit first), so that the

@@ -14,7 +14,7 @@ struct CharClasses {
 constexpr CharClasses make_char_classes() {
     CharClasses classes{};
     for (unsigned c = 9; c <= 13; ++c) classes.of[c] = CHAR_BLANK | CHAR_WORD_END;
-    classes.of[' '] = CHAR_BLANK | CHAR_WORD_END;
+    classes.of[static_cast<unsigned char>(' ')] = CHAR_BLANK | CHAR_WORD_END;
     classes.of[0] = CHAR_WORD_END;
     return classes;
 }
@@ -45,7 +45,7 @@ struct KeywordIndex {
     const char* const* table;
     int16_t count;
     uint8_t length[KEYWORD_INDEX_SIZE];
-    uint64_t head[KEYWORD_INDEX_SIZE];  // the characters with bit 5 set, zero past the end
+    uint64_t head[KEYWORD_INDEX_SIZE];  // the characters' folds (fold_case), zero past the end
     // For each word length below KEYWORD_INDEX_SIZE, a bit for each keyword of that length;
     // the keywords of greater lengths together: a lookup tries only keywords of its length.
     uint16_t of_length[KEYWORD_INDEX_SIZE];
@@ -71,11 +71,13 @@ int16_t word_length(const char* p);
 char* word_bounds(char* p, char** content_start, char** content_end);
 // The end of the text at p, where a command that takes the rest of its line goes on.
 char* end_of_line(char* p);
-// The letter case of keywords and names: bit 5 decides it, so '[' matches '{' as 'a'
-// matches 'A'.
-inline bool same_under_case(char a, char b) {
-    return (static_cast<unsigned char>(a) | 0x20) == (static_cast<unsigned char>(b) | 0x20);
+// The one letter-case rule of keywords, names and labels: two characters are the same under
+// letter case when their folds are equal. Bit 5 decides it, so '[' matches '{' as 'a' matches
+// 'A'. Every compare, hash and head of a word that ignores letter case folds through here.
+inline unsigned char fold_case(char c) {
+    return static_cast<unsigned char>(static_cast<unsigned char>(c) | 0x20u);
 }
+inline bool same_under_case(char a, char b) { return fold_case(a) == fold_case(b); }
 // 1 when the word at p (leading blanks skipped) is the keyword, letter case ignored. Inline,
 // so that a keyword written in the call is compared as a constant.
 inline int16_t word_is(const char* p, const char* keyword) {

@@ -106,6 +106,31 @@ TEST(LookupWord, IndexedTableFindsTheSame) {
     EXPECT_EQ(lookup_keyword(menu.data(), index, &next), 4);
 }
 
+// Every compare that ignores letter case follows the one rule: for each keyword character
+// and word character, word_is, lookup_word and the indexed lookup match exactly when the two
+// fold alike, at a keyword's first character, in its first eight and beyond them.
+TEST(LetterCase, EveryLookupFollowsTheFold) {
+    for (int a = 0x21; a < 256; ++a) {
+        std::string keywords[3] = {std::string(1, char(a)), "ab" + std::string(1, char(a)) + "cd",
+                                   "abcdefghij" + std::string(1, char(a))};
+        for (int b = 1; b < 256; ++b) {
+            if (ends_word(char(b))) continue;
+            bool same = fold_case(char(a)) == fold_case(char(b));
+            ASSERT_EQ(same_under_case(char(a), char(b)), same);
+            for (const std::string& keyword : keywords) {
+                std::string word = keyword;
+                word[keyword.size() == 1 ? 0 : keyword.size() == 5 ? 2 : 10] = char(b);
+                const char* const table[] = {keyword.c_str(), ""};
+                char* next = nullptr;
+                SCOPED_TRACE(keyword + " / " + word);
+                ASSERT_EQ(word_is(word.c_str(), keyword.c_str()), same ? 1 : 0);
+                ASSERT_EQ(lookup_word(word.c_str(), table), same ? 0 : -1);
+                ASSERT_EQ(lookup_keyword(word.data(), index_keywords(table), &next), same ? 0 : -1);
+            }
+        }
+    }
+}
+
 TEST(ParsePair, ReadsSignsCommaAndWraps) {
     struct Row { const char* text; int16_t a0, b0; int16_t a, b; int used; };
     const Row rows[] = {

@@ -26,9 +26,9 @@ void execute_command(Menu* menu, MenuItem* item) {
     scr_set_cursor(&cursor);
 
     if (item->param.string_value) {
-        std::unique_ptr<char[]> directory = alloc_text(PATH_BUFFER_SIZE);
+        // The directory is held open, not as a path: it comes back however long its path.
+        int directory = sys_hold_cwd();
         std::unique_ptr<char[]> command = alloc_text(COMMAND_BUFFER_SIZE);
-        bool saved = directory && sys_get_cwd(directory.get(), PATH_BUFFER_SIZE) == 0;
         Pasted pasted = {};
         if (!command) {
             show_message("error: not enough memory for 'execute' command");
@@ -38,7 +38,7 @@ void execute_command(Menu* menu, MenuItem* item) {
             run_command_line(command.get(), &pasted);
         }
         command.reset();
-        if (saved) sys_chdir(directory.get());
+        sys_return_to_cwd(directory);
     }
     open_window(menu);
 }

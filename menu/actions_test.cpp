@@ -1,6 +1,7 @@
 #include "menu/actions.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "platform/memory.h"
 #include "platform/test_console.h"
 #include "screen/window.h"
+#include "vars/test_variables.h"
 #include "vars/variables.h"
 
 using menu_test::item_at;
@@ -22,23 +24,6 @@ using menu_test::nested_action;
 using Messages = std::vector<std::string>;
 
 namespace {
-
-void set_int(const char* name, int16_t n) {
-    std::string text = name;
-    Value v{};
-    v.kind = VALUE_INT;
-    v.int_value = n;
-    set_variable(text.data(), std::move(v));
-}
-
-void set_string(const char* name, const char* s) {
-    std::string text = name;
-    Value v{};
-    v.kind = VALUE_STR;
-    v.string_value = alloc_text(std::strlen(s) + 1);
-    std::strcpy(v.string_value.get(), s);
-    set_variable(text.data(), std::move(v));
-}
 
 std::string current_directory() {
     char buffer[4096];
@@ -93,8 +78,9 @@ TEST(ActivateItem, ExecuteWithReturnEndsWithItsValue) {
     EXPECT_EQ(ic.con.commands, (std::vector<std::string>{"true"}));
 }
 
-// A command line that does not fit or cannot be had never runs, cut or missing; without a
-// directory buffer the command runs and the directory stays where the command left it.
+// A command line that does not fit or cannot be had never runs, cut or missing; with no
+// descriptor left to hold the directory the command runs and the directory stays where the
+// command left it.
 TEST(ActivateItem, ExecuteRefusesWhatItCannotRunWhole) {
     InstalledConsole ic;
     TempDir elsewhere;
@@ -103,15 +89,16 @@ TEST(ActivateItem, ExecuteRefusesWhatItCannotRunWhole) {
     struct Row {
         const char* what;
         const char* command;
-        long fail_nth;  // 1: the directory buffer, 2: the command buffer
+        long fail_nth;  // 1: the command buffer
+        bool no_descriptors;
         bool runs;
         bool restored;
         Messages messages;
     };
     const Row rows[] = {
-        {"too long", "echo $long", 0, false, true, {"error: command line too long: echo $long"}},
-        {"no command buffer", "echo ok", 2, false, true, {"error: not enough memory for 'execute' command"}},
-        {"no directory buffer", "echo ok", 1, true, false, {}},
+        {"too long", "echo $long", 0, false, false, true, {"error: command line too long: echo $long"}},
+        {"no command buffer", "echo ok", 1, false, false, true, {"error: not enough memory for 'execute' command"}},
+        {"no descriptor for the directory", "echo ok", 0, true, true, false, {}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -124,7 +111,12 @@ TEST(ActivateItem, ExecuteRefusesWhatItCannotRunWhole) {
         OpenMenu menu(std::string("item Run execute \"") + r.command + "\"\nitem Other return 2\n");
         ASSERT_TRUE(menu.opened);
         mem_fail_nth(r.fail_nth);
-        EXPECT_EQ(activate_item(menu.get(), menu.item(0)), 0);
+        if (r.no_descriptors) {
+            FewDescriptors few(0);
+            EXPECT_EQ(activate_item(menu.get(), menu.item(0)), 0);
+        } else {
+            EXPECT_EQ(activate_item(menu.get(), menu.item(0)), 0);
+        }
         mem_reset_hooks();
         EXPECT_EQ(ic.con.commands.size(), r.runs ? 1u : 0u);
         EXPECT_EQ(current_directory() == start, r.restored);
@@ -132,6 +124,31 @@ TEST(ActivateItem, ExecuteRefusesWhatItCannotRunWhole) {
         EXPECT_EQ(chdir(start.c_str()), 0);
     }
     free_variables();
+}
+
+// The directory comes back exactly however long its path, past any path buffer's size.
+TEST(ActivateItem, ExecuteRestoresADirectoryOfAnyLength) {
+    InstalledConsole ic;
+    MessageSink sink;
+    TempDir base, elsewhere;
+    const std::string start = current_directory();
+    std::string deep = base.path;
+    for (int i = 0; i < 8; ++i) {
+        deep += "/" + std::string(60, static_cast<char>('a' + i));
+        ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
+    }
+    ASSERT_GT(deep.size(), 480u);
+    ASSERT_EQ(chdir(deep.c_str()), 0);
+    ic.con.on_command = [&](const char*, CommandMode) {
+        EXPECT_EQ(chdir(elsewhere.path.c_str()), 0);
+        return 0;
+    };
+    OpenMenu menu("item Run execute \"cd /\"\nitem Other return 2\n");
+    ASSERT_TRUE(menu.opened);
+    EXPECT_EQ(activate_item(menu.get(), menu.item(0)), 0);
+    EXPECT_EQ(current_directory(), deep);
+    EXPECT_TRUE(sink.messages().empty());
+    ASSERT_EQ(chdir(start.c_str()), 0);
 }
 
 TEST(ActivateItem, MenuAndScriptRunNestedWithSubstitutedNames) {

@@ -6,22 +6,27 @@
 #include "datafile/run_state.h"
 #include "menu/actions.h"
 #include "platform/console.h"
+#include "platform/keys.h"
 #include "platform/system.h"
 #include "screen/dump.h"
 #include "screen/items.h"
 #include "screen/video.h"
 #include "screen/window.h"
+#include "vars/commands.h"
 #include "vars/variables.h"
 
 namespace {
 
 // Scan codes of the extended keys the loop moves with.
-constexpr uint8_t SCAN_UP = 72, SCAN_DOWN = 80, SCAN_LEFT = 75, SCAN_BACKTAB = 15;
-constexpr uint8_t SCAN_RIGHT = 77, SCAN_PGUP = 73, SCAN_PGDN = 81;
+constexpr uint8_t SCAN_UP = key_scan(KEY_UP), SCAN_DOWN = key_scan(KEY_DOWN), SCAN_LEFT = key_scan(KEY_LEFT);
+constexpr uint8_t SCAN_BACKTAB = key_scan(KEY_BACKTAB), SCAN_RIGHT = key_scan(KEY_RIGHT);
+constexpr uint8_t SCAN_PGUP = key_scan(KEY_PGUP), SCAN_PGDN = key_scan(KEY_PGDN);
 
 // Character codes of the keys the loop acts on.
-constexpr uint8_t CHAR_EXTENDED = 0, CHAR_CTRL_C = 3, CHAR_CTRL_D = 4, CHAR_BACKSPACE = 8;
-constexpr uint8_t CHAR_TAB = 9, CHAR_LINE_FEED = 10, CHAR_ENTER = 13, CHAR_ESC = 27;
+constexpr uint8_t CHAR_EXTENDED = EXTENDED_KEY_CHAR, CHAR_CTRL_C = key_char(KEY_CTRL_C);
+constexpr uint8_t CHAR_CTRL_D = key_char(KEY_CTRL_D), CHAR_BACKSPACE = key_char(KEY_BACKSPACE);
+constexpr uint8_t CHAR_TAB = key_char(KEY_TAB), CHAR_LINE_FEED = key_char(KEY_CTRL_ENTER);
+constexpr uint8_t CHAR_ENTER = key_char(KEY_ENTER), CHAR_ESC = key_char(KEY_ESC);
 constexpr uint8_t CHAR_SHELL = '!', CHAR_REDRAW = '@';
 
 bool selectable(const MenuItem* item) { return (item->flags & SEL_MASK) != 0; }
@@ -231,7 +236,7 @@ int16_t run_menu(Menu* menu) {
             con_key_read();
             if (sys_secure()) break;
             close_window(menu);
-            sys_run_command("", COMMAND_SHELL);
+            run_user_shell();
             open_window(menu);
             scr_set_cursor(&hidden);
             break;

@@ -206,10 +206,10 @@ TEST(RunMenu, FunctionKeys) {
         int16_t result;
     };
     const Row rows[] = {
-        {"the current entry's key first", {KEY_F1 + 0x200}, {"menu|own_of_a"}, 1},
-        {"the menu's later binding", {KEY_DOWN, KEY_F1 + 0x200}, {"menu|menu_later"}, 2},
-        {"another binding", {KEY_F1 + 0x300, KEY_F1 + 0x300}, {"menu|four", "menu|four"}, 1},
-        {"unbound keys are read and ignored", {KEY_F1, KEY_F1 + 0x800}, {}, 1},
+        {"the current entry's key first", {KEY_F3}, {"menu|own_of_a"}, 1},
+        {"the menu's later binding", {KEY_DOWN, KEY_F3}, {"menu|menu_later"}, 2},
+        {"another binding", {KEY_F4, KEY_F4}, {"menu|four", "menu|four"}, 1},
+        {"unbound keys are read and ignored", {KEY_F1, KEY_F9}, {}, 1},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);

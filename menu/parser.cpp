@@ -18,6 +18,8 @@ const char* const entry_words[] = {
 
 const char* const item_actions[] = {"execute", "menu", "script", ""};
 
+MenuParseWatch menu_parse_watch = {nullptr, nullptr};
+
 const char* const color_words[] = {
     "black", "blue",   "green",   "cyan",    "red",   "magenta",   "brown",  "white",
     "gray",  "ltblue", "ltgreen", "ltcyan",  "ltred", "ltmagenta", "yellow", "btwhite",
@@ -229,6 +231,7 @@ char* read_return_word(MenuItem* item, char* p) {
 
 constexpr uint8_t item_action_flags[] = {ITEM_EXECUTE, ITEM_MENU, ITEM_SCRIPT};
 static_assert(std::size(item_action_flags) == std::size(item_actions) - 1);
+static_assert(std::size(item_action_flags) == ITEM_ACTION_COUNT);
 
 int16_t entry_item(Menu* menu, char* p) {
     MenuItem* item = append_item(menu);
@@ -244,6 +247,7 @@ int16_t entry_item(Menu* menu, char* p) {
     for (p = skip_blanks(p); *p != '\0'; p = skip_blanks(p)) {
         int16_t action = lookup_word(p, item_actions);
         if (action >= 0) {
+            if (menu_parse_watch.item_action) menu_parse_watch.item_action(action);
             item->flags |= item_action_flags[action];
             p = read_string_value(next_word(p), &item->param);
         } else if (word_is(p, "length")) {
@@ -289,6 +293,7 @@ constexpr EntryHandler entry_handlers[] = {
     entry_box,    entry_text,   entry_display,    entry_item,      entry_separator,
 };
 static_assert(std::size(entry_handlers) == std::size(entry_words) - 1);
+static_assert(std::size(entry_handlers) == ENTRY_WORD_COUNT);
 
 // Reads the header words after the section name: at, dims and name.
 void parse_header_words(Menu* menu, char* p) {
@@ -350,8 +355,13 @@ int16_t parse_menu_entries(FILE* file, Menu* menu, char* line, int16_t size) {
         if (lookup_word(p, section_words) >= 0) return 0;
         int16_t entry = lookup_word(p, entry_words);
         // Lines that start with no keyword are comments.
-        if (entry < 0) continue;
-        if (entry_handlers[entry](menu, next_word(p)) != 0) return -1;
+        if (entry < 0) {
+            if (menu_parse_watch.line) menu_parse_watch.line(-1, menu, p);
+            continue;
+        }
+        char* words = next_word(p);
+        if (entry_handlers[entry](menu, words) != 0) return -1;
+        if (menu_parse_watch.line) menu_parse_watch.line(entry, menu, words);
     }
     return 0;
 }

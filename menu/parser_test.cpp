@@ -5,43 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "datafile/reader.h"
 #include "menu/actions.h"
 #include "menu/test_support.h"
 #include "platform/memory.h"
 #include "platform/test_console.h"
-#include "vars/variables.h"
 
 using menu_test::item_at;
 using menu_test::MenuHolder;
 using menu_test::parse_text;
 using menu_test::text_of;
 using Messages = std::vector<std::string>;
-
-TEST(ParseMenu, DefaultSizeAndStackedPlacement) {
-    InstalledConsole ic;
-    MessageSink sink;
-    MenuHolder m;
-    ASSERT_EQ(parse_text("menu main at 2,10\n"
-                         "item One return 1\n"
-                         "item \"Longer one\" return 2\n"
-                         "item Three return 3\n",
-                         m.get()),
-              0);
-    EXPECT_EQ(m->row, 2);
-    EXPECT_EQ(m->col, 10);
-    EXPECT_EQ(m->width, 14);  // "Longer one" + 4
-    EXPECT_EQ(m->height, 5);
-    EXPECT_EQ(m->attr, 0x07);
-    ASSERT_EQ(m->item_count, 3);
-    for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(item_at(m.get(), i)->row, 3 + i);
-        EXPECT_EQ(item_at(m.get(), i)->col, 12);
-    }
-    EXPECT_EQ(text_of(item_at(m.get(), 1)), "Longer one");
-    EXPECT_TRUE(sink.messages().empty());
-}
 
 TEST(ParseMenu, HeaderWords) {
     struct Row {
@@ -80,55 +53,6 @@ TEST(ParseMenu, HeaderWords) {
         // A title longer than its field is cut to 79 characters.
         EXPECT_EQ(std::string(m->name), r.name ? r.name : long_title.substr(0, 79));
         EXPECT_EQ(sink.messages(), r.messages);
-    }
-}
-
-TEST(ParseMenu, FindsTheNamedSectionAndStopsAtTheNext) {
-    const char* data =
-        "item Stray return 9\n"
-        "menus notme\n"
-        "menu first\n"
-        "item A return 1\n"
-        "script install\n"
-        "item InScript return 2\n"
-        "menu Main at 1,1\n"
-        "item B return 3\n"
-        "# a comment: no keyword\n"
-        "menus is no section word\n"
-        "\n"
-        "   \t \n"
-        "item C return 4\n"
-        "   MENU other\n"
-        "item D return 5\n"
-        "menu main\n"
-        "item Second main return 6\n";
-    struct Row {
-        const char* name;
-        int16_t result;
-        std::vector<std::string> labels;
-    };
-    const Row rows[] = {
-        {nullptr, 0, {"A"}},
-        {"main", 0, {"B", "C"}},
-        {"MAIN result", 0, {"B", "C"}},  // only the first word names the section
-        {"other", 0, {"D"}},
-        {"install", NO_SUCH_SECTION, {}},  // a script section is no menu
-        {"missing", NO_SUCH_SECTION, {}},
-        {"mai", NO_SUCH_SECTION, {}},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name ? r.name : "(first)");
-        InstalledConsole ic;
-        MessageSink sink;
-        MenuHolder m;
-        EXPECT_EQ(parse_text(data, m.get(), r.name), r.result);
-        if (r.result == 0) {
-            std::vector<std::string> labels;
-            for (int i = 0; i < m->item_count; ++i) labels.push_back(text_of(item_at(m.get(), i)));
-            EXPECT_EQ(labels, r.labels);
-        }
-        // A missing section is no message of the parser's.
-        EXPECT_TRUE(sink.messages().empty());
     }
 }
 
@@ -380,33 +304,6 @@ TEST(ParseMenu, TextDisplayAndSeparatorWords) {
                                }));
 }
 
-TEST(ParseMenu, PlacementIsAbsoluteWithoutBorder) {
-    struct Row {
-        const char* border;
-        int16_t at_row, at_col, plain_row, plain_col;
-    };
-    const Row rows[] = {
-        {"", 7, 23, 7, 22},
-        {"border type1\n", 7, 23, 7, 22},
-        {"border none\n", 2, 3, 0, 0},
-        {"border none\nborder type1\n", 7, 23, 7, 22},  // style 3 is a frame
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.border);
-        InstalledConsole ic;
-        MessageSink sink;
-        MenuHolder m;
-        ASSERT_EQ(parse_text(std::string("menu m at 5,20\n") + r.border +
-                                 "item A at 2,3 return 1\nitem B return 2\n",
-                             m.get()),
-                  0);
-        EXPECT_EQ(item_at(m.get(), 0)->row, r.at_row);
-        EXPECT_EQ(item_at(m.get(), 0)->col, r.at_col);
-        EXPECT_EQ(item_at(m.get(), 1)->row, r.plain_row);
-        EXPECT_EQ(item_at(m.get(), 1)->col, r.plain_col);
-    }
-}
-
 // A default size beyond what the screen's bytes can address is cut as a given one is.
 TEST(ParseMenu, ComputedSizeIsCutTo255) {
     std::string many_items;
@@ -429,50 +326,6 @@ TEST(ParseMenu, ComputedSizeIsCutTo255) {
         EXPECT_EQ(m->width, r.width);
         EXPECT_EQ(sink.messages(), Messages{"warning: menu size cut to 255"});
     }
-}
-
-TEST(ParseMenu, ChecksOfTheCompletedMenu) {
-    struct Row {
-        const char* header;
-        const char* body;
-        Messages messages;
-    };
-    // The default height is never 0 for a real list, so its message stays out of reach.
-    const Row rows[] = {
-        {"menu m", "", {"error: no width to menu", "error: no items in menu"}},
-        {"menu m", "set unused type int 1\n", {"error: no width to menu", "error: no items in menu"}},
-        {"menu m dims 5,20", "# only a comment\n", {"error: no items in menu"}},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.header);
-        InstalledConsole ic;
-        MessageSink sink;
-        MenuHolder m;
-        EXPECT_EQ(parse_text(std::string(r.header) + "\n" + r.body + "menu next\nitem N return 1\n", m.get()),
-                  -1);
-        EXPECT_EQ(sink.messages(), r.messages);
-    }
-    free_variables();
-}
-
-TEST(ParseMenu, SetLineSetsAVariable) {
-    InstalledConsole ic;
-    MessageSink sink;
-    MenuHolder m;
-    ASSERT_EQ(parse_text("menu m\nset result type int 42\nset greeting \"hello there\"\nitem X return 1\n",
-                         m.get()),
-              0);
-    char name[] = "result";
-    Value* v = find_variable(name);
-    ASSERT_NE(v, nullptr);
-    EXPECT_EQ(v->kind, VALUE_INT);
-    EXPECT_EQ(v->int_value, 42);
-    char greeting[] = "greeting";
-    v = find_variable(greeting);
-    ASSERT_NE(v, nullptr);
-    EXPECT_STREQ(v->string_value.get(), "hello there");
-    EXPECT_EQ(m->item_count, 1);  // a set line is no entry
-    free_variables();
 }
 
 TEST(ParseMenu, ReparsingClearsTheMenu) {

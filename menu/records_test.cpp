@@ -9,28 +9,8 @@
 #include "platform/memory.h"
 #include "platform/test_console.h"
 #include "screen/message.h"
-
-namespace {
-
-std::vector<std::string> messages;
-void collect(const char* text) { messages.emplace_back(text); }
-
-// Collects the messages shown while it lives.
-struct MessageSink {
-    MessageSink() {
-        messages.clear();
-        message_sink = collect;
-    }
-    ~MessageSink() { message_sink = nullptr; }
-};
-
-std::unique_ptr<char[]> heap_text(const char* s) {
-    auto t = alloc_text(std::strlen(s) + 1);
-    std::strcpy(t.get(), s);
-    return t;
-}
-
-}  // namespace
+#include "screen/test_messages.h"
+#include "vars/test_variables.h"
 
 TEST(AppendItem, LinksTheCircularListInAppendOrder) {
     InstalledConsole ic;
@@ -78,7 +58,7 @@ TEST(AppendItem, NoMemoryWarnsAndLeavesTheMenuAlone) {
     ASSERT_NE(a, nullptr);
     mem_fail_nth(1);
     EXPECT_EQ(append_item(&menu), nullptr);
-    EXPECT_EQ(messages, (std::vector<std::string>{"warning: no memory for item"}));
+    EXPECT_EQ(sink.messages(), (std::vector<std::string>{"warning: no memory for item"}));
     EXPECT_EQ(menu.item_count, 1);
     EXPECT_EQ(a->next, a);
     EXPECT_EQ(a->prev, a);
@@ -99,11 +79,11 @@ TEST(ReleaseMenu, FreesEntriesBindingsAndBufferAndCanBeRepeated) {
     for (int i = 0; i < 3; ++i) {
         MenuItem* item = append_item(&menu);
         ASSERT_NE(item, nullptr);
-        item->text = heap_text("label");
+        item->text = owned_text("label");
         item->param.kind = VALUE_STR;
-        item->param.string_value = heap_text("command");
+        item->param.string_value = owned_text("command");
         item->retval.kind = VALUE_STR;
-        item->retval.string_value = heap_text("result");
+        item->retval.string_value = owned_text("result");
     }
     for (int i = 0; i < 2; ++i) {
         auto hotkey = alloc_record<MenuHotkey>();

@@ -21,16 +21,16 @@ const uint8_t printable_scan[95] = {
 uint16_t key_for_char(uint8_t ch) {
     switch (ch) {
         case 0: return 0;
-        case 8: return KEY_BACKSPACE;
-        case 9: return KEY_TAB;
-        case 10: return KEY_CTRL_ENTER;
-        case 13: return KEY_ENTER;
-        case 27: return KEY_ESC;
-        case 28: return 0x2B1C;
-        case 29: return 0x1B1D;
-        case 30: return 0x071E;
-        case 31: return 0x0C1F;
-        case 127: return 0x0E7F;
+        case key_char(KEY_BACKSPACE): return KEY_BACKSPACE;
+        case key_char(KEY_TAB): return KEY_TAB;
+        case key_char(KEY_CTRL_ENTER): return KEY_CTRL_ENTER;
+        case key_char(KEY_ENTER): return KEY_ENTER;
+        case key_char(KEY_ESC): return KEY_ESC;
+        case key_char(KEY_CTRL_BACKSLASH): return KEY_CTRL_BACKSLASH;
+        case key_char(KEY_CTRL_BRACKET): return KEY_CTRL_BRACKET;
+        case key_char(KEY_CTRL_CARET): return KEY_CTRL_CARET;
+        case key_char(KEY_CTRL_UNDERSCORE): return KEY_CTRL_UNDERSCORE;
+        case key_char(KEY_CTRL_BACKSPACE): return KEY_CTRL_BACKSPACE;
         default: break;
     }
     if (ch < 27) return uint16_t(printable_scan['a' + ch - 1 - 32] << 8 | ch);  // Ctrl-letter

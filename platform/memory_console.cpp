@@ -82,7 +82,7 @@ int MemoryConsole::run_command(const char* command, CommandMode mode) {
     commands.emplace_back(command ? command : "");
     if (on_command) return on_command(command, mode);
     if (!exec_commands) return 0;
-    return run_shell(command, mode, [this](const char* data, std::size_t n) {
+    return run_shell(command, mode, -1, [this](const char* data, std::size_t n) {
         for (std::size_t i = 0; i < n; ++i) {
             if (data[i] == '\n') video_teletype(&video, "\r\n", 2);
             else video_teletype(&video, data + i, 1);

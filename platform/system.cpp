@@ -31,21 +31,37 @@ bool sys_secure() {
 }
 
 int sys_run_command(const char* command, CommandMode mode) {
+    clear_command_failure();
     if (mode != COMMAND_LINE) return console()->run_command(command, mode);
     LocaleText line = text_to_locale(command, std::strlen(command));
     if (line.text == nullptr) return -1;
     return console()->run_command(line.text, mode);
 }
 
-int16_t sys_get_cwd(char* buffer, std::size_t size) {
-    if (size == 0 || getcwd(buffer, size) == nullptr) {
-        if (size) buffer[0] = '\0';
-        return -1;
-    }
-    return 0;
+const char* sys_command_failure() { return command_failure(); }
+
+namespace {
+
+// The current directory as a descriptor of the process's own: only a handle where the
+// system has them, so that a directory that may not be read can still be held.
+int open_current_directory() {
+#ifdef O_PATH
+    return own_descriptor(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+#else
+    return own_descriptor(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+#endif
 }
 
-int16_t sys_chdir(const char* path) { return chdir(path) == 0 ? 0 : -1; }
+}  // namespace
+
+int sys_hold_cwd() { return open_current_directory(); }
+
+int16_t sys_return_to_cwd(int held) {
+    if (held < 0) return -1;
+    int16_t result = fchdir(held) == 0 ? 0 : -1;
+    close(held);
+    return result;
+}
 
 int16_t Console::make_directory(const char* path) { return mkdir(path, 0777) == 0 ? 0 : -1; }
 
@@ -89,11 +105,7 @@ FILE* sys_open_read(const char* path) {
 
 void sys_hold_data_directory() {
     if (data_directory >= 0) close(data_directory);
-#ifdef O_PATH
-    data_directory = own_descriptor(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-#else
-    data_directory = own_descriptor(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-#endif
+    data_directory = open_current_directory();
 }
 
 namespace {
@@ -110,6 +122,7 @@ void write_stream(int stream, const char* data, std::size_t n, bool to_locale) {
     std::fflush(f);
 }
 
+__attribute__((format(printf, 3, 0)))
 void print_stream(int stream, bool to_locale, const char* format, va_list args) {
     char small[1024];
     va_list again;

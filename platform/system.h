@@ -19,15 +19,20 @@ bool sys_secure();
 // status, or -1 when it could not run.
 // A command line goes out in the locale's form (text_to_locale).
 int sys_run_command(const char* command, CommandMode mode);
-// The current directory into buffer; 0, or -1 when it cannot be had or does not fit.
-int16_t sys_get_cwd(char* buffer, std::size_t size);
-int16_t sys_chdir(const char* path);
+// Why the last command run could not be started, in the system's words; nullptr when it
+// started. (A $SHELL that could not be started is named here while /bin/sh runs instead.)
+const char* sys_command_failure();
+// The current directory held open (a descriptor of the process's own), so that it can be
+// gone back to exactly however long its path is; -1 when it cannot be opened.
+int sys_hold_cwd();
+// Makes the held directory current again and lets it go; 0 or -1 (it is let go either way).
+int16_t sys_return_to_cwd(int held);
 // Creates a directory with mode 0777 less the umask; 0 or -1.
 int16_t sys_mkdir(const char* path);
 // What the path names, following symbolic links; PATH_MISSING when the status call fails.
 PathKind sys_path_kind(const char* path);
 // (sys_mkdir and sys_path_kind take the system's text: the path goes out in the locale's
-// form. sys_chdir and sys_open_read take paths that came from the system, unchanged.)
+// form. sys_open_read takes paths that came from the system, unchanged.)
 // Opens a data file for reading: a regular file only (a symbolic link to one is fine), so
 // that a directory, a FIFO or a device is refused without being opened or read. A relative
 // path is taken from the held data file directory, or from the current directory while

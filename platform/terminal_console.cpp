@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -13,178 +12,26 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 
 #include "platform/locale_text.h"
 #include "platform/process.h"
 #include "platform/terminal_keys.h"
+#include "platform/terminal_signals.h"
 
 namespace {
 
-// What the signal handlers need, kept where they can reach it without the console object:
-// they only write fixed sequences and set the terminal's modes.
-struct TerminalSignals {
-    volatile sig_atomic_t active;      // the terminal is taken: raw modes, alternate screen
-    volatile sig_atomic_t in_command;  // a command runs: the terminal is in its start modes
-    volatile sig_atomic_t resized;
-    volatile sig_atomic_t continued;
-    volatile sig_atomic_t shape_sent;  // a cursor shape was set: the way out resets it
-    const char* shape_reset;           // the sequence that does it
-    int fd;
-    int wake[2];  // the handlers write a byte here to cut a wait for keys short
-    struct termios saved;
-    struct termios raw;
-};
-
-TerminalSignals signals_state = {0, 0, 0, 0, 0, "", -1, {-1, -1}, {}, {}};
 TerminalConsole* active_console = nullptr;
 bool exit_hook_installed = false;
 
-const int fatal_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
-                             SIGBUS, SIGFPE,  SIGILL, SIGABRT};
-const int other_signals[] = {SIGTSTP, SIGCONT, SIGWINCH, SIGPIPE};
-struct sigaction previous_fatal[std::size(fatal_signals)];
-struct sigaction previous_other[std::size(other_signals)];
-bool handlers_installed = false;
-
-// The way back to the main screen: colours, cursor shape and visibility, main screen.
+// The screen as the console takes it: the alternate screen, cleared in the terminal's
+// default colours.
 const char ENTER_SCREEN[] = "\x1b[?1049h\x1b[0m\x1b[H\x1b[2J";
-const char RESET_COLOURS[] = "\x1b[0m";
-const char SHOW_CURSOR[] = "\x1b[?25h";
-const char LEAVE_SCREEN[] = "\x1b[?1049l";
 // Asking after a command whether the terminal is still on the alternate screen (the
 // private mode request), and the way back to it where the command left it.
 constexpr int16_t ALTERNATE_SCREEN_MODE = 1049;
 constexpr int16_t MODE_RESET = 2;
 const char ASK_ALTERNATE_SCREEN[] = "\x1b[?1049$p";
 const char RETURN_TO_SCREEN[] = "\x1b[?1049h";
-
-// Writes all n bytes, as far as the terminal takes them; safe in a signal handler.
-void write_fully(int fd, const char* data, std::size_t n) {
-    while (n > 0) {
-        ssize_t w = write(fd, data, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w < 0 && errno == EAGAIN) {
-            struct pollfd p = {fd, POLLOUT, 0};
-            poll(&p, 1, 100);
-            continue;
-        }
-        if (w <= 0) return;
-        data += w;
-        n -= static_cast<std::size_t>(w);
-    }
-}
-
-void write_text(int fd, const char* text) { write_fully(fd, text, std::strlen(text)); }
-
-// Puts the terminal back from a signal handler or the way out: only fixed sequences and the
-// saved modes. With at_exit the main screen comes back; otherwise the alternate screen
-// stays, as while a command runs. A handler sets the modes at once rather than wait for
-// the output to drain, which a stalled line would never do.
-void leave_terminal(bool at_exit, int when = TCSADRAIN) {
-    int fd = signals_state.fd;
-    if (fd < 0) return;
-    write_text(fd, RESET_COLOURS);
-    if (at_exit) {
-        if (signals_state.shape_sent) write_text(fd, signals_state.shape_reset);
-        write_text(fd, SHOW_CURSOR);
-        write_text(fd, LEAVE_SCREEN);
-    }
-    tcsetattr(fd, when, &signals_state.saved);
-}
-
-void wake_up() {
-    if (signals_state.wake[1] >= 0) {
-        ssize_t w = write(signals_state.wake[1], "!", 1);
-        (void)w;
-    }
-}
-
-void on_fatal_signal(int sig) {
-    if (signals_state.active) {
-        signals_state.active = 0;
-        leave_terminal(true, TCSANOW);
-    }
-    // SA_RESETHAND has put back the default action: the signal takes its normal course.
-    raise(sig);
-}
-
-// A stop sent from outside: leaves the screen as for a command (and shows the cursor for
-// the shell) and stops. The continue that ends the stop takes the terminal again.
-void on_stop_signal(int) {
-    int saved_errno = errno;
-    if (signals_state.active && !signals_state.in_command) {
-        leave_terminal(false, TCSANOW);
-        write_text(signals_state.fd, SHOW_CURSOR);
-    }
-    struct sigaction stop = {}, mine = {};
-    stop.sa_handler = SIG_DFL;
-    sigemptyset(&stop.sa_mask);
-    sigaction(SIGTSTP, &stop, &mine);
-    raise(SIGTSTP);
-    sigset_t unblock, old;
-    sigemptyset(&unblock);
-    sigaddset(&unblock, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &unblock, &old);  // the stop happens here; SIGCONT ends it
-    sigprocmask(SIG_SETMASK, &old, nullptr);
-    sigaction(SIGTSTP, &mine, nullptr);
-    errno = saved_errno;
-}
-
-// Every continue, after a stop of ours or a SIGSTOP, takes the terminal again: whatever ran
-// meanwhile may have changed its modes and its screen, so the key wait repaints it all.
-void on_continue_signal(int) {
-    int saved_errno = errno;
-    if (signals_state.active && !signals_state.in_command) {
-        tcsetattr(signals_state.fd, TCSANOW, &signals_state.raw);
-        signals_state.continued = 1;
-        wake_up();
-    }
-    errno = saved_errno;
-}
-
-void on_resize_signal(int) {
-    int saved_errno = errno;
-    signals_state.resized = 1;
-    wake_up();
-    errno = saved_errno;
-}
-
-void install_handlers() {
-    if (handlers_installed) return;
-    for (std::size_t i = 0; i < std::size(fatal_signals); ++i) {
-        sigaction(fatal_signals[i], nullptr, &previous_fatal[i]);
-        // A signal ignored or handled by whoever started us keeps its treatment.
-        if (previous_fatal[i].sa_handler != SIG_DFL || (previous_fatal[i].sa_flags & SA_SIGINFO)) continue;
-        struct sigaction action = {};
-        action.sa_handler = on_fatal_signal;
-        action.sa_flags = static_cast<int>(SA_RESETHAND);
-        sigemptyset(&action.sa_mask);
-        sigaction(fatal_signals[i], &action, nullptr);
-    }
-    void (*const other_handlers[])(int) = {on_stop_signal, on_continue_signal, on_resize_signal, SIG_IGN};
-    static_assert(std::size(other_handlers) == std::size(other_signals));
-    for (std::size_t i = 0; i < std::size(other_signals); ++i) {
-        struct sigaction action = {};
-        action.sa_handler = other_handlers[i];
-        action.sa_flags = SA_RESTART;
-        sigemptyset(&action.sa_mask);
-        sigaction(other_signals[i], &action, &previous_other[i]);
-    }
-    handlers_installed = true;
-}
-
-void remove_handlers() {
-    if (!handlers_installed) return;
-    for (std::size_t i = 0; i < std::size(fatal_signals); ++i) {
-        struct sigaction current = {};
-        sigaction(fatal_signals[i], nullptr, &current);
-        if (current.sa_handler == on_fatal_signal) sigaction(fatal_signals[i], &previous_fatal[i], nullptr);
-    }
-    for (std::size_t i = 0; i < std::size(other_signals); ++i)
-        sigaction(other_signals[i], &previous_other[i], nullptr);
-    handlers_installed = false;
-}
 
 void restore_at_exit() {
     if (active_console) active_console->restore();
@@ -245,13 +92,6 @@ long now_ms() {
     return static_cast<long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
-// Empties the wake-up pipe; the flags the handlers set stay for service_signals.
-void drain_wake_pipe() {
-    char scrap[64];
-    while (signals_state.wake[0] >= 0 && read(signals_state.wake[0], scrap, sizeof scrap) > 0) {
-    }
-}
-
 }  // namespace
 
 TerminalConsole::TerminalConsole(const char* device) {
@@ -296,7 +136,7 @@ void TerminalConsole::start() {
     signals_state.resized = 0;
     signals_state.continued = 0;
     signals_state.in_command = 0;
-    install_handlers();
+    install_terminal_handlers();
     if (!exit_hook_installed) exit_hook_installed = std::atexit(restore_at_exit) == 0;
 
     active_console = this;
@@ -318,7 +158,7 @@ void TerminalConsole::restore() {
     flush();
     signals_state.active = 0;
     leave_terminal(true);
-    remove_handlers();
+    remove_terminal_handlers();
     signals_state.fd = -1;
     close(fd);
     fd = -1;
@@ -418,12 +258,13 @@ void TerminalConsole::decode_pending(bool wait_for_rest, TerminalAnswers* answer
             if (late_reports > 0) {
                 --late_reports;
             } else if (answers) {
+                answers->reported = true;
                 answers->row = d.row - 1;
                 answers->col = d.col - 1;
             }
         }
         // The position report ends the answers to this command's questions.
-        if (d.kind == DECODE_MODE && answers && late_reports == 0 && answers->row < 0 &&
+        if (d.kind == DECODE_MODE && answers && late_reports == 0 && !answers->reported &&
             d.mode == ALTERNATE_SCREEN_MODE)
             answers->alternate_screen = d.setting;
     }
@@ -514,16 +355,16 @@ void TerminalConsole::follow_terminal_cursor() {
     out.append(ASK_ALTERNATE_SCREEN);
     out.append("\x1b[6n");
     write_out();
-    TerminalAnswers answers = {-1, -1, -1};
-    long deadline = now_ms() + TERMINAL_REPORT_WAIT_MS;
-    while (answers.row < 0) {
+    TerminalAnswers answers = {false, -1, -1, -1};
+    long deadline = now_ms() + report_wait_ms;
+    while (!answers.reported) {
         long left = deadline - now_ms();
         if (left <= 0) break;
         // Keys typed before the report are queued in order; the rest stays pending.
         if (read_input(static_cast<int>(left))) decode_pending(false, &answers);
     }
     // An answer that comes after the wait is still taken whole when it comes, and ignored.
-    if (answers.row < 0) ++late_reports;
+    if (!answers.reported) ++late_reports;
     // A command that left the alternate screen itself (a pager, an editor) does not leave
     // the menu on the main screen: the terminal takes the alternate screen again, and
     // since the console has forgotten what the terminal shows, the menu is drawn in full.
@@ -539,14 +380,14 @@ void TerminalConsole::follow_terminal_cursor() {
 }
 
 int TerminalConsole::run_command(const char* command, CommandMode mode) {
-    if (!is_started) return run_shell(command, mode, nullptr);  // the terminal stays untouched
+    if (!is_started) return run_shell(command, mode, -1, nullptr);  // the terminal stays untouched
     service_signals();
     flush();
     out.append(RESET_COLOURS);
     write_out();
     signals_state.in_command = 1;
     tcsetattr(fd, TCSADRAIN, &saved_modes);
-    int status = run_shell(command, mode, nullptr);
+    int status = run_shell(command, mode, fd, nullptr);
     tcsetattr(fd, TCSADRAIN, &raw_modes);
     signals_state.in_command = 0;
     idle = false;

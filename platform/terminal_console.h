@@ -14,7 +14,8 @@
 
 constexpr int TERMINAL_PENDING_BYTES = 256;  // bytes read from the terminal, not yet decoded
 constexpr int TERMINAL_KEY_QUEUE = 64;       // keys decoded, not yet taken
-// How long the console waits for the terminal's answers after a command.
+// How long the console waits for the terminal's answers after a command, unless told
+// otherwise (report_wait_ms).
 constexpr int TERMINAL_REPORT_WAIT_MS = 1000;
 // The exit status of a run that could not happen or go on for want of a terminal ("no
 // terminal", "terminal lost"): a failed run, never a choice of the menu.
@@ -47,6 +48,10 @@ public:
     void restore();
     bool started() const { return is_started; }
 
+    // The longest wait for the terminal's answers after a command, in milliseconds; tests
+    // make it short.
+    int report_wait_ms = TERMINAL_REPORT_WAIT_MS;
+
 private:
     // Takes the terminal unless it is taken; without one, reports "menurun: no terminal"
     // with the reason on standard error and ends the process with status 255.
@@ -60,10 +65,12 @@ private:
     // Waits up to timeout_ms (-1: no limit) for input and reads what is there into the
     // pending bytes; false when nothing came (a signal cuts the wait short).
     bool read_input(int timeout_ms);
-    // What the terminal answers after a command: where its cursor is (0-based, -1 until the
-    // cursor position report comes) and the setting of its alternate screen as answered
-    // before that report (-1: no answer).
+    // What the terminal answers after a command: whether the cursor position report came,
+    // malformed or not (it ends the answers), where the cursor is (0-based, -1 where the
+    // report gave no position) and the setting of its alternate screen as answered before
+    // that report (-1: no answer).
     struct TerminalAnswers {
+        bool reported;
         int row;
         int col;
         int alternate_screen;

@@ -1,5 +1,6 @@
 #include "platform/terminal_console.h"
 #include "platform/keys.h"
+#include "platform/process.h"
 #include "platform/test_console.h"
 
 #include <fcntl.h>
@@ -87,6 +88,9 @@ bool same_modes(const struct termios& a, const struct termios& b) {
 }
 
 using ScopedEnv = EnvironmentSetting;
+
+// The wait for the terminal's answers after a command in the tests that let it run out.
+constexpr int SHORT_WAIT_MS = 200;
 
 class TerminalConsoleTest : public testing::Test {
 protected:
@@ -214,66 +218,72 @@ TEST_F(TerminalConsoleTest, EscWaitJoinsSplitSequences) {
 // (translated from a centred screen's origin), or stays where no answer comes within the
 // wait. Keys typed before the report are kept; a report that comes after the wait is taken
 // whole when it comes and is no key, not even split across reads.
-TEST_F(TerminalConsoleTest, CommandsAndTheCursorAfterThem) {
-    struct Row {
-        const char* name;
-        int rows, cols;
-        int delay_ms;         // before the terminal answers
-        const char* answer;   // what the terminal sends once asked
-        const char* rest;     // what it sends 100 ms later
-        uint8_t row, col;     // the video cursor after the command
-    };
-    const Row rows[] = {
-        {"at once", 25, 80, 0, "k\x1b[7;3R", "", 6, 2},
-        {"0.6 s late", 25, 80, 600, "k\x1b[7;3R", "", 6, 2},
-        {"after the wait", 25, 80, 1300, "k\x1b[7;3R", "", 4, 9},
-        {"after the wait, split", 25, 80, 1300, "k\x1b[7;", "3R", 4, 9},
-        {"never", 25, 80, 0, "k", "", 4, 9},
-        {"centred screen", 40, 120, 0, "k\x1b[14;23R", "", 6, 2},
-        {"above a centred screen", 40, 120, 0, "k\x1b[1;1R", "", 0, 0},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name);
-        pty.resize(r.rows, r.cols);
-        TerminalConsole con(pty.path.c_str());
-        con.move_cursor(0, 4, 9);
-        con.write_cells(0, 0, 0x0741, 1);
-        con.key_test();
-        pty.read_quiet();
-        std::thread terminal([this, &r] {
-            pty.read_until("\x1b[6n");
-            if (r.delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(r.delay_ms));
-            pty.type(r.answer);
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            if (*r.rest) pty.type(r.rest);
-            pty.type("j");
-        });
-        std::string command = "stty -a < " + pty.path + " | grep -q -- ' icanon' && exit 3";
-        EXPECT_EQ(con.run_command(command.c_str(), COMMAND_LINE), 3);
-        uint16_t look;
-        uint8_t row, col;
-        con.get_cursor(&look, &row, &col);
-        EXPECT_EQ(row, r.row);
-        EXPECT_EQ(col, r.col);
-        EXPECT_EQ(pty.modes().c_lflag & ICANON, 0u);
-        EXPECT_EQ(con.key_read(), 0x256B);
-        EXPECT_EQ(con.key_read(), 0x246A);  // no stray keys from the report before it
-        terminal.join();
-        EXPECT_EQ(con.key_test(), 0);
+struct CursorAfterCommand {
+    const char* name;
+    int rows, cols;
+    int delay_ms;         // before the terminal answers
+    const char* answer;   // what the terminal sends once asked
+    const char* rest;     // what it sends 100 ms later
+    uint8_t row, col;     // the video cursor after the command
+};
 
-        // What the command left stays: only the cells drawn now are sent.
-        pty.read_quiet();
-        con.write_cells(0, 0, 0x0741, 1);
-        con.key_test();
-        std::string out = pty.read_quiet();
-        EXPECT_NE(out.find("\x1b[0;37;40mA"), std::string::npos) << out;
-        EXPECT_LT(out.size(), 40u) << out;
-        con.restore();
-        pty.read_quiet();
-    }
-    pty.resize(25, 80);
+void PrintTo(const CursorAfterCommand& row, std::ostream* os) { *os << row.name; }
 
-    // Before the screen is used a command runs as it is, and the terminal stays untouched.
+class CommandCursorTest : public TerminalConsoleTest, public testing::WithParamInterface<CursorAfterCommand> {};
+
+TEST_P(CommandCursorTest, CommandsAndTheCursorAfterThem) {
+    const CursorAfterCommand& r = GetParam();
+    pty.resize(r.rows, r.cols);
+    TerminalConsole con(pty.path.c_str());
+    con.report_wait_ms = SHORT_WAIT_MS;
+    con.move_cursor(0, 4, 9);
+    con.write_cells(0, 0, 0x0741, 1);
+    con.key_test();
+    pty.read_quiet();
+    std::thread terminal([this, &r] {
+        pty.read_until("\x1b[6n");
+        if (r.delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(r.delay_ms));
+        pty.type(r.answer);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (*r.rest) pty.type(r.rest);
+        pty.type("j");
+    });
+    std::string command = "stty -a < " + pty.path + " | grep -q -- ' icanon' && exit 3";
+    EXPECT_EQ(con.run_command(command.c_str(), COMMAND_LINE), 3);
+    uint16_t look;
+    uint8_t row, col;
+    con.get_cursor(&look, &row, &col);
+    EXPECT_EQ(row, r.row);
+    EXPECT_EQ(col, r.col);
+    EXPECT_EQ(pty.modes().c_lflag & ICANON, 0u);
+    EXPECT_EQ(con.key_read(), 0x256B);
+    EXPECT_EQ(con.key_read(), 0x246A);  // no stray keys from the report before it
+    terminal.join();
+    EXPECT_EQ(con.key_test(), 0);
+
+    // What the command left stays: only the cells drawn now are sent.
+    pty.read_quiet();
+    con.write_cells(0, 0, 0x0741, 1);
+    con.key_test();
+    std::string out = pty.read_quiet();
+    EXPECT_NE(out.find("\x1b[0;37;40mA"), std::string::npos) << out;
+    EXPECT_LT(out.size(), 40u) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CommandCursorTest,
+    testing::Values(
+        CursorAfterCommand{"AtOnce", 25, 80, 0, "k\x1b[7;3R", "", 6, 2},
+        CursorAfterCommand{"LateWithinTheWait", 25, 80, SHORT_WAIT_MS / 4, "k\x1b[7;3R", "", 6, 2},
+        CursorAfterCommand{"AfterTheWait", 25, 80, SHORT_WAIT_MS * 3 / 2, "k\x1b[7;3R", "", 4, 9},
+        CursorAfterCommand{"AfterTheWaitSplit", 25, 80, SHORT_WAIT_MS * 3 / 2, "k\x1b[7;", "3R", 4, 9},
+        CursorAfterCommand{"Never", 25, 80, 0, "k", "", 4, 9},
+        CursorAfterCommand{"CentredScreen", 40, 120, 0, "k\x1b[14;23R", "", 6, 2},
+        CursorAfterCommand{"AboveACentredScreen", 40, 120, 0, "k\x1b[1;1R", "", 0, 0}),
+    [](const testing::TestParamInfo<CursorAfterCommand>& row) { return std::string(row.param.name); });
+
+// Before the screen is used a command runs as it is, and the terminal stays untouched.
+TEST_F(TerminalConsoleTest, CommandBeforeTheScreenLeavesTheTerminalAlone) {
     TerminalConsole con(pty.path.c_str());
     EXPECT_EQ(con.run_command("exit 4", COMMAND_LINE), 4);
     EXPECT_FALSE(con.started());
@@ -284,6 +294,7 @@ TEST_F(TerminalConsoleTest, CommandsAndTheCursorAfterThem) {
 // comes during that command's wait.
 TEST_F(TerminalConsoleTest, LateReportIsNotTheNextCommandsAnswer) {
     TerminalConsole con(pty.path.c_str());
+    con.report_wait_ms = SHORT_WAIT_MS;
     con.move_cursor(0, 4, 9);
     con.key_test();
     EXPECT_EQ(con.run_command("true", COMMAND_LINE), 0);  // no answer within the wait
@@ -303,17 +314,58 @@ TEST_F(TerminalConsoleTest, LateReportIsNotTheNextCommandsAnswer) {
     EXPECT_EQ(con.key_test(), 0);
 }
 
-// A command that cannot be started gives the shell's status for it, and the menu goes on.
-TEST_F(TerminalConsoleTest, CommandThatCannotStart) {
+// A malformed report is still the answer: it ends the wait, moves nothing, and the next
+// command's report is that command's answer, not taken for a late one.
+TEST_F(TerminalConsoleTest, MalformedReportEndsTheWait) {
+    for (const char* bad : {"\x1b[0;0R", "\x1b[5R", "\x1b[R"}) {
+        SCOPED_TRACE(bad + 1);
+        TerminalConsole con(pty.path.c_str());
+        con.report_wait_ms = SHORT_WAIT_MS;
+        con.move_cursor(0, 4, 9);
+        con.key_test();
+        std::thread first = answering(bad);
+        EXPECT_EQ(con.run_command("true", COMMAND_LINE), 0);
+        first.join();
+        uint16_t look;
+        uint8_t row, col;
+        con.get_cursor(&look, &row, &col);
+        EXPECT_EQ(row, 4);
+        EXPECT_EQ(col, 9);
+        std::thread second = answering("\x1b[9;5R");
+        EXPECT_EQ(con.run_command("true", COMMAND_LINE), 0);
+        second.join();
+        con.get_cursor(&look, &row, &col);
+        EXPECT_EQ(row, 8);
+        EXPECT_EQ(col, 4);
+        EXPECT_EQ(con.key_test(), 0);
+        con.restore();
+        pty.read_quiet(20);
+    }
+}
+
+// A $SHELL that cannot be started gives way to /bin/sh, and the reason is kept for the
+// message; a command line the shell cannot find is the shell's 127, no failure to start.
+TEST_F(TerminalConsoleTest, ShellThatCannotStart) {
     ScopedEnv shell("SHELL", "/nonexistent/shell");
     TerminalConsole con(pty.path.c_str());
     con.key_test();
+    // /bin/sh reads its commands from standard input: here, only their end.
+    int saved_input = dup(STDIN_FILENO);
+    int nothing = open("/dev/null", O_RDONLY);
+    ASSERT_GE(nothing, 0);
+    dup2(nothing, STDIN_FILENO);
+    close(nothing);
     std::thread terminal = answering("\x1b[1;1R");
-    EXPECT_EQ(con.run_command("", COMMAND_SHELL), 127);
+    EXPECT_EQ(con.run_command("", COMMAND_SHELL), 0);
     terminal.join();
+    dup2(saved_input, STDIN_FILENO);
+    close(saved_input);
+    ASSERT_NE(command_failure(), nullptr);
+    EXPECT_STREQ(command_failure(), "No such file or directory");
     EXPECT_EQ(pty.modes().c_lflag & ICANON, 0u);
     con.restore();
     EXPECT_EQ(con.run_command("/nonexistent/program", COMMAND_LINE), 127);
+    EXPECT_EQ(command_failure(), nullptr);
 }
 
 // A command sees the descriptors its caller gave, a 3>file included, and none of the
@@ -455,6 +507,7 @@ TEST_F(TerminalConsoleTest, CommandDirectoryEndingInNewlineIsFollowed) {
 // SIGPIPE is ignored while the terminal is taken, but a command gets its usual action.
 TEST_F(TerminalConsoleTest, CommandGetsTheUsualSigpipe) {
     TerminalConsole con(pty.path.c_str());
+    con.report_wait_ms = SHORT_WAIT_MS;
     con.key_test();
     struct sigaction now = {};
     sigaction(SIGPIPE, nullptr, &now);
@@ -658,6 +711,41 @@ TEST_F(TerminalConsoleTest, StopAndContinueFromOutside) {
     EXPECT_NE(out.find("Q"), std::string::npos);
     EXPECT_EQ(pty.modes().c_lflag & ICANON, 0u);
     pty.type("q");
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(same_modes(pty.modes(), before));
+}
+
+// In an orphaned process group (a session leader's, as a login shell's) the kernel
+// discards the stop, and no continue comes: the console takes the terminal again at once,
+// raw, and draws it all.
+TEST_F(TerminalConsoleTest, StopThatDoesNotHappenTakesTheTerminalAgain) {
+    struct termios before = pty.modes();
+    pid_t child = fork();
+    if (child == 0) {
+        setsid();  // its parent is in another session: the group is orphaned
+        TerminalConsole con(pty.path.c_str());
+        con.write_cells(0, 0, 0x0751, 1);
+        for (uint16_t key; (key = con.key_read()) != 0x1071;) {
+            if (key == 0x1372) con.write_cells(0, 1, 0x0752, 1);  // r: an R beside the Q
+        }
+        con.restore();
+        _exit(0);
+    }
+    ASSERT_GT(child, 0);
+    pty.read_until("Q");
+    kill(child, SIGTSTP);
+    // The way out of the stop shows the cursor; the way on draws the screen again.
+    std::string out = pty.read_until("Q");
+    EXPECT_NE(out.find("\x1b[?25h"), std::string::npos) << out;
+    EXPECT_NE(out.find("\x1b[?1049h"), std::string::npos) << out;
+    // A key arrives at once, as in raw mode: no line to end first.
+    pty.type("r");
+    out = pty.read_until("R");
+    EXPECT_NE(out.find("R"), std::string::npos) << out;
+    EXPECT_EQ(pty.modes().c_lflag & ICANON, 0u);
+    pty.type("q\r");  // the line's end lets a console left in cooked mode go too
+    int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_TRUE(same_modes(pty.modes(), before));

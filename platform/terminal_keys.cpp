@@ -9,7 +9,8 @@
 
 namespace {
 
-constexpr uint8_t ESC = 0x1B;
+constexpr uint8_t ESC = key_char(KEY_ESC);
+constexpr uint8_t DEL = 0x7F;  // what the Backspace key of most terminals sends
 constexpr std::size_t X10_REPORT_LENGTH = 6;  // Esc [ M and three bytes
 
 // The sequences of the cursor and function keys, without their leading Esc, with their
@@ -27,17 +28,17 @@ const KeySequence key_sequences[] = {
     {"OA", KEY_UP}, {"OB", KEY_DOWN}, {"OC", KEY_RIGHT}, {"OD", KEY_LEFT},
     {"OH", KEY_HOME}, {"OF", KEY_END}, {"OM", KEY_ENTER},
     // SS3 F1-F4
-    {"OP", KEY_F1}, {"OQ", 0x3C00}, {"OR", 0x3D00}, {"OS", 0x3E00},
+    {"OP", KEY_F1}, {"OQ", KEY_F2}, {"OR", KEY_F3}, {"OS", KEY_F4},
     // editing keys
     {"[1~", KEY_HOME}, {"[2~", KEY_INSERT}, {"[3~", KEY_DELETE}, {"[4~", KEY_END},
     {"[5~", KEY_PGUP}, {"[6~", KEY_PGDN}, {"[7~", KEY_HOME}, {"[8~", KEY_END},
     // F1-F5
-    {"[11~", KEY_F1}, {"[12~", 0x3C00}, {"[13~", 0x3D00}, {"[14~", 0x3E00}, {"[15~", 0x3F00},
+    {"[11~", KEY_F1}, {"[12~", KEY_F2}, {"[13~", KEY_F3}, {"[14~", KEY_F4}, {"[15~", KEY_F5},
     // F6-F12
-    {"[17~", 0x4000}, {"[18~", 0x4100}, {"[19~", 0x4200}, {"[20~", 0x4300},
+    {"[17~", KEY_F6}, {"[18~", KEY_F7}, {"[19~", KEY_F8}, {"[20~", KEY_F9},
     {"[21~", KEY_F10}, {"[23~", KEY_F11}, {"[24~", KEY_F12},
     // Linux console F1-F5
-    {"[[A", KEY_F1}, {"[[B", 0x3C00}, {"[[C", 0x3D00}, {"[[D", 0x3E00}, {"[[E", 0x3F00},
+    {"[[A", KEY_F1}, {"[[B", KEY_F2}, {"[[C", KEY_F3}, {"[[D", KEY_F4}, {"[[E", KEY_F5},
 };
 
 KeyDecode result(KeyDecodeKind kind, std::size_t used, uint16_t key = 0) {
@@ -80,9 +81,15 @@ bool two_numbers(const uint8_t* text, std::size_t length, int16_t* first, int16_
 }
 
 // A cursor position report "Esc [ row ; col R" in body (after the Esc); false otherwise.
+// Every such answer counts, malformed ones too (a missing or zero number, a third one, one
+// too long): those give row and column 0, no position.
 bool cursor_report(const uint8_t* body, std::size_t length, int16_t* row, int16_t* col) {
-    if (length < 5 || body[0] != '[' || body[length - 1] != 'R') return false;
-    return two_numbers(body + 1, length - 2, row, col);
+    if (length < 2 || body[0] != '[' || body[length - 1] != 'R') return false;
+    for (std::size_t i = 1; i + 1 < length; ++i) {
+        if (body[i] != ';' && (body[i] < '0' || body[i] > '9')) return false;
+    }
+    if (!two_numbers(body + 1, length - 2, row, col) || *row == 0 || *col == 0) *row = *col = 0;
+    return true;
 }
 
 // A private mode report "Esc [ ? mode ; setting $ y" in body (after the Esc); false otherwise.
@@ -180,7 +187,7 @@ KeyDecode decode_key(const uint8_t* bytes, std::size_t n, bool waited, bool utf8
     if (n == 0) return result(DECODE_MORE, 0);
     uint8_t first = bytes[0];
     if (first == ESC) return decode_escape(bytes, n, waited);
-    if (first == 127) return result(DECODE_KEY, 1, KEY_BACKSPACE);  // the usual Backspace
+    if (first == DEL) return result(DECODE_KEY, 1, KEY_BACKSPACE);
     if (first < 0x80) {
         uint16_t key = key_for_char(first);
         return key ? result(DECODE_KEY, 1, key) : result(DECODE_DROP, 1);

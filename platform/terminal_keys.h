@@ -8,7 +8,8 @@ enum KeyDecodeKind {
     DECODE_MORE = 0,  // the bytes may be the start of a longer sequence: wait for more
     DECODE_KEY,       // `used` bytes give `key`
     DECODE_DROP,      // `used` bytes give no key (an unknown sequence, a control glyph)
-    DECODE_REPORT,    // `used` bytes are a cursor position report: `row`, `col`, 1-based
+    DECODE_REPORT,    // `used` bytes are a cursor position report: `row`, `col`, 1-based;
+                      // both 0 for a malformed one, which is still the report
     DECODE_MODE,      // `used` bytes answer a private mode request: `mode`, its `setting`
     DECODE_CUT,       // the bytes begin a control sequence that the wait cut short: they
                       // give no key, and the bytes still to come complete it

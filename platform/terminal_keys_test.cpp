@@ -74,6 +74,7 @@ TEST(DecodeKey, SingleBytes) {
         {"\r", KEY_ENTER}, {"\n", KEY_CTRL_ENTER}, {"\t", KEY_TAB}, {"\x7f", KEY_BACKSPACE},
         {"\b", KEY_BACKSPACE}, {"\x03", KEY_CTRL_C}, {"\x04", KEY_CTRL_D}, {"\x1a", 0x2C1A},
         {"a", 0x1E61}, {"A", 0x1E41}, {"1", 0x0231}, {" ", 0x3920}, {"!", 0x0221}, {"~", 0x297E},
+        {"\x1c", 0x2B1C}, {"\x1d", 0x1B1D}, {"\x1e", 0x071E}, {"\x1f", 0x0C1F},  // Ctrl-\ ] ^ _
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(static_cast<int>(r.bytes[0]));
@@ -109,7 +110,7 @@ TEST(DecodeKey, EscThenLetterIsAlt) {
 TEST(DecodeKey, UnknownSequencesDroppedWhole) {
     const char* const rows[] = {
         "\x1b[1;5A", "\x1b[1;2P", "\x1b[25~", "\x1b[200~", "\x1b[2$", "\x1bOa",
-        "\x1b[E",    "\x1b[G",    "\x1bO2P",  "\x1b[99Z",  "\x1b[[Z", "\x1b" "1",
+        "\x1b[E",    "\x1b[G",    "\x1bO2P",  "\x1b[99Z",  "\x1b[[Z", "\x1b\x31",  // Esc 1
     };
     for (const char* r : rows) {
         SCOPED_TRACE(r + 1);
@@ -208,8 +209,19 @@ TEST(DecodeKey, CursorPositionReport) {
     EXPECT_EQ(d.used, 8);
     EXPECT_EQ(d.row, 12);
     EXPECT_EQ(d.col, 40);
-    // Not reports: no column, a parameter too long, a letter inside.
-    for (const char* s : {"\x1b[12R", "\x1b[;5R", "\x1b[123456;1R", "\x1b[1;R"}) {
+    // Malformed reports are still the answer, with no position: no column, a zero, a
+    // parameter too long, a third number, nothing at all.
+    for (const char* s : {"\x1b[12R", "\x1b[;5R", "\x1b[0;0R", "\x1b[3;0R", "\x1b[123456;1R", "\x1b[1;R",
+                          "\x1b[1;2;3R", "\x1b[R"}) {
+        SCOPED_TRACE(s + 1);
+        KeyDecode bad = decode_key(bytes_of(s), std::strlen(s), false, true);
+        EXPECT_EQ(bad.kind, DECODE_REPORT);
+        EXPECT_EQ(bad.used, static_cast<int>(std::strlen(s)));
+        EXPECT_EQ(bad.row, 0);
+        EXPECT_EQ(bad.col, 0);
+    }
+    // Not reports: a letter or a private marker inside.
+    for (const char* s : {"\x1b[1a;2R", "\x1b[?1;2R"}) {
         SCOPED_TRACE(s + 1);
         EXPECT_EQ(decode_key(bytes_of(s), std::strlen(s), false, true).kind, DECODE_DROP);
     }

@@ -1,6 +1,10 @@
 // For tests: a fresh MemoryConsole installed for the lifetime of an object (the allocation
-// hooks cleared on both ends), and a temporary directory for data files.
+// hooks cleared on both ends), a temporary directory for data files, and a process short of
+// descriptors.
 #pragma once
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +14,23 @@
 #include "platform/memory.h"
 #include "platform/memory_console.h"
 #include "platform/keys.h"
+#include "platform/terminal_glyphs.h"
+
+// Cells' characters (code page 437, as MemoryConsole::text gives them) as the UTF-8 text of
+// their glyphs, so that a test writes the screen it expects as it looks: "╔══╗". The line
+// feeds between the rows stay line feeds.
+inline std::string utf8_text(const std::string& cells) {
+    std::string text;
+    for (char c : cells) {
+        if (c == '\n') {
+            text += '\n';
+            continue;
+        }
+        char glyph[3];
+        text.append(glyph, static_cast<std::size_t>(cp437_utf8(static_cast<uint8_t>(c), glyph)));
+    }
+    return text;
+}
 
 struct InstalledConsole {
     MemoryConsole con;
@@ -75,4 +96,22 @@ struct TempDir {
         std::ofstream(file, std::ios::binary) << text;
         return file;
     }
+};
+
+// Holds the process, for the lifetime of an object, to `spare` descriptors more than it has
+// open now: with none spare the next open fails; with one, no pipe can be made, but a
+// program started (the process's own descriptors closed at its start) can still load.
+struct FewDescriptors {
+    struct rlimit saved = {};
+    explicit FewDescriptors(int spare) {
+        getrlimit(RLIMIT_NOFILE, &saved);
+        int next = dup(0);
+        if (next >= 0) close(next);
+        struct rlimit few = saved;
+        few.rlim_cur = static_cast<rlim_t>(next + spare);
+        setrlimit(RLIMIT_NOFILE, &few);
+    }
+    ~FewDescriptors() { setrlimit(RLIMIT_NOFILE, &saved); }
+    FewDescriptors(const FewDescriptors&) = delete;
+    FewDescriptors& operator=(const FewDescriptors&) = delete;
 };

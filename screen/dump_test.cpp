@@ -122,8 +122,8 @@ TEST(DumpItems, OneWindowPerEntry) {
     ASSERT_EQ(lines.size(), 2u);
     const std::string first = "Item #  0: r,c:  3, 4 atr: 1F01 'Go'";
     const std::string second = "Item #  1: r,c: 12,40 atr:   80 '(null)'";
-    EXPECT_EQ(lines[0].substr(0, first.size() + 7), first + "      \xBA");
-    EXPECT_EQ(lines[1].substr(0, second.size() + 7), second + "      \xBA");
+    EXPECT_EQ(utf8_text(lines[0].substr(0, first.size() + 7)), first + "      ║");
+    EXPECT_EQ(utf8_text(lines[1].substr(0, second.size() + 7)), second + "      ║");
     EXPECT_EQ(ic.con.keys_left(), 1u);
     release_menu(menu.get());
 }

@@ -8,15 +8,10 @@
 #include "menu/menu.h"
 #include "platform/test_console.h"
 #include "screen/message.h"
+#include "vars/test_variables.h"
 #include "vars/variables.h"
 
 namespace {
-
-std::unique_ptr<char[]> text_of(const char* s) {
-    std::unique_ptr<char[]> t = alloc_text(std::strlen(s) + 1);
-    std::strcpy(t.get(), s);
-    return t;
-}
 
 // A menu of attribute 0x1F and width 14 over a screen of 'x' in attribute 07, so that the
 // extent of what an entry draws shows.
@@ -37,7 +32,7 @@ struct ItemScreen {
         item->flags = flags;
         item->row = row;
         item->col = col;
-        if (text) item->text = text_of(text);
+        if (text) item->text = owned_text(text);
         return item;
     }
     MenuItem* add_display(int16_t kind, const char* text, const char* format, uint8_t attr = 0x2E) {
@@ -46,7 +41,7 @@ struct ItemScreen {
         item->attr = attr;
         if (format) {
             item->param.kind = kind == KIND_TEXT ? 0 : VALUE_STR;
-            item->param.string_value = text_of(format);
+            item->param.string_value = owned_text(format);
         }
         return item;
     }
@@ -54,18 +49,6 @@ struct ItemScreen {
     std::string line(int width = 12) const { return ic.con.text(2, 2, 1, width); }
     std::string attrs(int width = 12) const { return ic.con.attrs(2, 2, 1, width); }
 };
-
-void set_int(const char* name, int16_t v) {
-    char n[VARIABLE_NAME_SIZE];
-    std::strcpy(n, name);
-    set_variable(n, Value{VALUE_INT, v, nullptr});
-}
-
-void set_str(const char* name, const char* v) {
-    char n[VARIABLE_NAME_SIZE];
-    std::strcpy(n, name);
-    set_variable(n, Value{VALUE_STR, 0, text_of(v)});
-}
 
 }  // namespace
 
@@ -127,13 +110,13 @@ TEST(DrawItem, LabelTextsMarkersAndFill) {
 // Labels are expanded on every draw, so they follow their variables.
 TEST(DrawItem, LabelShowsCurrentVariables) {
     ItemScreen s;
-    set_str("who", "Ann");
+    set_string("who", "Ann");
     MenuItem* item = s.add(ITEM_RETURN, "Hi &${who}!");
     item->length = 10;
     s.draw();
     EXPECT_EQ(s.line(), "xHi Ann!  xx");
     EXPECT_EQ(s.attrs(5), "071F1F1F17");
-    set_str("who", "Bob");
+    set_string("who", "Bob");
     s.draw();
     EXPECT_EQ(s.line(), "xHi Bob!  xx");
     EXPECT_STREQ(item->text.get(), "Hi &${who}!");
@@ -141,7 +124,7 @@ TEST(DrawItem, LabelShowsCurrentVariables) {
 
 TEST(DrawItem, WithoutLabelBufferDrawsRawTextWithoutFill) {
     ItemScreen s;
-    set_str("who", "Ann");
+    set_string("who", "Ann");
     s.add(ITEM_RETURN, "&$who")->length = 10;
     mem_fail_nth(1);
     s.draw();
@@ -214,8 +197,10 @@ TEST(DrawItem, BoxFramesInEntryAttribute) {
     draw_item(s.menu.get(), 0, 0);
     s.draw();
     // The label under the box shows only where it reaches past the frame.
-    EXPECT_EQ(s.ic.con.text(2, 2, 4, 9),
-              "x\xC9\xCD\xCD\xCD\xBBxxx\nx\xBA   \xBA" "enx\nx\xC8\xCD\xCD\xCD\xBCxxx\nxxxxxxxxx");
+    EXPECT_EQ(utf8_text(s.ic.con.text(2, 2, 4, 9)), "x╔═══╗xxx\n"
+                                                    "x║   ║enx\n"
+                                                    "x╚═══╝xxx\n"
+                                                    "xxxxxxxxx");
     EXPECT_EQ(s.ic.con.attrs(3, 2, 1, 9), "074E4E4E4E4E1F1F07");
 }
 
@@ -276,7 +261,7 @@ TEST(DrawItem, InvalidDisplayFormatsAreDrawnLiterally) {
         SCOPED_TRACE(r.format);
         ItemScreen s;
         if (r.integer) set_int("v", 5);
-        else set_str("v", "str");
+        else set_string("v", "str");
         s.add_display(KIND_DISPLAY, "v", r.format);
         s.draw();
         const std::string expected = std::string("x") + r.format + "x";
@@ -286,12 +271,12 @@ TEST(DrawItem, InvalidDisplayFormatsAreDrawnLiterally) {
 
 TEST(DrawItem, DisplayOfStrings) {
     ItemScreen s;
-    set_str("path", "c:\\dos");
+    set_string("path", "c:\\dos");
     MenuItem* item = s.add_display(KIND_DISPLAY, "path", "%-8s|");
     s.draw();
     EXPECT_EQ(s.line(), "xc:\\dos  |xx");
     EXPECT_EQ(s.attrs(11), "072E2E2E2E2E2E2E2E2E07");
-    item->param.string_value = text_of("<%.2s>");
+    item->param.string_value = owned_text("<%.2s>");
     s.draw();
     EXPECT_EQ(s.line(), "x<c:>os  |xx");
 }
@@ -327,7 +312,7 @@ TEST(DrawValue, CutsAt199AndRestoresTheCursor) {
     MenuItem* item = s.add_display(KIND_TEXT, "t", "%300s");
     item->row = 0;
     item->col = 0;
-    Value v = {VALUE_STR, 0, text_of("end")};
+    Value v = {VALUE_STR, 0, owned_text("end")};
     EXPECT_EQ(draw_value(&v, item), 0);
     // 297 blanks and "end" would follow; 199 cells are drawn.
     EXPECT_EQ(s.ic.con.cell(2, 38), 0x2E20);
@@ -345,10 +330,10 @@ TEST(DrawValue, CutsAt199AndRestoresTheCursor) {
 TEST(DrawValue, StringWithoutFormatNeedsAText) {
     ItemScreen s;
     MenuItem* item = s.add_display(KIND_DISPLAY, nullptr, nullptr);
-    Value v = {VALUE_STR, 0, text_of("shown?")};
+    Value v = {VALUE_STR, 0, owned_text("shown?")};
     EXPECT_EQ(draw_value(&v, item), 0);
     EXPECT_EQ(s.line(), std::string(12, 'x'));
-    item->text = text_of("v");
+    item->text = owned_text("v");
     EXPECT_EQ(draw_value(&v, item), 0);
     EXPECT_EQ(s.line(), "xshown?xxxxx");
 }

@@ -51,14 +51,11 @@ TEST(ShowMessage, WindowGeometryWhileWaiting) {
     con.push_key('x');
     show_message("twenty characters ok");
     EXPECT_EQ(waits, 1);
-    const std::string top = "\xC9" + std::string(26, '\xCD') + "\xBB";
-    const std::string mid = "\xBA" "twenty characters ok      " "\xBA";
-    const std::string bottom = "\xC8" + std::string(26, '\xCD') + "\xBC";
-    EXPECT_EQ(seen_text, "jklmnopqrstuvwxyzabcdefghijklm\n"
-                         "j" + top + "m\n"
-                         "j" + mid + "m\n"
-                         "j" + bottom + "m\n"
-                         "jklmnopqrstuvwxyzabcdefghijklm");
+    EXPECT_EQ(utf8_text(seen_text), "jklmnopqrstuvwxyzabcdefghijklm\n"
+                                    "j╔══════════════════════════╗m\n"
+                                    "j║twenty characters ok      ║m\n"
+                                    "j╚══════════════════════════╝m\n"
+                                    "jklmnopqrstuvwxyzabcdefghijklm");
     std::string expected_attrs;
     for (int r = 0; r < 3; ++r) {
         if (r) expected_attrs += '\n';
@@ -102,7 +99,7 @@ TEST(ShowMessage, LongTextRunsPastColumn79) {
     show_message(text.c_str());
     // 78 columns from column 10: the text ends in column 80, which is column 0 of the next
     // row, then six blanks and the side at column 87; the cell after it is untouched.
-    EXPECT_EQ(right_edge, "w      \xBA ");
+    EXPECT_EQ(utf8_text(right_edge), "w      ║ ");
 }
 
 // Tabs and newlines are blanked by show_messagef only.

@@ -56,11 +56,11 @@ TEST(OpenWindow, DrawsFrameEntriesAndPutsTheCursorBack) {
     w.add_label(3, 6, "&Go");
     w.menu->border = 2;
     EXPECT_EQ(open_window(w.menu.get()), 0);
-    EXPECT_EQ(w.con.text(2, 4, 5, 10),
-              "e\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xBFn\n"
-              "e\xBAGo    \xBAn\n"
-              "e\xBA      \xBAn\n"
-              "e\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xD9n\n"
+    EXPECT_EQ(utf8_text(w.con.text(2, 4, 5, 10)),
+              "e┌──────┐n\n"
+              "e║Go    ║n\n"
+              "e║      ║n\n"
+              "e└──────┘n\n"
               "efghijklmn");
     EXPECT_EQ(w.con.attrs(3, 5, 1, 8), "1E161E1E1E1E1E1E");
     w.expect_cursor_as_at_start();
@@ -153,7 +153,7 @@ TEST(OpenWindow, TitlePlacementByIntegerHalves) {
 TEST(OpenWindow, EmptyNameLeavesTheTopEdge) {
     WindowScreen w(0, 0, 6, 3, "");
     ASSERT_EQ(open_window(w.menu.get()), 0);
-    EXPECT_EQ(w.con.text(0, 0, 1, 6), "\xC9\xCD\xCD\xCD\xCD\xBB");
+    EXPECT_EQ(utf8_text(w.con.text(0, 0, 1, 6)), "╔════╗");
 }
 
 TEST(OpenWindow, NoMemoryForTheSaveBuffer) {

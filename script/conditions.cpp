@@ -9,7 +9,7 @@
 #include "screen/message.h"
 
 const char* const if_conditions[] = {"inrange", "isdir", "isfile", "isdev", "issame", ""};
-static constexpr ConditionHandler condition_handlers[] = {
+const ConditionHandler condition_handlers[] = {
     cond_inrange, cond_isdir, cond_isfile, cond_isdev, cond_issame,
 };
 static_assert(std::size(condition_handlers) == std::size(if_conditions) - 1);

@@ -4,11 +4,18 @@
 #include "lex/limits.h"
 #include "lex/words.h"
 #include "platform/console.h"
+#include "platform/keys.h"
 
 namespace {
 
-constexpr uint8_t SCAN_HOME = 0x47, SCAN_LEFT = 0x4B, SCAN_RIGHT = 0x4D, SCAN_END = 0x4F;
-constexpr uint8_t SCAN_DELETE = 0x53;
+// Scan codes of the extended keys the editor moves and deletes with.
+constexpr uint8_t SCAN_HOME = key_scan(KEY_HOME), SCAN_LEFT = key_scan(KEY_LEFT), SCAN_RIGHT = key_scan(KEY_RIGHT);
+constexpr uint8_t SCAN_END = key_scan(KEY_END), SCAN_DELETE = key_scan(KEY_DELETE);
+
+// Character codes of the keys the editor acts on.
+constexpr uint8_t CHAR_BACKSPACE = key_char(KEY_BACKSPACE), CHAR_ENTER = key_char(KEY_ENTER);
+constexpr uint8_t CHAR_LINE_FEED = key_char(KEY_CTRL_ENTER), CHAR_ESC = key_char(KEY_ESC);
+constexpr uint8_t CHAR_CTRL_C = key_char(KEY_CTRL_C), CHAR_CTRL_D = key_char(KEY_CTRL_D);
 
 struct Field {
     int16_t row;
@@ -63,9 +70,9 @@ int16_t edit_field(char* buffer, int16_t length, const CursorState* start) {
         uint16_t key;
         while ((key = con_key_test()) == 0) {
         }
-        uint8_t ch = uint8_t(key & 0xFF);
-        if (ch == 0) {
-            switch (key >> 8) {
+        uint8_t ch = key_char(key);
+        if (ch == EXTENDED_KEY_CHAR) {
+            switch (key_scan(key)) {
                 case SCAN_LEFT:
                     if (pos > 0) --pos;
                     break;
@@ -81,17 +88,17 @@ int16_t edit_field(char* buffer, int16_t length, const CursorState* start) {
             }
         } else {
             switch (ch) {
-                case 8:
+                case CHAR_BACKSPACE:
                     if (pos > 0) --pos;
                     break;
-                case 13:
-                case 10:
+                case CHAR_ENTER:
+                case CHAR_LINE_FEED:
                     con_key_read();
                     take_text(field, buffer);
                     return 0;
-                case 27: con_key_read(); return -1;
-                case 3:
-                case 4: return -1;  // left in the buffer: the caller's reader sees them too
+                case CHAR_ESC: con_key_read(); return -1;
+                case CHAR_CTRL_C:
+                case CHAR_CTRL_D: return -1;  // left in the buffer: the caller's reader sees them too
                 default:
                     put_char(field, pos, ch);
                     ++pos;

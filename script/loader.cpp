@@ -11,6 +11,8 @@
 #include "script/run.h"
 #include "vars/variables.h"
 
+void (*script_line_watch)(int16_t command, char* line) = nullptr;
+
 namespace {
 
 // Binds the return variable named by the second word of the name argument. 0 when there
@@ -154,6 +156,7 @@ int16_t store_script_lines(FILE* file, Script* script, char* line, int16_t size)
             return -1;
         }
         std::memcpy(store.get() + used, p, static_cast<std::size_t>(length) + 1);
+        if (script_line_watch) script_line_watch(lookup_word(p, script_commands), store.get() + used);
         used += length + 1;
         script->line_count = wrap16(script->line_count + 1);
     }

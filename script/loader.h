@@ -11,6 +11,10 @@
 // each after its message.
 int16_t load_script(FILE* file, Script* script, char* name);
 int16_t store_script_lines(FILE* file, Script* script, char* line, int16_t size);
+// Watches the loader (menurun-tool check judges the lines this way): when set, it is called
+// for every line stored, as it is stored, with the index in script_commands of its first
+// word (-1 for a label line). Null in a run.
+extern void (*script_line_watch)(int16_t command, char* line);
 // The stored line current_line, or nullptr past the last one.
 inline char* script_line(Script* script) {
     if (!script->lines || script->current_line < 0 || script->current_line > script->line_count - 1)

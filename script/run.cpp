@@ -23,6 +23,7 @@ static constexpr CommandHandler command_handlers[] = {
     cmd_runmenu, cmd_runscript, cmd_set, cmd_mkdir,  cmd_execute,
 };
 static_assert(std::size(command_handlers) == std::size(script_commands) - 1);
+static_assert(std::size(command_handlers) == SCRIPT_COMMAND_COUNT);
 static_assert(std::size(command_handlers) <= KEYWORD_INDEX_SIZE);
 static const KeywordIndex command_index = index_keywords(script_commands);
 

@@ -5,6 +5,11 @@
 #include "script/script.h"
 
 extern const char* const script_commands[];
+// The index of each command of script_commands, as lookup_word gives it.
+enum ScriptCommand : int16_t {
+    COMMAND_GETCHAR, COMMAND_GETSTRING, COMMAND_IF,  COMMAND_RETURN, COMMAND_GOTO,
+    COMMAND_RUNMENU, COMMAND_RUNSCRIPT, COMMAND_SET, COMMAND_MKDIR,  COMMAND_EXECUTE, SCRIPT_COMMAND_COUNT,
+};
 
 // 0 when the run has ended, -1 when the subline cannot be allocated.
 int16_t run_script(Script* script);

@@ -6,189 +6,37 @@
 #include <string>
 #include <vector>
 
+#include "lex/fast_paths.h"
 #include "platform/memory.h"
 #include "script/test_support.h"
 
 using namespace script_test;
 
+// The runs that a data file of tests/lang cannot show (an allocation that fails, the
+// environment, a value's typed mark, what the store holds), each with the fast paths on and
+// with them off: both must give the same.
 namespace {
 
-struct RunTest : ::testing::Test, ScriptFixture {};
+struct RunTest : ::testing::TestWithParam<bool>, ScriptFixture {
+    void SetUp() override { fast_paths = GetParam() ? FastPaths{} : plain_paths(); }
+    void TearDown() override { fast_paths = FastPaths{}; }
+};
 
 }  // namespace
 
-TEST_F(RunTest, ScriptWithoutLinesEndsAtOnce) {
-    EXPECT_EQ(run_text(dir, "script s\n", "s"), 0);
-    EXPECT_TRUE(messages().empty());
-}
+INSTANTIATE_TEST_SUITE_P(BothPaths, RunTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return std::string(param.param ? "FastPaths" : "PlainPaths");
+                         });
 
-TEST_F(RunTest, RunsEveryLineAndEndsAfterTheLast) {
-    set_int("result", 4);
-    EXPECT_EQ(run_text(dir, "script s\nset a one\nset b two\n", "s result"), 0);
-    EXPECT_EQ(shown("a"), "str:one");
-    EXPECT_EQ(shown("b"), "str:two");
-    EXPECT_EQ(shown("result"), "int:4");  // no return: the variable keeps its value
-}
-
-// Each pass over a line substitutes it afresh, so the counter line sees the new value.
-TEST_F(RunTest, LinesAreSubstitutedWhenTheyBecomeCurrent) {
-    const char* text =
-        "script s\n"
-        "set n type int 0\n"
-        ":loop\n"
-        "set n type int $n + 1\n"
-        "set trace ${trace}$n\n"
-        "if not issame $n 3 goto loop\n";
-    EXPECT_EQ(run_text(dir, text, "s"), 0);
-    EXPECT_EQ(shown("n"), "int:3");
-    EXPECT_EQ(shown("trace"), "str:123");
-}
-
-// After substitution a variable can supply the keyword of a further command on the line.
-TEST_F(RunTest, SeveralCommandsOnOneLineRunLeftToRight) {
-    set_string("cmd", "set");
-    const char* text =
-        "script s\n"
-        "if issame a A if not isdir /nonexistent/x set chained yes\n"
-        "if issame a a $cmd from_variable 1\n"
-        "if issame a a stray words set never 1\n";
-    EXPECT_EQ(run_text(dir, text, "s"), 0);
-    EXPECT_EQ(shown("chained"), "str:yes");
-    EXPECT_EQ(shown("from_variable"), "str:1");
-    EXPECT_EQ(shown("never"), "none");
-    EXPECT_TRUE(messages().empty());
-}
-
-TEST_F(RunTest, LabelLinesDoNothingAndGotoGoesOnAfterTheLabel) {
-    const char* text =
-        "script s\n"
-        ":top set never_top 1\n"
-        "goto Second\n"
-        "set skipped 1\n"
-        ": second set never_label 1\n"
-        "set after yes\n"
-        ":second set never_duplicate 1\n";
-    EXPECT_EQ(run_text(dir, text, "s"), 0);
-    EXPECT_EQ(shown("never_top"), "none");
-    EXPECT_EQ(shown("skipped"), "none");
-    EXPECT_EQ(shown("never_label"), "none");
-    EXPECT_EQ(shown("never_duplicate"), "none");
-    EXPECT_EQ(shown("after"), "str:yes");
-}
-
-TEST_F(RunTest, GotoTargetFromAVariable) {
-    set_string("where", "b");
-    const char* text =
-        "script s\n"
-        "goto $where\n"
-        ":a\n"
-        "set went a\n"
-        "return\n"
-        ":b\n"
-        "set went b\n";
-    EXPECT_EQ(run_text(dir, text, "s"), 0);
-    EXPECT_EQ(shown("went"), "str:b");
-}
-
-// A goto takes the label whose name is its word as a whole, in any letter case: a label
-// that begins the word, that the word begins, or of the same length, is passed over; an
-// empty word names a bare ":". The same with the line index and without.
-TEST_F(RunTest, GotoMatchesTheWholeLabelName) {
-    const char* text =
-        "script s\n"
-        "goto $where\n"
-        ":lo\n"
-        "set went lo\n"
-        "return\n"
-        ":loops\n"
-        "set went loops\n"
-        "return\n"
-        ":LOOP\t\n"
-        "set went loop\n"
-        "return\n"
-        ":  loox\n"
-        "set went loox\n"
-        "return\n"
-        ":\n"
-        "set went bare\n"
-        "return\n";
-    struct Case {
-        const char* where;
-        const char* went;
-    };
-    for (Case c : {Case{"loop", "str:loop"}, Case{"LOOPS", "str:loops"}, Case{"lo", "str:lo"},
-                   Case{"loox", "str:loox"}, Case{"", "str:bare"}, Case{"loo", "none"}}) {
-        for (bool indexed : {true, false}) {
-            SCOPED_TRACE(std::string(c.where) + (indexed ? " indexed" : " walked"));
-            free_variables();
-            set_string("where", c.where);
-            ScriptHolder s;
-            ASSERT_EQ(load_text(dir, text, s.get(), "s"), 0);
-            if (!indexed) s->line_index.reset();
-            EXPECT_EQ(run_script(s.get()), 0);
-            EXPECT_EQ(shown("went"), c.went);
-        }
-    }
-}
-
-TEST_F(RunTest, GotoMissingLabelEndsTheRun) {
-    const char* text =
-        "script s\n"
-        "goto nowhere at all\n"
-        "set after 1\n"
-        ":nowhere_else\n";
-    EXPECT_EQ(run_text(dir, text, "s"), 0);
-    EXPECT_EQ(shown("after"), "none");
-    ASSERT_EQ(messages().size(), 1u);
-    EXPECT_EQ(messages()[0], "error: goto target not found: nowhere at all ");
-}
-
-TEST_F(RunTest, ReturnReadsTheValueAsTheReturnVariableIsTyped) {
-    struct Row {
-        bool integer;
-        const char* line;
-        const char* stored;
-    };
-    const Row rows[] = {
-        {true, "return 12", "int:12"},
-        {true, "return", "int:0"},
-        {true, "return -5", "int:0"},
-        {true, "return 70000", "int:4464"},
-        {true, "return 7x", "int:7"},
-        {false, "return hello world", "str:hello"},
-        {false, "return \"two words\" more", "str:two words"},
-        {false, "return", "str:"},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.line);
-        if (r.integer) set_int("result", 99);
-        else set_string("result", "old");
-        EXPECT_EQ(run_text(dir, std::string("script s\n") + r.line + "\nset after 1\n", "s result"), 0);
-        EXPECT_EQ(shown("result"), r.stored);
-        EXPECT_EQ(shown("after"), "none");
-    }
-}
-
-// The header word name redirects the value; the kind is still the invocation's variable's.
-TEST_F(RunTest, ReturnIntoTheVariableOfTheNameHeaderWord) {
-    set_int("result", 1);
-    EXPECT_EQ(run_text(dir, "script s name other\nreturn 12\n", "s result"), 0);
-    EXPECT_EQ(shown("other"), "int:12");
-    EXPECT_EQ(shown("result"), "int:1");
-}
-
-// Without a return variable there is no kind: with a name header word the value is stored
-// there as a string, without one nothing is stored; the run ends either way.
-TEST_F(RunTest, ReturnWithoutReturnVariable) {
-    EXPECT_EQ(run_text(dir, "script s name out\nreturn 12\nset after 1\n", "s"), 0);
-    EXPECT_EQ(shown("out"), "str:12");
-    EXPECT_EQ(shown("after"), "none");
-    free_variables();
+// Without a return variable and without a name header word the returned value is stored
+// nowhere: no variable is made.
+TEST_P(RunTest, ReturnWithoutReturnVariableStoresNothing) {
     EXPECT_EQ(run_text(dir, "script s\nreturn 12\nset after 1\n", "s"), 0);
     EXPECT_EQ(variable_list, nullptr);
 }
 
-TEST_F(RunTest, NoMemoryForTheSublineRunsNothing) {
+TEST_P(RunTest, NoMemoryForTheSublineRunsNothing) {
     ScriptHolder s;
     ASSERT_EQ(load_text(dir, "script s\nset a 1\n", s.get(), "s"), 0);
     mem_fail_nth(1);
@@ -199,36 +47,11 @@ TEST_F(RunTest, NoMemoryForTheSublineRunsNothing) {
     EXPECT_EQ(messages()[0], "error: not enough memory for subline");
 }
 
-// A line that would not fit the subline after substitution is not run cut: it is reported
-// and passed over.
-TEST_F(RunTest, LineTooLongAfterSubstitutionIsNotRun) {
-    set_string("long", std::string(300, 'x').c_str());
-    const char* text =
-        "script s\n"
-        "set joined ${long}${long}\n"
-        "set fits ${long}\n";
-    EXPECT_EQ(run_text(dir, text, "s"), 0);
-    EXPECT_EQ(shown("joined"), "none");
-    EXPECT_EQ(shown("fits"), "str:" + std::string(300, 'x'));
-    ASSERT_EQ(messages().size(), 1u);
-    EXPECT_EQ(messages()[0], "error: script line too long after substitution: set joined ${long}${long} ");
-}
-
-// A return variable's name longer than the record holds is cut where the store cuts it, so
-// the value reaches the variable that the long name found.
-TEST_F(RunTest, ReturnIntoAVariableWithALongName) {
-    const std::string name(100, 'v');
-    set_int(name.c_str(), 0);
-    EXPECT_EQ(run_text(dir, "script s\nreturn 5\n", ("s " + name).c_str()), 0);
-    EXPECT_EQ(variable_list->value.int_value, 5);
-    EXPECT_EQ(variable_list->next, nullptr);
-}
-
 // With MENURUN_SECURE, typed text that holds a character active for the shell keeps the
 // command from running, wherever it was pasted: directly, inside double quotes, through a
 // set, through getchar. Plain typed text, text of the data file and mkdir paths still run;
 // without MENURUN_SECURE everything runs.
-TEST_F(RunTest, SecureRefusesCommandsThatPasteShellActiveTypedText) {
+TEST_P(RunTest, SecureRefusesCommandsThatPasteShellActiveTypedText) {
     struct Row {
         const char* keys;     // typed into the getstring field (Enter after it)
         const char* script;   // lines after "getstring dir length 30"
@@ -265,7 +88,7 @@ TEST_F(RunTest, SecureRefusesCommandsThatPasteShellActiveTypedText) {
     }
 }
 
-TEST_F(RunTest, SecureKeepsGetcharTextAndMkdirPathsApart) {
+TEST_P(RunTest, SecureKeepsGetcharTextAndMkdirPathsApart) {
     EnvironmentSetting setting{"MENURUN_SECURE", "yes"};
     con.type(";");
     std::string path = dir.path + "/x;y";
@@ -277,7 +100,7 @@ TEST_F(RunTest, SecureKeepsGetcharTextAndMkdirPathsApart) {
     EXPECT_EQ(stat(path.c_str(), &st), 0);  // a path is no command: the directory is made
 }
 
-TEST_F(RunTest, SecureIsOffForEmptyAndZero) {
+TEST_P(RunTest, SecureIsOffForEmptyAndZero) {
     for (const char* value : {"", "0"}) {
         SCOPED_TRACE(value);
         EnvironmentSetting setting{"MENURUN_SECURE", value};
@@ -291,7 +114,7 @@ TEST_F(RunTest, SecureIsOffForEmptyAndZero) {
 }
 
 // A typed value handed back through return stays typed for the menu that receives it.
-TEST_F(RunTest, ReturnOfTypedTextStaysTyped) {
+TEST_P(RunTest, ReturnOfTypedTextStaysTyped) {
     set_string("result", "");
     con.type("a;b");
     con.push_key(KEY_ENTER);
@@ -302,33 +125,6 @@ TEST_F(RunTest, ReturnOfTypedTextStaysTyped) {
     set_string("result", "");
     EXPECT_EQ(run_text(dir, "script s\nreturn x;y\n", "s result"), 0);
     EXPECT_FALSE(variable("result")->typed);
-}
-
-// A script whose line index could not be had walks its store for lines and labels, with
-// the same outcome: the first label of a name wins, in any letter case.
-TEST_F(RunTest, WithoutItsLineIndexAScriptRunsTheSame) {
-    const char* text =
-        "script s\n"
-        "set n type int 0\n"
-        ":Loop\n"
-        "set n $n + 1\n"
-        "if not issame $n 3 goto loop\n"
-        "goto END\n"
-        ":end\n"
-        "set after yes\n"
-        ":end set never 1\n";
-    for (bool indexed : {true, false}) {
-        SCOPED_TRACE(indexed);
-        free_variables();
-        ScriptHolder s;
-        ASSERT_EQ(load_text(dir, text, s.get(), "s"), 0);
-        EXPECT_TRUE(s->line_index);
-        if (!indexed) s->line_index.reset();
-        EXPECT_EQ(run_script(s.get()), 0);
-        EXPECT_EQ(shown("n"), "int:3");
-        EXPECT_EQ(shown("after"), "str:yes");
-        EXPECT_EQ(shown("never"), "none");
-    }
 }
 
 namespace {
@@ -354,7 +150,7 @@ std::string summary(std::initializer_list<const char*> names) {
 // ends with the message, and the next line runs. A word there that is no keyword ends the
 // line silently as before, so typed names with blanks stay data; keywords the data file
 // writes after typed text still run. Without MENURUN_SECURE the line runs on as written.
-TEST_F(RunTest, SecureNeverTakesACommandKeywordFromTypedText) {
+TEST_P(RunTest, SecureNeverTakesACommandKeywordFromTypedText) {
     struct Row {
         const char* keys;         // typed into the getstring field, Enter after it
         const char* script;       // lines after "getstring t length 40"; @ is the test's directory
@@ -430,7 +226,7 @@ TEST_F(RunTest, SecureNeverTakesACommandKeywordFromTypedText) {
 // With MENURUN_SECURE a nested run whose name argument has a typed word that begins with
 // '-' is refused: it would be read as an option. Typed names, and options the data file
 // writes itself, still reach the nested run.
-TEST_F(RunTest, SecureRefusesTypedOptionsOfNestedRuns) {
+TEST_P(RunTest, SecureRefusesTypedOptionsOfNestedRuns) {
     struct Row {
         const char* keys;
         const char* line;     // after "getstring t length 40"

@@ -1,7 +1,6 @@
 // For the script tests: data files in a temporary directory, loaded and run scripts,
 // collected messages, variables set and read back.
 #pragma once
-#include <strings.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "datafile/run_state.h"
+#include "lex/words.h"
 #include "platform/memory.h"
 #include "platform/test_console.h"
 #include "screen/message.h"
@@ -19,6 +19,7 @@
 #include "script/loader.h"
 #include "script/run.h"
 #include "script/script.h"
+#include "vars/test_variables.h"
 #include "vars/variables.h"
 
 namespace script_test {
@@ -74,27 +75,11 @@ inline std::vector<std::string> stored_lines(Script* script) {
     return lines;
 }
 
-inline void set_int(const char* name, int16_t number) {
-    std::vector<char> text(name, name + std::strlen(name) + 1);
-    Value value{};
-    value.kind = VALUE_INT;
-    value.int_value = number;
-    set_variable(text.data(), std::move(value));
-}
-
-inline void set_string(const char* name, const char* string) {
-    std::vector<char> text(name, name + std::strlen(name) + 1);
-    Value value{};
-    value.kind = VALUE_STR;
-    value.string_value = alloc_text(std::strlen(string) + 1);
-    std::strcpy(value.string_value.get(), string);
-    set_variable(text.data(), std::move(value));
-}
-
-// The variable named so, or nullptr; looks only at the list, never at the environment.
+// The variable named so, letter case ignored as the store ignores it, or nullptr; looks
+// only at the list, never at the environment.
 inline const Value* variable(const char* name) {
     for (Variable* v = variable_list.get(); v; v = v->next.get())
-        if (strcasecmp(v->name, name) == 0) return &v->value;
+        if (word_is(v->name, name)) return &v->value;
     return nullptr;
 }
 

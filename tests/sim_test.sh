@@ -73,25 +73,45 @@ sim -- -f actions.dat
 [ -d "new dir" ] || fail "exec: mkdir made no directory"
 
 # A job that a command leaves in the background does not hold the run (the run would time
-# out otherwise); when a run times out, the commands it started and their jobs are ended.
+# out otherwise), and ends when the run ends; when a run times out, the commands it started
+# and their jobs are ended.
 cat > background.dat <<'DATA'
 menu main
-item "&Go" execute "sleep 8 & echo started" return 6
+item "&Go" execute "sleep 8 & echo $$! > left.pid; echo started" return 6
 DATA
 sim --timeout 4 -- -f background.dat
 [ "$last" = "status: 6" ] || fail "background job: last line '$last'"
+left=$(cat left.pid)
+[ -n "$left" ] || fail "background job: no process number"
+for _ in $(seq 50); do
+  case $(ps -o stat= -p "$left") in "" | Z*) break ;; esac
+  sleep 0.1
+done
+case $(ps -o stat= -p "$left") in "" | Z*) ;; *) fail "the background job $left outlived the run"; kill "$left" ;; esac
 cat > held.dat <<'DATA'
 menu main
-item "&Go" execute "sleep 60 & echo $! > job.pid; sleep 61" return 6
+item "&Go" execute "sleep 60 & echo $$! > job.pid; sleep 61" return 6
 DATA
 sim --timeout 1 -- -f held.dat
 [ "$last" = "status: timeout" ] || fail "held: last line '$last'"
 job=$(cat job.pid)
+[ -n "$job" ] || fail "timeout: no process number"
 for _ in $(seq 50); do
   case $(ps -o stat= -p "$job") in "" | Z*) break ;; esac
   sleep 0.1
 done
 case $(ps -o stat= -p "$job") in "" | Z*) ;; *) fail "timeout: the background job $job still runs"; kill "$job" ;; esac
+
+# A shell key whose $SHELL cannot be started gives way to /bin/sh (which ends at once: its
+# input is empty), and the message says why.
+cat > two.dat <<'DATA'
+menu main
+item "&One" return 1
+item "&Two" return 2
+DATA
+SHELL=/nonexistent/shell sim --keys '!' -- -f two.dat
+grep -q "error: command could not be started: No such file or directory" <<<"$out" ||
+  fail "shell key: no message for the \$SHELL that could not be started"
 
 # A command that places and colours its output with escape sequences shows it where a
 # terminal would: Hi at row 4, column 9, and Red after it in bright red.

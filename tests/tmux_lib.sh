@@ -46,7 +46,13 @@ wait_until() {
 shows() { screen | grep -Eq -- "$1"; }
 shows_colours() { screen_colours | grep -q -- "$1"; }
 hides() { ! shows "$1"; }
-runs() { ps -eo args= | grep -qxF -- "$1"; }
+# Whether a process of the pane's session (its shell and everything started in it, also
+# what lost its parent since) runs with exactly this command line.
+runs() {
+  local session
+  session=$(t display-message -p -t test '#{pane_pid}') || return 1
+  ps -eo sid=,args= | awk -v s="$session" '$1 == s { sub(/^ *[0-9]+ /, ""); print }' | grep -qxF -- "$1"
+}
 
 # Waits until the pane shows text matching the extended regular expression.
 wait_for() { wait_until shows "$1"; }

@@ -1,4 +1,6 @@
 // menurun-tool check: every section read as a run would, with what it shows and overlooks.
+// A tool that makes no promise about running out of memory: it holds its texts in std::string
+// and its lists in standard containers, which throw rather than report.
 #include "tools/check.h"
 
 #include <algorithm>
@@ -41,9 +43,11 @@ struct Section {
 struct Diagnostic {
     long line;
     std::string text;
+    bool lint;  // found by check itself, not a message of the run: it follows those of its line
 };
 
-// A goto of a script, checked against the labels once the whole section has been read.
+// A goto of a script, checked against the loaded script's labels once the whole section
+// has been read.
 struct Jump {
     long line;
     std::string target;
@@ -65,6 +69,13 @@ struct Checker {
     std::size_t reading_base;
     long lint_line;                    // the line the author's checks are looking at
     std::vector<Diagnostic> found;     // the diagnostics of the current section
+    // What the watches of the section being read gathered: the gotos of a script, the lines
+    // of a menu that the parser took for comments, the action words of the item line being
+    // read, and the newest function-key binding already judged.
+    std::vector<Jump> jumps;
+    std::unordered_set<long> comment_lines;
+    int item_actions;
+    const MenuHotkey* judged_binding;
     FILE* out;
     int diagnostics;
 };
@@ -84,14 +95,15 @@ long reader_line() {
     return line_at(checker->reading_base + static_cast<std::size_t>(taken < 0 ? 0 : taken));
 }
 
-void add(long line, std::string text) { checker->found.push_back({line, std::move(text)}); }
+// A mistake that check finds itself, on the line it is looking at unless told another.
+void add(long line, std::string text) { checker->found.push_back({line, std::move(text), true}); }
 
 // A message of a reader or a command, shown as the run would show it: the message window's
 // line without the blanks that stand for its newline.
 void collect_message(const char* text) {
     std::size_t length = std::strlen(text);
     while (length > 0 && text[length - 1] == ' ') --length;
-    add(reader_line(), std::string(text, length));
+    checker->found.push_back({reader_line(), std::string(text, length), false});
 }
 
 // Writes the bytes as the screen shows them, each as its code page glyph in UTF-8, so that
@@ -107,8 +119,9 @@ void print_glyphs(FILE* out, const char* text, std::size_t n) {
 // Prints the diagnostics gathered for one section (or for the lines before the first one)
 // in line order, and forgets them.
 void flush_found(const char* kind, const char* name) {
-    std::stable_sort(checker->found.begin(), checker->found.end(),
-                     [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
+    std::stable_sort(checker->found.begin(), checker->found.end(), [](const Diagnostic& a, const Diagnostic& b) {
+        return a.line != b.line ? a.line < b.line : !a.lint && b.lint;
+    });
     // The same mistake twice on one line (a reference written twice) is told once.
     auto same = [](const Diagnostic& a, const Diagnostic& b) { return a.line == b.line && a.text == b.text; };
     checker->found.erase(std::unique(checker->found.begin(), checker->found.end(), same), checker->found.end());
@@ -134,14 +147,6 @@ std::string token_at(const char* p) {
     const char* end = p;
     while (*end != '\0' && !is_blank(*end)) ++end;
     return std::string(p, end);
-}
-
-// The word or quoted content at p, as copy_word takes it.
-std::string word_at(char* p) {
-    std::string text(static_cast<std::size_t>(word_length(p)) + 1, '\0');
-    copy_word(text.data(), p);
-    text.resize(std::strlen(text.c_str()));
-    return text;
 }
 
 // A text whose meaning comes from substitution at run time: it cannot be judged here.
@@ -241,11 +246,10 @@ void check_substitution(const std::string& text) {
     expand_watch = nullptr;
 }
 
-// A name as the word scanner compares it: two characters match when they agree with bit 5
-// set in both.
+// A name as the word scanner compares it: two characters match when their folds agree.
 std::string name_key(const std::string& name) {
     std::string key = name;
-    for (char& c : key) c = static_cast<char>(c | 0x20);
+    for (char& c : key) c = static_cast<char>(fold_case(c));
     return key;
 }
 
@@ -256,7 +260,8 @@ bool section_exists(int16_t kind, const std::string& target) {
 // Words anywhere on the line that set a variable: the name after set, getchar or getstring.
 void note_assignments(char* p) {
     for (p = skip_blanks(p); *p != '\0'; p = next_word(p)) {
-        if (!word_is(p, "set") && !word_is(p, "getchar") && !word_is(p, "getstring")) continue;
+        int16_t command = lookup_word(p, script_commands);
+        if (command != COMMAND_SET && command != COMMAND_GETCHAR && command != COMMAND_GETSTRING) continue;
         std::string name = token_at(next_word(p));
         if (substituted(name)) checker->assigned_unknown = true;
         else if (!name.empty()) checker->assigned.insert(name_key(name));
@@ -285,115 +290,134 @@ void check_target(int16_t kind, const std::string& target) {
                                 "' in this file");
 }
 
-bool is_function_key(const char* p) { return (p[0] == 'F' || p[0] == 'f') && p[1] >= '1' && p[1] <= '9'; }
-
-// An item line after its keyword: the label, then its sub-words, walked as the parser walks
-// them; the actions' texts are checked and counted.
-void check_item(char* p) {
-    if (*p != '\0') {
-        check_substitution(word_at(p));
-        p = skip_word(p);
-    }
-    int actions = 0;
-    std::string last_text;
-    for (p = skip_blanks(p); *p != '\0'; p = skip_blanks(p)) {
-        int16_t action = lookup_word(p, item_actions);
-        if (action >= 0) {
-            ++actions;
-            char* q = next_word(p);
-            last_text = *q != '\0' ? word_at(q) : std::string();
-            check_substitution(last_text);
-            if (std::strcmp(item_actions[action], "menu") == 0) check_target(SECTION_MENU, last_text);
-            if (std::strcmp(item_actions[action], "script") == 0) {
-                check_target(SECTION_SCRIPT, last_text);
-                check_return_variable(last_text);
-            }
-            p = *q != '\0' ? skip_word(q) : q;
-        } else if (word_is(p, "length") || word_is(p, "at")) {
-            p = skip_nonblanks(next_word(p));
-        } else if (word_is(p, "return")) {
-            p = skip_word(next_word(p));
-        } else if (word_is(p, "hotkey")) {
-            char* key = next_word(p);
-            if (!is_function_key(key)) {
-                p = key;  // the parser reads on at that word
-                continue;
-            }
-            check_target(SECTION_MENU, token_at(next_word(key)));
-            p = skip_nonblanks(next_word(key));
-        } else {
-            p = skip_word(p);
-        }
-    }
-    if (actions > 1)
-        add(checker->lint_line, "warning: several actions on one entry; all of them take the last one's text, '" +
-                                    last_text + "', so only the last counts");
+std::string value_text(const Value& value) {
+    return value.string_value ? std::string(value.string_value.get()) : std::string();
 }
 
-void check_menu_line(char* p) {
-    int16_t entry = lookup_word(p, entry_words);
+// An item as the parser made it: its label, and its actions, which all take the text of the
+// last action word; a run opens the sections it names.
+void check_item(const MenuItem* item) {
+    if (item->text) check_substitution(item->text.get());
+    std::string text = value_text(item->param);
+    if (checker->item_actions > 0) check_substitution(text);
+    if (item->flags & ITEM_MENU) check_target(SECTION_MENU, text);
+    if (item->flags & ITEM_SCRIPT) {
+        check_target(SECTION_SCRIPT, text);
+        check_return_variable(text);
+    }
+    if (item->hotkey != 0) check_target(SECTION_MENU, item->hotkey_menu);
+    if (checker->item_actions > 1)
+        add(checker->lint_line, "warning: several actions on one entry; all of them take the last one's text, '" +
+                                    text + "', so only the last counts");
+}
+
+void watch_item_action(int16_t) { ++checker->item_actions; }
+
+// Each line of a menu's body, once the parser has read it into the records.
+void watch_menu_line(int16_t entry, const Menu* menu, char* words) {
+    checker->lint_line = reader_line();
     if (entry < 0) {
+        checker->comment_lines.insert(checker->lint_line);
         const char* const* tables[] = {entry_words, section_words};
-        suggest_keyword(p, tables, 2);
+        suggest_keyword(words, tables, 2);
         return;
     }
-    check_quotes(next_word(p));
-    const char* keyword = entry_words[entry];
-    if (std::strcmp(keyword, "item") == 0) check_item(next_word(p));
-    if (std::strcmp(keyword, "hotkey") == 0) {
-        char* key = next_word(p);
-        if (is_function_key(key)) check_target(SECTION_MENU, token_at(next_word(key)));
-    }
+    check_quotes(words);
+    if (entry == ENTRY_ITEM) check_item(menu->owned_last);
+    const MenuHotkey* binding = menu->hotkeys.get();
+    if (entry == ENTRY_HOTKEY && binding != checker->judged_binding) check_target(SECTION_MENU, binding->menu_name);
+    checker->judged_binding = binding;
+    checker->item_actions = 0;
 }
 
-// The commands of a script line from p, as the run loop reaches them: those after a
-// condition, after the first word of a mkdir path, and the targets of goto, runmenu and
-// runscript.
-void check_commands(char* p, std::vector<Jump>* jumps) {
-    for (;;) {
-        int16_t command = lookup_word(p, script_commands);
-        if (command < 0) return;
-        const char* keyword = script_commands[command];
+// The conditions, as the "no condition" warning lists them.
+std::string condition_list() {
+    std::string list;
+    for (const char* const* c = if_conditions; (*c)[0] != '\0'; ++c) list += (list.empty() ? "" : ", ") + std::string(*c);
+    return list;
+}
+
+// The words after an if (at p), as far as the run reads them for the condition: where the
+// commands that the outcome governs start, or nullptr when check cannot tell. A condition
+// given by substitution stands for some condition and its arguments: the commands are then
+// taken to start at the next command word.
+char* after_condition(char* p) {
+    if (word_is(p, "not")) p = next_word(p);
+    std::string word = token_at(p);
+    if (word.empty()) return nullptr;
+    if (substituted(word)) {
+        for (p = next_word(p); *p != '\0'; p = next_word(p))
+            if (lookup_word(p, script_commands) >= 0) return p;
+        return nullptr;
+    }
+    int16_t condition = lookup_word(p, if_conditions);
+    if (condition < 0) {
+        add(checker->lint_line,
+            "warning: '" + word + "' is no condition (" + condition_list() + "), so if skips the rest of the line");
+        return nullptr;
+    }
+    // The condition's own handler walks its arguments, so that they end where a run ends
+    // them; its outcome (a path's kind, here of the unsubstituted text) does not matter.
+    int16_t flag = 0;
+    return condition_handlers[condition](next_word(p), &flag);
+}
+
+// The commands of a stored script line, from its first (command), as the run loop reaches
+// them: those after a condition and after the first word of a mkdir path; the targets of
+// goto, runmenu and runscript are judged.
+void check_commands(int16_t command, char* p) {
+    while (command >= 0) {
         p = next_word(p);
-        if (std::strcmp(keyword, "if") == 0) {
-            if (word_is(p, "not")) p = next_word(p);
-            std::string word = token_at(p);
-            if (word.empty() || substituted(word)) return;
-            int16_t condition = lookup_word(p, if_conditions);
-            if (condition < 0) {
-                add(checker->lint_line, "warning: '" + word +
-                                            "' is no condition (inrange, isdir, isfile, isdev, issame), so if skips the "
-                                            "rest of the line");
-                return;
-            }
-            p = next_word(p);
-            const char* name = if_conditions[condition];
-            if (std::strcmp(name, "inrange") == 0) p = next_word(next_word(p));
-            else if (std::strcmp(name, "issame") == 0) p = skip_blanks(skip_word(skip_blanks(skip_word(skip_blanks(p)))));
-            else p = next_word(p);
-        } else if (std::strcmp(keyword, "mkdir") == 0) {
-            p = next_word(p);
-        } else {
+        switch (command) {
+        case COMMAND_IF:
+            p = after_condition(p);
+            if (p == nullptr) return;
+            break;
+        case COMMAND_MKDIR: p = next_word(p); break;
+        case COMMAND_GOTO: {
             std::string target = token_at(p);
-            if (std::strcmp(keyword, "goto") == 0 && !target.empty() && !substituted(target))
-                jumps->push_back({checker->lint_line, target});
-            if (std::strcmp(keyword, "runmenu") == 0) check_target(SECTION_MENU, target);
-            if (std::strcmp(keyword, "runscript") == 0) {
-                check_target(SECTION_SCRIPT, target);
-                check_return_variable(p);
-            }
+            if (!target.empty() && !substituted(target)) checker->jumps.push_back({checker->lint_line, target});
             return;
         }
+        case COMMAND_RUNMENU: check_target(SECTION_MENU, token_at(p)); return;
+        case COMMAND_RUNSCRIPT:
+            check_target(SECTION_SCRIPT, token_at(p));
+            check_return_variable(p);
+            return;
+        default: return;  // the rest of the line is the command's
+        }
+        command = lookup_word(p, script_commands);
     }
 }
 
-// The author's checks over the lines of one section, its header included.
+// Each line that the loader stores, as it stores it.
+void watch_script_line(int16_t command, char* line) {
+    checker->lint_line = reader_line();
+    if (command < 0) return;  // a label
+    check_quotes(line);
+    check_substitution(line);
+    check_commands(command, line);
+}
+
+void no_message(const char*) {}
+
+// The gotos of the loaded script, each tried as the run tries it, its message held back.
+void check_jumps(Script* script) {
+    void (*sink)(const char*) = message_sink;
+    message_sink = no_message;
+    for (const Jump& jump : checker->jumps) {
+        std::string target = jump.target;
+        if (cmd_goto(script, target.data()) == nullptr) add(jump.line, "warning: no label '" + jump.target + "' in this script");
+    }
+    message_sink = sink;
+}
+
+// The checks that look at a section's lines as the file holds them: the header's quotes, and
+// the characters that the screen cannot show, on every line but a menu's comments.
 void check_section_lines(const Section& section) {
     FILE* file = fmemopen(const_cast<char*>(checker->data + section.offset), checker->size - section.offset, "r");
     if (!file) return;
     char line[LINE_BUFFER_SIZE];
-    std::vector<std::string> labels;
-    std::vector<Jump> jumps;
     bool header = true;
     while (read_line_bytes(file, line, LINE_BUFFER_SIZE)) {
         checker->lint_line = line_at(section.offset + static_cast<std::size_t>(std::ftell(file)));
@@ -402,34 +426,16 @@ void check_section_lines(const Section& section) {
         blank_controls(line);
         char* p = skip_blanks(line);
         if (*p == '\0') continue;
-        bool comment = section.kind == SECTION_MENU && !header && lookup_word(p, entry_words) < 0 &&
-                       lookup_word(p, section_words) < 0;
-        if (unshowable && !comment)
+        if (!header && lookup_word(p, section_words) >= 0) break;
+        if (unshowable && checker->comment_lines.count(checker->lint_line) == 0)
             add(checker->lint_line, "warning: this line holds a character the screen cannot show, so it is read as "
                                     "bytes: it shows garbled, and its commands get its bytes unchanged");
         if (header) {
             header = false;
             check_quotes(next_word(p));
-            continue;
-        }
-        if (lookup_word(p, section_words) >= 0) break;
-        if (section.kind == SECTION_MENU) {
-            check_menu_line(p);
-        } else if (*p == ':') {
-            labels.push_back(token_at(skip_blanks(p + 1)));
-        } else if (lookup_word(p, script_commands) >= 0) {
-            check_quotes(p);
-            check_substitution(p);
-            check_commands(p, &jumps);
         }
     }
     std::fclose(file);
-    for (const Jump& jump : jumps) {
-        bool found = false;
-        for (const std::string& label : labels)
-            if (word_is(label.c_str(), jump.target.c_str())) found = true;
-        if (!found) add(jump.line, "warning: no label '" + jump.target + "' in this script");
-    }
 }
 
 // ---- the run's own diagnostics -----------------------------------------------------------
@@ -448,13 +454,22 @@ int16_t read_section(const Section& section, bool first_of_kind, long* taken) {
     // The first section of its kind is what a run without a section name reads.
     char* name_arg = first_of_kind ? nullptr : name;
     int16_t r = -1;
+    checker->jumps.clear();
+    checker->comment_lines.clear();
+    checker->item_actions = 0;
+    checker->judged_binding = nullptr;
     if (section.kind == SECTION_MENU) {
         if (auto menu = alloc_record<Menu>()) {
+            menu_parse_watch = {watch_menu_line, watch_item_action};
             r = parse_menu(file, menu.get(), name_arg);
+            menu_parse_watch = {nullptr, nullptr};
             release_menu(menu.get());
         }
     } else if (auto script = alloc_record<Script>()) {
+        script_line_watch = watch_script_line;
         r = load_script(file, script.get(), name_arg);
+        script_line_watch = nullptr;
+        if (r == 0) check_jumps(script.get());
         release_script(script.get());
     }
     *taken = std::max(0L, std::ftell(file));
@@ -557,7 +572,8 @@ int check_data_file(const char* path, FILE* out, CheckCounts* counts) {
         long taken = 0;
         int16_t r = read_section(s, first_of_kind, &taken);
         section_bytes += taken;
-        if (r < 0 && state.found.empty()) add(line_at(s.offset + 1), "error: the section could not be read");
+        bool told = std::any_of(state.found.begin(), state.found.end(), [](const Diagnostic& d) { return !d.lint; });
+        if (r < 0 && !told) add(line_at(s.offset + 1), "error: the section could not be read");
         check_section_lines(s);
         free_variables();
         flush_found(section_words[s.kind], s.name.c_str());

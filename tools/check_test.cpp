@@ -7,6 +7,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "lex/words.h"
+#include "menu/parser.h"
+#include "script/run.h"
+
 namespace {
 
 struct CheckRun {
@@ -156,4 +160,78 @@ TEST(Check, ReadsEachSectionOnce) {
     EXPECT_EQ(r.counts.file_bytes, static_cast<long>(data.size()));
     EXPECT_GT(r.counts.section_bytes, r.counts.file_bytes);
     EXPECT_LT(r.counts.section_bytes, 2 * r.counts.file_bytes);
+}
+
+// check judges what the parser made of a line, so the words that the parser reads on from
+// inside another word count: a menu action right after a number pair, and a second action
+// after one; every action of an entry takes the last action's text, and that is the name
+// judged. A script line's condition and its arguments end where a run ends them, also when
+// the condition is given by substitution (its commands start at the next command word) or
+// its arguments are quoted texts with blanks.
+TEST(Check, JudgesWhatTheParserAndTheRunRead) {
+    CheckRun r = check_text(
+        "menu main\n"                                         // 1
+        "item \"A\" length 5,3menu nosuch\n"                  // 2
+        "item \"B\" return 1\n"                               // 3
+        "item \"C\" at 2,2execute ls menu main\n"             // 4
+        "item \"D\" menu \"main extra\" hotkey F2 nosuch2\n"  // 5
+        "item \"E\" menu overwritten execute ls\n"            // 6
+        "script s\n"                                          // 7
+        ":here\n"                                             // 8
+        "if $cond goto nowhere\n"                             // 9
+        "if not $cond /tmp runmenu gone\n"                    // 10
+        "if $cond execute echo goto elsewhere\n"              // 11
+        "if issame \"a goto\" $x goto missing\n"              // 12
+        "if isdir /tmp mkdir /tmp/x goto lost\n"              // 13
+        "if ISFILE /etc/passwd GOTO HERE\n"                   // 14
+        "if $cond\n"                                          // 15
+        "if nosuch /tmp goto also_missing\n");               // 16
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output,
+              "F:2: menu main: warning: no menu section 'nosuch' in this file\n"
+              "F:4: menu main: warning: several actions on one entry; all of them take the last one's text, 'main', "
+              "so only the last counts\n"
+              "F:5: menu main: warning: no menu section 'nosuch2' in this file\n"
+              "F:6: menu main: warning: no menu section 'ls' in this file\n"
+              "F:6: menu main: warning: several actions on one entry; all of them take the last one's text, 'ls', "
+              "so only the last counts\n"
+              "F:9: script s: warning: no label 'nowhere' in this script\n"
+              "F:10: script s: warning: no menu section 'gone' in this file\n"
+              "F:12: script s: warning: no label 'missing' in this script\n"
+              "F:13: script s: warning: no label 'lost' in this script\n"
+              "F:16: script s: warning: 'nosuch' is no condition (inrange, isdir, isfile, isdev, issame), so if "
+              "skips the rest of the line\n");
+}
+
+// The keyword indexes that check and the run share name the words of their tables.
+TEST(Check, KeywordIndexesNameTheirWords) {
+    struct Case {
+        const char* word;
+        const char* const* table;
+        int16_t index;
+    };
+    const Case cases[] = {
+        {"hotkey", entry_words, ENTRY_HOTKEY},       {"item", entry_words, ENTRY_ITEM},
+        {"separator", entry_words, ENTRY_SEPARATOR}, {"execute", item_actions, ACTION_EXECUTE},
+        {"menu", item_actions, ACTION_MENU},         {"script", item_actions, ACTION_SCRIPT},
+        {"getchar", script_commands, COMMAND_GETCHAR}, {"getstring", script_commands, COMMAND_GETSTRING},
+        {"if", script_commands, COMMAND_IF},         {"goto", script_commands, COMMAND_GOTO},
+        {"runmenu", script_commands, COMMAND_RUNMENU}, {"runscript", script_commands, COMMAND_RUNSCRIPT},
+        {"set", script_commands, COMMAND_SET},       {"mkdir", script_commands, COMMAND_MKDIR},
+        {"execute", script_commands, COMMAND_EXECUTE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        EXPECT_EQ(lookup_word(c.word, c.table), c.index);
+    }
+}
+
+// A section's header is judged with its own section, not also with the one before it.
+TEST(Check, AHeaderBelongsToItsOwnSection) {
+    CheckRun r = check_text("menu a\nitem x return 1\nmenu b \"\xE2\x82\xAC\nitem y return 1\n");
+    EXPECT_EQ(r.output,
+              "F:3: menu b: warning: unrecognized menu word: \"\xCE\x93\xC3\xA9\xC2\xBC\n"
+              "F:3: menu b: warning: this line holds a character the screen cannot show, so it is read as bytes: it "
+              "shows garbled, and its commands get its bytes unchanged\n"
+              "F:3: menu b: warning: this double quote is never closed, so its text runs to the end of the line\n");
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "lex/words.h"
 #include "platform/keys.h"
 #include "platform/terminal_glyphs.h"
 
@@ -19,14 +20,10 @@ const char* const key_names[] = {
 };
 const uint16_t named_keys[] = {
     KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_HOME, KEY_END, KEY_PGUP, KEY_PGDN, KEY_INSERT, KEY_DELETE,
-    KEY_F1, 0x3C00,   0x3D00,   0x3E00,    0x3F00,   0x4000,  0x4100,   0x4200,   0x4300,     KEY_F10,
-    KEY_F11, KEY_F12, KEY_TAB,  KEY_BACKTAB, KEY_ENTER, KEY_CTRL_ENTER, KEY_ESC, KEY_BACKSPACE, 0x3920,
+    KEY_F1, KEY_F2,   KEY_F3,   KEY_F4,    KEY_F5,   KEY_F6,  KEY_F7,   KEY_F8,   KEY_F9,     KEY_F10,
+    KEY_F11, KEY_F12, KEY_TAB,  KEY_BACKTAB, KEY_ENTER, KEY_CTRL_ENTER, KEY_ESC, KEY_BACKSPACE, KEY_SPACE,
 };
 static_assert(std::size(named_keys) == std::size(key_names) - 1);
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // The key of the UTF-8 character at text (length bytes at most), with *used set; 0 when the
 // bytes are no character or the character has no code page 437 code.
@@ -51,7 +48,7 @@ uint16_t key_for_name(const char* name, std::size_t length) {
         if (std::strlen(key_names[i]) == length && strncasecmp(key_names[i], name, length) == 0)
             return named_keys[i];
     }
-    if (length == 3 && name[1] == '-' && is_letter(name[2])) {
+    if (length == 3 && name[1] == '-' && is_letter(static_cast<uint8_t>(name[2]))) {
         char letter = static_cast<char>(name[2] | 0x20);
         if (name[0] == 'C' || name[0] == 'c') return key_for_char(static_cast<uint8_t>(letter - 'a' + 1));
         if (name[0] == 'A' || name[0] == 'a') return key_for_alt_letter(static_cast<uint8_t>(letter));

@@ -22,6 +22,7 @@
 #include "datafile/reader.h"
 #include "datafile/run_state.h"
 #include "driver/driver.h"
+#include "lex/fast_paths.h"
 #include "lex/words.h"
 #include "menu/menu.h"
 #include "menu/parser.h"
@@ -82,8 +83,8 @@ const char SIM_HELP[] =
     "\n"
     "Commands run for real otherwise; their output, like menurun's own standard output and\n"
     "error, appears on the simulated screen.  A job a command leaves in the background does\n"
-    "not hold the run.  On a timeout the commands started and their jobs are ended and only\n"
-    "the screen is printed.\n";
+    "not hold the run, and is ended when the run ends.  On a timeout the commands started\n"
+    "and their jobs are ended and only the screen is printed.\n";
 
 const char SCRAMBLE_HELP[] =
     "usage: menurun-tool scramble [FILE]\n"
@@ -174,8 +175,11 @@ void print_screen() {
 // With --no-exec: what would have been done, in order ("command: TEXT", "mkdir: PATH").
 std::vector<std::string> held_actions;
 
-// The screen, the actions that were not done and the status line; then the tool ends.
+// The screen, the actions that were not done and the status line; then the tool ends, and
+// so does every process the run's commands started: a job left in the background does not
+// outlive the run.
 [[noreturn]] void finish_sim(const char* status_line, int exit_status) {
+    end_captured_commands();
     print_screen();
     for (const std::string& action : held_actions) {
         write_out(action.data(), action.size());
@@ -249,6 +253,10 @@ int run_sim(int argc, char** argv) {
         sim_sweep = true;
         mem_fail_nth(std::atol(nth));
     }
+    // For the tests that compare the fast paths with the plain ones: MENURUN_SIM_PLAIN_PATHS
+    // set and not empty runs with every fast path off.
+    if (const char* plain = std::getenv("MENURUN_SIM_PLAIN_PATHS"); plain != nullptr && *plain != '\0')
+        fast_paths = plain_paths();
     con.streams_to_screen = true;
     con.exec_commands = true;
     if (no_exec) {

@@ -127,6 +127,13 @@ char* set_remove(SetValue* value, char* p) {
     return after;
 }
 
+// Runs a command through the console; one that could not be started says why.
+int run_reporting(const char* line, CommandMode mode) {
+    int status = sys_run_command(line, mode);
+    if (const char* reason = sys_command_failure()) show_messagef("error: command could not be started: %s", reason);
+    return status;
+}
+
 }  // namespace
 
 int run_command_line(const char* line, const Pasted* pasted) {
@@ -134,8 +141,10 @@ int run_command_line(const char* line, const Pasted* pasted) {
         show_messagef("error: typed text not allowed in command: %s", line);
         return -1;
     }
-    return sys_run_command(line, COMMAND_LINE);
+    return run_reporting(line, COMMAND_LINE);
 }
+
+int run_user_shell() { return run_reporting("", COMMAND_SHELL); }
 
 bool typed_keyword(char* word, const Pasted* pasted) {
     if (!pasted_typed_within(pasted, word, skip_nonblanks(word)) || !sys_secure()) return false;

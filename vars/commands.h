@@ -7,8 +7,12 @@ struct Script;
 
 // Runs a substituted command line through the shell and returns its status; refuses it
 // (the message, -1) with MENURUN_SECURE when pasted typed text holds a character that is
-// active for the shell. Every command runner goes through here.
+// active for the shell. Every command runner goes through here. A command that cannot be
+// started says why in the message window.
 int run_command_line(const char* line, const Pasted* pasted);
+// Runs the user's interactive shell (the shell key) and returns its status; a shell that
+// cannot be started says why, as a command does.
+int run_user_shell();
 
 // Typed text is data, never language (both with MENURUN_SECURE only; each shows its message
 // when it refuses):

@@ -228,6 +228,22 @@ TEST_F(Commands, ExecuteRunsTheRestOfTheLineOnce) {
     EXPECT_TRUE(shown.empty());
 }
 
+// A command that starts says nothing, whatever its status; one that cannot be started
+// says why. (The one that starts comes first: the undefined-behaviour sanitizer checks the
+// console's type once, with a pipe of its own, which it could not make afterwards.)
+TEST_F(Commands, ExecuteThatCannotStartSaysWhy) {
+    screen.con.exec_commands = true;
+    char plain[] = "exit 3";
+    cmd_execute(nullptr, plain);
+    EXPECT_TRUE(shown.empty());
+    char failing[] = "exit 3";
+    {
+        FewDescriptors few(1);  // no pipe for the command's output
+        cmd_execute(nullptr, failing);
+    }
+    EXPECT_EQ(shown, std::vector<std::string>{"error: command could not be started: Too many open files"});
+}
+
 struct Mkdir : Commands {
     std::string dir;
     void SetUp() override {

@@ -7,23 +7,10 @@
 #include <string>
 
 #include "platform/test_console.h"
+#include "vars/test_variables.h"
 #include "vars/variables.h"
 
 namespace {
-
-void set_int(const char* name, int16_t n) {
-    char text[64];
-    std::strcpy(text, name);
-    ASSERT_EQ(set_variable(text, Value{VALUE_INT, n, nullptr}), 1);
-}
-
-void set_str(const char* name, const std::string& s) {
-    char text[64];
-    std::strcpy(text, name);
-    auto copy = std::make_unique<char[]>(s.size() + 1);
-    std::memcpy(copy.get(), s.c_str(), s.size() + 1);
-    ASSERT_EQ(set_variable(text, Value{VALUE_STR, 0, std::move(copy)}), 1);
-}
 
 // N holds -5, S holds abc; X is defined nowhere.
 struct Expand : ::testing::Test {
@@ -33,7 +20,7 @@ struct Expand : ::testing::Test {
         unsetenv("X");
         unsetenv("S$N");
         set_int("N", -5);
-        set_str("S", "abc");
+        set_string("S", "abc");
     }
     void TearDown() override { free_variables(); }
 
@@ -115,7 +102,7 @@ TEST_F(Expand, SourceKeepsItsTextExceptUndefinedNames) {
 }
 
 TEST_F(Expand, ValuesAreNotExpandedAgain) {
-    set_str("V", "$N and %S% and 'q'");
+    set_string("V", "$N and %S% and 'q'");
     EXPECT_EQ(run("<${V}>"), "<$N and %S% and 'q'>");
 }
 
@@ -129,7 +116,7 @@ TEST_F(Expand, UndefinedNamesComeFromTheEnvironment) {
 }
 
 TEST_F(Expand, CutsAtTheBufferAndSaysSo) {
-    set_str("LONG", std::string(300, 'L'));
+    set_string("LONG", std::string(300, 'L'));
     struct Row { const char* source; std::size_t size; std::string expanded; int16_t result; };
     const Row rows[] = {
         {"abcdef", 7, "abcdef", 0},
@@ -210,7 +197,6 @@ TEST_F(Expand, TypedSpansMarkWhereTypedTextWasPasted) {
         {"$T $S $T", "tt.....tt"},
         {"${T}.${T}.${T}.${T}.${T}.${T}.${T}.${T}.${T}", "tt.tt.tt.tt.tt.tt.tt.ttttt"},
     };
-    set_str("S", "abc");
     for (const char* name : {"T", "E"}) {
         char text[4];
         std::strcpy(text, name);

@@ -29,7 +29,7 @@ bool name_matches(const char* stored, const char* sought) {
         bool sought_ends = i == NAME_LIMIT || ends_word(sought[i]);
         bool stored_ends = ends_word(*p);
         if (sought_ends || stored_ends) return sought_ends && stored_ends;
-        if (!same_under_case(sought[i], *p)) return false;  // bit 5 decides case, as in word_is
+        if (!same_under_case(sought[i], *p)) return false;  // the letter-case rule of word_is
     }
 }
 
@@ -54,12 +54,12 @@ NameIndex name_index;
 
 constexpr std::size_t INDEX_FROM_RECORDS = 16;
 
-// The hash of the first word at name as name_matches compares it: letter case by bit 5,
+// The hash of the first word at name as name_matches compares it: each character folded,
 // at most NAME_LIMIT characters.
 std::size_t name_hash(const char* name) {
     std::size_t h = 2166136261u;
     for (std::size_t i = 0; i < NAME_LIMIT && !ends_word(name[i]); ++i)
-        h = (h ^ (static_cast<unsigned char>(name[i]) | 0x20u)) * 16777619u;
+        h = (h ^ fold_case(name[i])) * 16777619u;
     return h;
 }
 
@@ -211,18 +211,14 @@ void assign_value(Value* stored, Value&& value) {
 
 namespace {
 
-// The record found last when name is its stored name as it stands, letter case included,
-// else nullptr: mostly a line names the variable again as it was written before, and this
+// The record found last when its stored name is name as it stands, letter case included
+// (same_name), else nullptr: mostly a line names the variable again as it was written before, and this
 // finds it without the search's set-up. A match here is what find_record finds.
 inline Variable* recent_as_stored(const char* name) {
     Variable* recent = name_index.recent;
-    if (!fast_paths.name_index || recent == nullptr || variable_list.get() != name_index.head ||
-        *name == '"')
+    if (!fast_paths.name_index || recent == nullptr || variable_list.get() != name_index.head)
         return nullptr;
-    const char* stored = recent->name;
-    std::size_t i = 0;
-    while (stored[i] == name[i] && !ends_word(stored[i])) ++i;
-    return stored[i] == '\0' && ends_word(name[i]) ? recent : nullptr;
+    return same_name(recent->name, name) ? recent : nullptr;
 }
 
 Variable* find_or_import(char* name) {

@@ -10,6 +10,7 @@
 #include "platform/memory.h"
 #include "platform/test_console.h"
 #include "vars/test_store.h"
+#include "vars/test_variables.h"
 
 namespace {
 
@@ -22,22 +23,6 @@ struct Text {
     }
     operator char*() { return buf; }
 };
-
-std::unique_ptr<char[]> heap_string(const char* s) {
-    auto p = std::make_unique<char[]>(std::strlen(s) + 1);
-    std::strcpy(p.get(), s);
-    return p;
-}
-
-int16_t set_int(const std::string& name, int16_t n) {
-    Text t(name);
-    return set_variable(t, Value{VALUE_INT, n, nullptr});
-}
-
-int16_t set_str(const std::string& name, const char* s) {
-    Text t(name);
-    return set_variable(t, Value{VALUE_STR, 0, heap_string(s)});
-}
 
 Value* find(const std::string& name) {
     Text t(name);
@@ -76,9 +61,9 @@ TEST_F(Store, FindsByFirstWordInAnyCase) {
 }
 
 TEST_F(Store, SettingAgainKeepsOneRecordWithTheNewCase) {
-    ASSERT_EQ(set_str("Name", "one"), 1);
+    ASSERT_EQ(set_string("Name", "one"), 1);
     Value* held = find("NAME");
-    ASSERT_EQ(set_str("nAME more", "two"), 1);
+    ASSERT_EQ(set_string("nAME more", "two"), 1);
     EXPECT_EQ(names(), std::vector<std::string>{"nAME"});
     ASSERT_EQ(find("name"), held);  // the pointer shows the current value
     EXPECT_STREQ(held->string_value.get(), "two");
@@ -122,7 +107,7 @@ TEST_F(Store, ImportsFromTheEnvironmentOnce) {
     EXPECT_STREQ(lower.buf, "menurun_test_path");
     EXPECT_STREQ(v->string_value.get(), "/bin:/usr/bin");
 
-    ASSERT_EQ(set_str("menurun_test_path", "mine"), 1);
+    ASSERT_EQ(set_string("menurun_test_path", "mine"), 1);
     EXPECT_STREQ(v->string_value.get(), "mine");
     EXPECT_STREQ(std::getenv("MENURUN_TEST_PATH"), "changed");
     unsetenv("MENURUN_TEST_PATH");
@@ -145,7 +130,7 @@ TEST_F(Store, EnvironmentUsesTheWholeName) {
 TEST_F(Store, NoMemoryChangesNothing) {
     ASSERT_EQ(set_int("first", 1), 1);
     Text name("second");
-    Value value{VALUE_STR, 0, heap_string("kept")};
+    Value value{VALUE_STR, 0, owned_text("kept")};
     mem_fail_nth(1);
     EXPECT_EQ(set_variable(name, std::move(value)), 0);
     ASSERT_NE(value.string_value, nullptr);  // the caller still owns its string
@@ -181,14 +166,14 @@ TEST_F(Store, LongNamesAreCutAndFoundAgain) {
 }
 
 TEST_F(Store, FreeEmptiesTheListWithoutDeepRecursion) {
-    ASSERT_EQ(set_str("s", "text"), 1);
+    ASSERT_EQ(set_string("s", "text"), 1);
     // Long enough that freeing by nested destructors would exhaust the stack.
     std::unique_ptr<Variable>* link = &variable_list->next;
     for (int i = 0; i < 300000; ++i) {
         *link = alloc_record<Variable>();
         ASSERT_NE(*link, nullptr);
         (*link)->value.kind = VALUE_STR;
-        (*link)->value.string_value = heap_string("x");
+        (*link)->value.string_value = owned_text("x");
         link = &(*link)->next;
     }
     free_variables();
@@ -202,10 +187,10 @@ TEST_F(Store, DumpShowsEachVariableInOrderOfCreation) {
     dump_variables();
     EXPECT_TRUE(shown.empty());  // an empty list shows nothing
 
-    ASSERT_EQ(set_str("COUNT", "12"), 1);
+    ASSERT_EQ(set_string("COUNT", "12"), 1);
     ASSERT_EQ(set_int("N", -3), 1);
     ASSERT_EQ(set_int("count", 5), 1);  // set last, still listed first
-    ASSERT_EQ(set_str("E", ""), 1);
+    ASSERT_EQ(set_string("E", ""), 1);
     Text no_string("Z");
     ASSERT_EQ(set_variable(no_string, Value{VALUE_STR, 0, nullptr}), 1);
     dump_variables();
@@ -219,7 +204,7 @@ TEST_F(Store, DumpShowsEachVariableInOrderOfCreation) {
 }
 
 TEST_F(Store, DumpCutsALongLineAtItsBuffer) {
-    ASSERT_EQ(set_str(std::string(79, 'L'), std::string(200, 'v').c_str()), 1);
+    ASSERT_EQ(set_string(std::string(79, 'L'), std::string(200, 'v').c_str()), 1);
     dump_variables();
     ASSERT_EQ(shown.size(), 1u);
     std::string expected = "Variable: '" + std::string(79, 'L') + "' 512  (";
@@ -242,7 +227,7 @@ TEST_F(Store, LongListFindsEveryNameAndKeepsItsOrder) {
         ASSERT_EQ(set_int(name, static_cast<int16_t>(i)), 1);
         made.push_back(name);
     }
-    ASSERT_EQ(set_str("\" spaced\"", "s"), 1);
+    ASSERT_EQ(set_string("\" spaced\"", "s"), 1);
     const std::string long_name(120, 'L');
     ASSERT_EQ(set_int(long_name, 7), 1);
     for (int i = 0; i < count; i += 7) {

@@ -1,0 +1,51 @@
+// UTF-8 text, a character at a time: the one decoder that steps through text inside, the
+// one encoder, and the cut that never leaves half a character behind. Positions point into
+// text the caller owns; nothing here allocates. Every reader stops at a NUL and, when given
+// one, at an end position, whichever comes first: end may be nullptr for a NUL-ended text.
+#pragma once
+#include <cstdint>
+
+constexpr int16_t UTF8_CHAR_MAX = 4;  // the bytes of the longest character
+
+// What utf8_decode_char gives instead of a length.
+constexpr int16_t UTF8_INVALID = -1;  // the byte at p starts no character: it stands alone
+constexpr int16_t UTF8_CUT = -2;      // the bytes up to end begin a character that end cuts
+                                      // off (a reader of a stream may wait for the rest)
+
+// Decodes the character at p: its length (1 to 4) with *ch set; 0 at the end or at a NUL;
+// UTF8_INVALID for a stray continuation byte, an overlong or surrogate form, a character
+// beyond U+10FFFF, a character cut short by a NUL or by another character; UTF8_CUT when a
+// valid beginning runs into end. Reads no byte at or past end, nor past a NUL.
+int16_t utf8_decode_char(const char* p, const char* end, uint32_t* ch);
+
+// Writes the UTF-8 form of a character into out (room for UTF8_CHAR_MAX bytes, no NUL);
+// returns the number of bytes written, 0 for a surrogate or a value beyond U+10FFFF.
+int16_t utf8_encode_char(uint32_t ch, char* out);
+
+// Whether the text up to end (or its NUL) is valid UTF-8 throughout; an empty text is.
+bool utf8_valid(const char* p, const char* end);
+
+// The number of characters in the text up to end (or its NUL), an invalid byte counting as
+// one, as it stands alone; stops counting at INT16_MAX.
+int16_t utf8_count(const char* p, const char* end);
+
+// The length of the longest prefix of the NUL-ended text that has at most n bytes and does
+// not end inside a character: the whole text when it is no longer than n, else n bytes less
+// the start of a character that would not fit. 0 for an n of 0 or less. A buffer of size
+// bytes holds the text cut at utf8_prefix(text, size - 1) and its NUL.
+int16_t utf8_prefix(const char* p, int16_t n);
+
+// The start of the character after the one at p: p itself at the end or at a NUL, one byte
+// on for an invalid byte.
+const char* utf8_next(const char* p, const char* end);
+inline char* utf8_next(char* p, const char* end) {
+    return const_cast<char*>(utf8_next(static_cast<const char*>(p), end));
+}
+
+// The start of the character before p, where p is the start of a character of the text that
+// begins at start: p itself when p is start. Stepping back lands on the same positions as
+// stepping on with utf8_next, invalid bytes included.
+const char* utf8_prev(const char* start, const char* p);
+inline char* utf8_prev(const char* start, char* p) {
+    return const_cast<char*>(utf8_prev(start, static_cast<const char*>(p)));
+}

@@ -1,0 +1,24 @@
+// For tests: variables set from literals, as a script's set sets them.
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "vars/variables.h"
+
+// An owned, NUL-terminated copy of text, as a string value or an entry's text holds it.
+inline std::unique_ptr<char[]> owned_text(const char* text) {
+    auto copy = std::make_unique<char[]>(std::strlen(text) + 1);
+    std::strcpy(copy.get(), text);
+    return copy;
+}
+
+// Each returns set_variable's result; the name is handed over in a writable copy of its own.
+inline int16_t set_int(std::string name, int16_t number) {
+    return set_variable(name.data(), Value{VALUE_INT, number, nullptr});
+}
+
+inline int16_t set_string(std::string name, const std::string& text) {
+    return set_variable(name.data(), Value{VALUE_STR, 0, owned_text(text.c_str())});
+}
