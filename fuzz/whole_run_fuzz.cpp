@@ -12,7 +12,8 @@
 // is lower-cased and holds none of ; & | ` ( ) < >, and every letter typed is upper-case,
 // so an upper-case letter in a line comes from typed text. Then no command keyword about to
 // run may hold one, no nested run may get a typed word beginning with '-', no command line
-// may hold one of those characters, and the shell key runs nothing.
+// may hold one of those characters or a line feed before its end, and the shell key runs
+// nothing.
 //
 // The navigation probe runs a menu of entries at places the input gives, moves with the
 // cursor keys it gives and takes the entry with Enter; the entry taken must be the one that
@@ -175,7 +176,10 @@ Outcome run_once(std::vector<std::string> args, const std::vector<uint16_t>& key
         if (secure) {
             FUZZ_CHECK(mode == COMMAND_LINE);  // the shell key runs nothing
             FUZZ_CHECK(std::strpbrk(command, refused_characters) == nullptr);
-            FUZZ_CHECK(std::strchr(command, '\n') == nullptr);
+            // A data file's line may end its command with its own line feed (a quoted text
+            // left open runs to the line's end); any other one was typed.
+            const char* feed = std::strchr(command, '\n');
+            FUZZ_CHECK(feed == nullptr || feed[1] == '\0');
         }
         record(std::string(mode == COMMAND_LINE ? "command: " : "shell: ") + (command ? command : ""));
         return 0;
