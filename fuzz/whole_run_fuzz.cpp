@@ -1,8 +1,8 @@
 // A whole run in process on a memory console: the data file and the keys from the input,
 // commands and directories recorded instead of done, nested runs through run_main. When the
 // keys run out, Esc and a few plain keys are typed so that every menu, field and message can
-// end; a run that still waits after those, or that runs too many commands (a goto loop), is
-// given up.
+// end; a run that still waits after those, or that runs too many script lines (a goto
+// loop), is given up.
 //
 // Each input runs twice, with every fast path on and with every one off; the two runs must
 // show the same screens, run the same commands and nested runs with the same variables at
@@ -48,7 +48,7 @@ namespace {
 
 constexpr int NESTED_RUN_LIMIT = 64;   // nested runs of one input; the rest are refused
 constexpr int EXTRA_KEY_LIMIT = 400;   // keys typed after the input's before the run is given up
-constexpr int COMMAND_LIMIT = 4000;    // script commands of one run before it is given up
+constexpr int LINE_LIMIT = 4000;       // script lines run in one run before it is given up
 constexpr std::size_t TEXT_LIMIT = 65536;
 
 const uint16_t special_keys[] = {
@@ -118,7 +118,7 @@ struct Watch {
     MemoryConsole* con = nullptr;
     bool secure = false;
     int nested_runs = 0;
-    int commands = 0;
+    int lines = 0;
 };
 Watch watch;
 
@@ -145,7 +145,10 @@ int16_t counted_run(int16_t argc, char** argv) {
 }
 
 void watch_command(const char*, const char* keyword) {
-    if (++watch.commands > COMMAND_LIMIT) throw GivenUp{};
+    if (keyword == nullptr) {  // a line becomes current
+        if (++watch.lines > LINE_LIMIT) throw GivenUp{};
+        return;
+    }
     if (!watch.secure) return;
     // A keyword about to run holds no typed letter.
     for (const char* p = keyword; *p != '\0' && !blank(*p); ++p) FUZZ_CHECK(!upper_letter(*p));

@@ -139,19 +139,18 @@ void move_to(TerminalView* view, const VideoMemory* video, int row, int col,
             append_relative(out, col - view->cursor_col, 'C');
         }
     } else if (known && view->cursor_row == row) {
-        if (col == 0 && view->origin_col == 0) out->push_back('\r');
+        if (col == 0) out->push_back('\r');
         else append_relative(out, view->cursor_col - col, 'D');
-    } else if (known && view->cursor_row + 1 == row && col == 0 && view->origin_col == 0) {
+    } else if (known && view->cursor_row + 1 == row && col == 0) {
         out->append("\r\n");  // never at the bottom row: row lies inside the terminal
     } else if (known && view->cursor_row + 1 == row && view->cursor_col == col) {
         out->push_back('\n');
     } else {
-        int terminal_row = row + view->origin_row, terminal_col = col + view->origin_col;
         out->append("\x1b[");
-        if (terminal_row != 0 || terminal_col != 0) append_number(out, terminal_row + 1);
-        if (terminal_col != 0) {
+        if (row != 0 || col != 0) append_number(out, row + 1);
+        if (col != 0) {
             out->push_back(';');
-            append_number(out, terminal_col + 1);
+            append_number(out, col + 1);
         }
         out->push_back('H');
     }
@@ -305,8 +304,6 @@ void view_reset(TerminalView* view, int16_t rows, int16_t cols) {
     for (bool& t : view->touched) t = true;
     view->rows = rows;
     view->cols = cols;
-    view->origin_row = static_cast<int16_t>(rows > VIDEO_ROWS ? (rows - VIDEO_ROWS) / 2 : 0);
-    view->origin_col = static_cast<int16_t>(cols > VIDEO_COLUMNS ? (cols - VIDEO_COLUMNS) / 2 : 0);
 }
 
 bool view_fits(const TerminalView* view) { return view->rows >= VIDEO_ROWS && view->cols >= VIDEO_COLUMNS; }
@@ -354,7 +351,7 @@ void render_view(TerminalView* view, const VideoMemory* video, const OutputStyle
             view->known[i] = true;
             view->touched[i] = false;
             // After the terminal's last column it holds the cursor in a pending wrap.
-            if (view->origin_col + ++view->cursor_col >= view->cols) view->cursor_row = view->cursor_col = -1;
+            if (++view->cursor_col >= view->cols) view->cursor_row = view->cursor_col = -1;
         }
     }
     place_cursor(view, video, style, out);

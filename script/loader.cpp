@@ -8,6 +8,7 @@
 #include "lex/words.h"
 #include "platform/memory.h"
 #include "screen/message.h"
+#include "script/kept.h"
 #include "script/run.h"
 #include "vars/variables.h"
 
@@ -49,37 +50,34 @@ void read_header_words(Script* script, char* p) {
     }
 }
 
-// Fills the line index of a loaded store: the start of every line, then the label lines.
-// Without memory for it the script runs all the same, walking the store.
+// Fills the line index of a loaded store: the start and first command of every line, then
+// the label lines. Without memory for it the script runs all the same, walking the store.
 void index_lines(Script* script) {
-    script->label_count = 0;
+    LineIndex& index = script->line_index;
+    int16_t labels = 0;
     char* p = script->lines.get();
     for (int16_t k = 0; k < script->line_count; ++k) {
-        if (*skip_blanks(p) == ':') ++script->label_count;
+        if (*skip_blanks(p) == ':') ++labels;
         p += std::strlen(p) + 1;
     }
-    std::size_t entries = 2 * static_cast<std::size_t>(script->line_count) + 3 * static_cast<std::size_t>(script->label_count);
-    script->line_index = alloc_array<int16_t>(entries);
-    if (!script->line_index) {
-        script->label_count = 0;
+    index.lines = alloc_array<IndexedLine>(static_cast<std::size_t>(script->line_count));
+    index.labels = alloc_array<IndexedLabel>(static_cast<std::size_t>(labels) + 1);  // one even without labels
+    if (!index.lines || !index.labels) {
+        reset_line_index(&index);
         return;
     }
-    int16_t* starts = script->line_index.get();
-    int16_t* label = starts + script->line_count;
-    int16_t* command = label + script->label_count;
-    int16_t* name = command + script->line_count;
+    index.label_count = labels;
+    IndexedLabel* label = index.labels.get();
     p = script->lines.get();
     for (int16_t k = 0; k < script->line_count; ++k) {
-        starts[k] = static_cast<int16_t>(p - script->lines.get());
         char* q = skip_blanks(p);
         if (*q == ':') {
-            *label++ = k;
             q = skip_blanks(q + 1);
-            name[0] = static_cast<int16_t>(q - script->lines.get());
-            name[1] = static_cast<int16_t>(skip_nonblanks(q) - q);
-            name += 2;
+            *label++ = IndexedLabel{k, static_cast<int16_t>(q - script->lines.get()),
+                                    static_cast<int16_t>(skip_nonblanks(q) - q)};
         }
-        command[k] = lookup_word(p, script_commands);
+        index.lines.get()[k] =
+            IndexedLine{static_cast<int16_t>(p - script->lines.get()), lookup_word(p, script_commands)};
         p += std::strlen(p) + 1;
     }
 }
@@ -134,10 +132,7 @@ int16_t store_script_lines(FILE* file, Script* script, char* line, int16_t size)
         return -1;
     }
     script->line_count = 0;
-    script->line_index.reset();
-    script->label_count = 0;
-    script->pieces.reset();
-    script->piece_starts.reset();
+    release_line_forms(script);
     int32_t used = 0;  // bytes of stored lines with their NULs, without the final NUL
     while (read_line(file, line, size) != nullptr) {
         char* p = skip_blanks(line);
@@ -169,6 +164,7 @@ int16_t store_script_lines(FILE* file, Script* script, char* line, int16_t size)
     script->lines = std::move(store);
     if (fast_paths.line_index) index_lines(script);
     if (fast_paths.line_pieces) split_lines(script);
+    if (fast_paths.kept_lines) keep_lines(script);
     return 0;
 }
 
@@ -179,8 +175,18 @@ void release_script(Script* script) {
     script->capacity = 0;
     script->line_count = 0;
     script->current_line = 0;
-    script->line_index.reset();
-    script->label_count = 0;
+    release_line_forms(script);
+}
+
+void reset_line_index(LineIndex* index) {
+    index->lines.reset();
+    index->labels.reset();
+    index->label_count = 0;
+}
+
+void release_line_forms(Script* script) {
+    reset_line_index(&script->line_index);
     script->pieces.reset();
     script->piece_starts.reset();
+    script->kept = KeptLines{};
 }

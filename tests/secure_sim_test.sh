@@ -56,8 +56,9 @@ run() {  # folder, secure (1 or empty), keys...
   mkdir -p "$folder/elsewhere" && cp elsewhere/evil.dat "$folder/elsewhere/"
   (cd "$folder" && MENURUN_SECURE=$secure "$tool" sim "$@" -- -f launch.dat > screen.txt 2>&1)
 }
-# The screen's text joined into one line, so that a wrapped message is found whole.
-joined() { tr -d '\n' < "$1/screen.txt" | tr -s ' '; }
+# The screen's text joined into one line without the frames' sides, so that a message
+# wrapped in its window is found whole.
+joined() { sed 's/║//g' "$1/screen.txt" | tr -d '\n' | tr -s ' '; }
 
 as_command='typed text not allowed as a command:'
 check_keyword() {  # name, keys choosing the entry, the text typed

@@ -36,7 +36,7 @@ keys Down Enter
 wait_for 'Menu:' || fail "secure: no menu field"
 t send-keys -t test -l -- '-fevil.dat'
 keys Enter
-wait_for 'typed text not allowed as an option: -fevil.dat' || fail "secure: option: no message: $(screen | grep -v '^ *$')"
+wait_for 'typed text not allowed as an option' || fail "secure: option: no message: $(screen | grep -v '^ *$')"
 keys Enter Escape
 wait_for '^status' || fail "secure: Esc did not end the menu"
 [ -e "$work/pwned" ] && fail "secure: the typed command ran"

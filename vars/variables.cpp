@@ -252,6 +252,12 @@ Value* find_variable_named(char* name, bool* named_as_stored) {
     return record ? &record->value : nullptr;
 }
 
+const Value* peek_variable(const char* name) {
+    if (Variable* recent = recent_as_stored(name)) return &recent->value;
+    Variable* record = find_record(name);
+    return record ? &record->value : nullptr;
+}
+
 int16_t set_variable(char* name, Value&& value) { return store(name, std::move(value)) ? 1 : 0; }
 
 Value* store_variable(char* name, Value&& value) {

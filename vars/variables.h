@@ -22,6 +22,10 @@ Value* find_variable(char* name);
 // As find_variable; also tells whether the variable's stored name is the name at name as
 // it stands, letter case included: storing under that name then changes only its Value.
 Value* find_variable_named(char* name, bool* named_as_stored);
+// The Value of the variable in the list named by the first word at name, or nullptr; unlike
+// find_variable it changes nothing: the name stays as written and the environment is not
+// asked. A variable it finds is the one find_variable finds.
+const Value* peek_variable(const char* name);
 // Stores value under the first word (or quoted content) at name, taking over its string
 // (moved out only when stored). 1 when stored, 0 when no record could be had. A name is
 // stored cut to VARIABLE_NAME_SIZE - 1 characters, and names are compared over that many

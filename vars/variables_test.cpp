@@ -209,10 +209,8 @@ TEST_F(Store, DumpCutsALongLineAtItsBuffer) {
     ASSERT_EQ(shown.size(), 1u);
     std::string expected = "Variable: '" + std::string(79, 'L') + "' 512  (";
     expected += std::string(200, 'v');
-    // The window is wider than the screen here, so its frame follows the text directly.
-    ASSERT_GT(shown[0].size(), 81u);
-    EXPECT_EQ(shown[0].substr(0, 81), expected.substr(0, 81));
-    EXPECT_NE(shown[0][81], 'v');
+    // The window folds the line; joined again it is the line as cut.
+    EXPECT_EQ(shown[0], expected.substr(0, 81));
 }
 
 // Past a few records the names are found through an index beside the list: every name of
