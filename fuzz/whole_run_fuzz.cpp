@@ -33,7 +33,6 @@
 #include <string>
 #include <vector>
 
-#include "datafile/run_state.h"
 #include "driver/driver.h"
 #include "fuzz/fuzz_support.h"
 #include "lex/fast_paths.h"
@@ -41,6 +40,7 @@
 #include "platform/locale_text.h"
 #include "platform/memory.h"
 #include "platform/memory_console.h"
+#include "program/run_state.h"
 #include "script/run.h"
 #include "vars/variables.h"
 
@@ -100,7 +100,7 @@ struct Outcome {
 
 std::string variables_now() {
     std::string text;
-    for (Variable* v = variable_list.get(); v; v = v->next.get()) {
+    for (const Variable* v = first_variable(); v; v = v->next.get()) {
         text += v->name;
         text += v->value.typed ? "=t" : "=";
         if (v->value.kind == VALUE_INT) text += "i" + std::to_string(v->value.int_value);
@@ -212,7 +212,7 @@ Outcome run_once(std::vector<std::string> args, const std::vector<uint16_t>& key
     if (outcome.ended) {
         // A run that ended has unwound every nested run and freed its variables.
         FUZZ_CHECK(run.nesting_depth == 0);
-        FUZZ_CHECK(variable_list == nullptr);
+        FUZZ_CHECK(first_variable() == nullptr);
     }
     outcome.screen = screen_now(con);
     free_variables();

@@ -37,9 +37,16 @@ bool locale_name_is_utf8(const char* lc_all, const char* lc_ctype, const char* l
 // The 24-bit VGA colour (0xRRGGBB) of a PC colour 0-15.
 uint32_t vga_rgb(int pc_color);
 
-// Appends the SGR sequence that changes the terminal's attribute from `shown` to `attr`:
-// only the parameters that differ, nothing when nothing does; with shown -1 (not known)
-// a full one starting with 0.
+// Room for the longest SGR sequence write_sgr writes: a full one in 24-bit colour with bold,
+// reverse and blink.
+constexpr std::size_t SGR_SIZE_MAX = 48;
+
+// Writes the SGR sequence that changes the terminal's attribute from `shown` to `attr` into
+// out (SGR_SIZE_MAX bytes of room, no NUL) and returns its length: only the parameters that
+// differ, nothing when nothing does; with shown -1 (not known) a full one starting with 0,
+// "ESC [0;fg;bg m" in the ANSI colours, ";5" before the m when blinking.
+std::size_t write_sgr(char* out, int shown, uint8_t attr, ColorMode mode);
+// The same, appended to out.
 void append_sgr(std::string* out, int shown, uint8_t attr, ColorMode mode);
 
 // Whether a blank drawn in attribute `shown` looks the same as one in `attr` (only the

@@ -235,6 +235,8 @@ TEST(Sgr, AttributeToColours) {
         {-1, 0x06, COLOR_TRUE, "\x1b[0;38;2;170;85;0;48;2;0;0;0m"},
         {-1, 0x9F, COLOR_TRUE, "\x1b[0;38;2;255;255;255;48;2;0;0;170;5m"},
         {0x07, 0x08, COLOR_TRUE, "\x1b[38;2;85;85;85m"},
+        {-1, 0xFF, COLOR_TRUE, "\x1b[0;38;2;255;255;255;48;2;170;170;170;5m"},  // among the longest
+        {0x00, 0xFF, COLOR_TRUE, "\x1b[38;2;255;255;255;48;2;170;170;170;5m"},
         {-1, 0x70, COLOR_NONE, "\x1b[0;7m"},       // black on white: reverse video
         {-1, 0x1F, COLOR_NONE, "\x1b[0;1m"},       // bright white on blue: bold
         {-1, 0x17, COLOR_NONE, "\x1b[0m"},

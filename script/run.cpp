@@ -151,7 +151,7 @@ char* cmd_return(Script* script, char* p) {
     Value value{};
     value.typed = script->pasted.typed;  // a typed value returned stays typed
     if (script->return_value == nullptr) {
-        if (script->name[0] == '\0') return nullptr;
+        if (script->return_name[0] == '\0') return nullptr;
         value.kind = VALUE_STR;
     } else {
         value.kind = script->return_value->kind;
@@ -164,6 +164,6 @@ char* cmd_return(Script* script, char* p) {
     } else {
         return nullptr;
     }
-    set_variable(script->name, std::move(value));
+    set_variable(script->return_name, std::move(value));
     return nullptr;
 }

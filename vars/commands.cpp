@@ -4,10 +4,10 @@
 #include <cstring>
 #include <utility>
 
-#include "lex/limits.h"
 #include "lex/words.h"
 #include "platform/memory.h"
 #include "platform/system.h"
+#include "program/limits.h"
 #include "screen/message.h"
 #include "script/script.h"
 #include "vars/variables.h"

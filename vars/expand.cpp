@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "lex/words.h"
+#include "platform/decimal.h"
 #include "vars/variables.h"
 
 void (*expand_watch)(ExpandSight sight, const char* start, const char* end) = nullptr;
@@ -59,17 +60,6 @@ void put_range(Output* out, const char* from, const char* to) {
 }
 
 void put_string(Output* out, const char* s) { put_chars(out, s, std::strlen(s)); }
-
-// The two digits of every number below 100, for writing numbers two digits at a time.
-constexpr std::array<char, 200> digit_pairs() {
-    std::array<char, 200> pairs{};
-    for (int i = 0; i < 100; ++i) {
-        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
-    }
-    return pairs;
-}
-constexpr std::array<char, 200> pairs = digit_pairs();
 
 // An integer as "%d" gives it, straight into the destination when it has room for the
 // longest, else through a buffer and put_chars, which cuts.
@@ -264,19 +254,8 @@ int16_t finish(Output* out, Pasted* pasted) {
 
 std::size_t int16_text(char* out, int16_t value) {
     uint32_t v = static_cast<uint32_t>(value < 0 ? -static_cast<int32_t>(value) : value);
-    std::size_t n = (value < 0 ? 1u : 0u) + (v >= 10000 ? 5u : v >= 1000 ? 4u : v >= 100 ? 3u : v >= 10 ? 2u : 1u);
-    // The digits from the right.
-    char* p = out + n;
-    for (; v >= 100; v /= 100) {
-        p -= 2;
-        std::memcpy(p, pairs.data() + 2 * (v % 100), 2);
-    }
-    if (v >= 10) {
-        p -= 2;
-        std::memcpy(p, pairs.data() + 2 * v, 2);
-    } else {
-        *--p = static_cast<char>('0' + v);
-    }
+    std::size_t n = (value < 0 ? 1u : 0u) + decimal_length(v);
+    char* p = write_decimal_before(out + n, v);
     if (value < 0) *--p = '-';
     return n;
 }
