@@ -3,12 +3,22 @@
 
 #include "platform/video_memory.h"
 
+#include "platform/code_pages.h"
+
+uint32_t video_char_of_byte(uint8_t byte) { return byte == 0 ? 0 : code_page_unicode(&code_pages[0], byte); }
+
+uint8_t video_byte_of_char(uint32_t ch) {
+    if (ch == 0) return 0;
+    int16_t byte = code_page_byte(&code_pages[0], ch);
+    return byte < 0 ? uint8_t('?') : uint8_t(byte);
+}
+
 namespace {
 
 unsigned page_of(unsigned offset) { return offset / VIDEO_PAGE_CELLS; }
 
 void fill_page(VideoMemory* video, unsigned page) {
-    uint16_t* cells = video->cells + page * VIDEO_PAGE_CELLS;
+    VideoCell* cells = video->cells + page * VIDEO_PAGE_CELLS;
     for (int i = 0; i < VIDEO_PAGE_CELLS; ++i) cells[i] = VIDEO_BLANK;
     video->filled_pages = uint8_t(video->filled_pages | 1u << page);
 }
@@ -29,7 +39,7 @@ unsigned video_offset(uint8_t row, uint8_t col) {
     return (unsigned(row) * VIDEO_COLUMNS + col) % VIDEO_CELLS;
 }
 
-void video_write(VideoMemory* video, uint8_t row, uint8_t col, uint16_t cell, int count) {
+void video_write(VideoMemory* video, uint8_t row, uint8_t col, VideoCell cell, int count) {
     unsigned offset = video_offset(row, col);
     for (int i = 0; i < count; ++i) {
         unsigned at = (offset + unsigned(i)) % VIDEO_CELLS;
@@ -38,12 +48,12 @@ void video_write(VideoMemory* video, uint8_t row, uint8_t col, uint16_t cell, in
     }
 }
 
-uint16_t video_cell(const VideoMemory* video, unsigned offset) {
+VideoCell video_cell(const VideoMemory* video, unsigned offset) {
     if (!(video->filled_pages >> page_of(offset) & 1)) return VIDEO_BLANK;
     return video->cells[offset];
 }
 
-uint16_t video_read(const VideoMemory* video, uint8_t row, uint8_t col) {
+VideoCell video_read(const VideoMemory* video, uint8_t row, uint8_t col) {
     return video_cell(video, video_offset(row, col));
 }
 
@@ -55,12 +65,12 @@ void touch_all(bool* touched) {
 }
 
 void scroll_up(VideoMemory* video) {
-    uint16_t* cells = video->cells;
+    VideoCell* cells = video->cells;
     std::memmove(cells, cells + VIDEO_COLUMNS,
-                 sizeof(uint16_t) * VIDEO_COLUMNS * (VIDEO_ROWS - 1));
-    uint16_t attr = cells[(VIDEO_ROWS - 1) * VIDEO_COLUMNS] & 0xFF00;
+                 sizeof(VideoCell) * VIDEO_COLUMNS * (VIDEO_ROWS - 1));
+    uint8_t attr = video_cell_attr(cells[(VIDEO_ROWS - 1) * VIDEO_COLUMNS]);
     for (int c = 0; c < VIDEO_COLUMNS; ++c)
-        cells[(VIDEO_ROWS - 1) * VIDEO_COLUMNS + c] = uint16_t(attr | ' ');
+        cells[(VIDEO_ROWS - 1) * VIDEO_COLUMNS + c] = video_cell_make(' ', attr);
 }
 
 void line_feed(VideoMemory* video, bool* touched) {
@@ -83,7 +93,7 @@ uint8_t teletype_attribute(const TeletypeState* tty) {
 }
 
 void blank_cells(VideoMemory* video, unsigned from, unsigned to, bool* touched) {
-    uint16_t blank = uint16_t(teletype_attribute(&video->teletype) << 8 | ' ');
+    VideoCell blank = video_cell_make(' ', teletype_attribute(&video->teletype));
     for (unsigned offset = from; offset < to; ++offset) {
         video->cells[offset] = blank;
         if (touched) touched[offset] = true;
@@ -220,9 +230,9 @@ void show_byte(VideoMemory* video, uint8_t ch, bool* touched) {
             }
             if (video->row >= VIDEO_ROWS) video->row = VIDEO_ROWS - 1;
             unsigned offset = video_offset(video->row, video->col);
-            uint16_t attr = video->teletype.coloured ? uint16_t(teletype_attribute(&video->teletype) << 8)
-                                                     : uint16_t(video->cells[offset] & 0xFF00);
-            video->cells[offset] = uint16_t(attr | ch);
+            uint8_t attr = video->teletype.coloured ? teletype_attribute(&video->teletype)
+                                                    : video_cell_attr(video->cells[offset]);
+            video->cells[offset] = video_cell_make(video_char_of_byte(ch), attr);
             if (touched && offset < unsigned(VIDEO_ROWS * VIDEO_COLUMNS)) touched[offset] = true;
             if (++video->col >= VIDEO_COLUMNS) {
                 video->col = 0;

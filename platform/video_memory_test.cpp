@@ -14,17 +14,17 @@ struct Teletype {
     // The characters of a visible row from col, count cells.
     std::string text(int row, int col, int count) const {
         std::string out;
-        for (int c = col; c < col + count; ++c) out += char(video.cells[row * VIDEO_COLUMNS + c] & 0xFF);
+        for (int c = col; c < col + count; ++c) out += char(video_byte_of_char(video_cell_char(video.cells[row * VIDEO_COLUMNS + c])));
         return out;
     }
-    uint8_t attr(int row, int col) const { return uint8_t(video.cells[row * VIDEO_COLUMNS + col] >> 8); }
+    uint8_t attr(int row, int col) const { return video_cell_attr(video.cells[row * VIDEO_COLUMNS + col]); }
 };
 
 }  // namespace
 
 TEST(Teletype, PlacesAndColoursAsTheColourConsoleDriver) {
     Teletype t;
-    for (int i = 0; i < VIDEO_ROWS * VIDEO_COLUMNS; ++i) t.video.cells[i] = 0x1E2E;  // dots, yellow on blue
+    for (int i = 0; i < VIDEO_ROWS * VIDEO_COLUMNS; ++i) t.video.cells[i] = video_cell_of_word(0x1E2E);  // dots, yellow on blue
     t.write("\033[2J\033[5;10HHi\033[1;31mRed");
     EXPECT_EQ(t.text(0, 0, 3), "   ");
     EXPECT_EQ(t.attr(0, 0), 0x07);  // blanked in the current attribute
@@ -92,11 +92,11 @@ TEST(Teletype, EraseFormsOfJAndK) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text + 1);
         Teletype t;
-        for (int i = 0; i < screen; ++i) t.video.cells[i] = 0x1E2E;
+        for (int i = 0; i < screen; ++i) t.video.cells[i] = video_cell_of_word(0x1E2E);
         t.write("\033[44m\033[3;6H");
         t.write(r.text);
         for (int i = 0; i < screen; ++i) {
-            uint16_t want = i >= r.first && i < r.end ? 0x1720 : 0x1E2E;
+            VideoCell want = video_cell_of_word(i >= r.first && i < r.end ? 0x1720 : 0x1E2E);
             ASSERT_EQ(t.video.cells[i], want) << "offset " << i;
         }
         EXPECT_EQ(t.video.row, r.row);
@@ -144,12 +144,12 @@ TEST(Teletype, TouchesTheCellsItBlanks) {
 TEST(VideoMemory, PagesBeyondTheFirstAreBlankUntilWritten) {
     VideoMemory video;
     video_reset(&video);
-    for (int i = VIDEO_PAGE_CELLS; i < VIDEO_CELLS; ++i) video.cells[i] = 0xAAAA;
+    for (int i = VIDEO_PAGE_CELLS; i < VIDEO_CELLS; ++i) video.cells[i] = video_cell_of_word(0xAAAA);
     auto at = [&](unsigned offset) { return video_read(&video, uint8_t(offset / 80), uint8_t(offset % 80)); };
     EXPECT_EQ(at(2 * VIDEO_PAGE_CELLS), VIDEO_BLANK);
-    video_write(&video, 76, 60, 0x1E41, 8);  // offsets 6140 to 6147: the end of page 2, the start of page 3
+    video_write(&video, 76, 60, video_cell_of_word(0x1E41), 8);  // offsets 6140 to 6147: the end of page 2, the start of page 3
     for (unsigned offset : {6139u, 6148u, 4096u, 8191u}) EXPECT_EQ(at(offset), VIDEO_BLANK) << offset;
-    for (unsigned offset = 6140; offset < 6148; ++offset) EXPECT_EQ(at(offset), 0x1E41) << offset;
+    for (unsigned offset = 6140; offset < 6148; ++offset) EXPECT_EQ(at(offset), video_cell_of_word(0x1E41)) << offset;
     EXPECT_EQ(at(4 * VIDEO_PAGE_CELLS), VIDEO_BLANK);  // a page not written
     EXPECT_EQ(video_cell(&video, VIDEO_CELLS - 1), VIDEO_BLANK);
     video_reset(&video);

@@ -55,7 +55,7 @@ void draw_border(uint16_t style, int16_t row, int16_t col, int16_t width, int16_
 
 // Row r of the rectangle is the buffer slice from cell (r - row) * width.
 int16_t scr_save_area(ScreenSave* save) {
-    uint16_t* buffer = save->buffer.get();
+    VideoCell* buffer = save->buffer.get();
     if (!buffer || save->width <= 0) return 0;
     for (int32_t r = 0; r < save->height; ++r)
         scr_read_row(buffer + r * save->width, wrap16(save->row + r), save->col, save->width);
@@ -63,7 +63,7 @@ int16_t scr_save_area(ScreenSave* save) {
 }
 
 int16_t scr_restore_area(ScreenSave* save) {
-    const uint16_t* buffer = save->buffer.get();
+    const VideoCell* buffer = save->buffer.get();
     if (!buffer || save->width <= 0) return 0;
     for (int32_t r = 0; r < save->height; ++r)
         scr_write_row(buffer + r * save->width, wrap16(save->row + r), save->col, save->width);
