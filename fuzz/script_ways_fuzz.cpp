@@ -125,7 +125,7 @@ std::string run_once(const std::string& data, bool kept, const std::vector<uint8
     release_script(&script);
     std::string outcome = "status " + std::to_string(status) + "\n";
     for (const std::string& m : messages) outcome += "message " + m + "\n";
-    for (Variable* v = variable_list.get(); v; v = v->next.get()) {
+    for (Variable* v = first_variable(); v; v = v->next.get()) {
         const char* text = v->value.string_value ? v->value.string_value.get() : "";
         outcome += std::string(v->name) + " " + std::to_string(v->value.kind) + " " +
                    (v->value.kind == VALUE_INT ? std::to_string(v->value.int_value) : std::string(text)) +

@@ -3,11 +3,11 @@
 
 #include <cstring>
 
-#include "datafile/run_state.h"
 #include "menu/actions.h"
 #include "platform/console.h"
 #include "platform/keys.h"
 #include "platform/system.h"
+#include "program/run_state.h"
 #include "screen/dump.h"
 #include "screen/items.h"
 #include "screen/video.h"

@@ -7,6 +7,7 @@
 
 #include "datafile/reader.h"
 #include "lex/words.h"
+#include "platform/keys.h"
 #include "platform/memory.h"
 #include "screen/message.h"
 #include "vars/commands.h"
@@ -55,7 +56,7 @@ char* read_pair(char* p, int16_t* a, int16_t* b) {
 // Only the first two characters are looked at.
 uint16_t function_key_code(const char* p) {
     if ((p[0] != 'F' && p[0] != 'f') || p[1] < '1' || p[1] > '9') return 0;
-    return static_cast<uint16_t>((p[1] + 10) << 8);
+    return static_cast<uint16_t>(KEY_F1 + ((p[1] - '1') << 8));  // F1 to F9 follow each other
 }
 
 // The colour word at p ORed into *attr, as a background (shifted into bits 4-7) or a text
@@ -304,7 +305,7 @@ void parse_header_words(Menu* menu, char* p) {
             // Rows first, as with at.
             p = read_pair(next_word(p), &menu->height, &menu->width);
         } else if (word_is(p, "name")) {
-            p = copy_word_n(menu->name, sizeof menu->name, next_word(p));
+            p = copy_word_n(menu->title, sizeof menu->title, next_word(p));
         } else {
             show_messagef("warning: unrecognized menu word: %s", p);
             p = skip_word(p);
@@ -346,8 +347,8 @@ void place_entries(Menu* menu) {
     }
 }
 
-}  // namespace
-
+// Reads the entry lines after the header with the caller's line buffer; 0 at the end of the
+// section, -1 when an entry cannot be allocated.
 int16_t parse_menu_entries(FILE* file, Menu* menu, char* line, int16_t size) {
     while (read_line(file, line, size)) {
         char* p = skip_blanks(line);
@@ -365,6 +366,8 @@ int16_t parse_menu_entries(FILE* file, Menu* menu, char* line, int16_t size) {
     }
     return 0;
 }
+
+}  // namespace
 
 int16_t parse_menu(FILE* file, Menu* menu, char* name) {
     SectionLines lines = {};

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "lex/limits.h"
 #include "platform/memory.h"
 #include "platform/video_memory.h"
 #include "platform/system.h"
+#include "program/limits.h"
 #include "screen/frame.h"
 #include "screen/video.h"
 

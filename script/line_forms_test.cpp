@@ -22,7 +22,7 @@ struct KeptTest : ::testing::Test, ScriptFixture {
     std::string outcome(int16_t status) {
         std::string text = "status " + std::to_string(status) + "\n";
         for (const std::string& m : messages()) text += "message " + m + "\n";
-        for (Variable* v = variable_list.get(); v; v = v->next.get()) {
+        for (Variable* v = first_variable(); v; v = v->next.get()) {
             text += std::string(v->name) + " " + shown(v->name) + (v->value.typed ? " typed" : "") + "\n";
         }
         return text;

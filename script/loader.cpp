@@ -30,7 +30,7 @@ int16_t bind_return_variable(Script* script, char* name) {
         return -1;
     }
     script->return_value = value;
-    copy_token_n(script->name, sizeof script->name, second);
+    copy_token_n(script->return_name, sizeof script->return_name, second);
     return 0;
 }
 
@@ -41,7 +41,7 @@ void read_header_words(Script* script, char* p) {
     while (*p != '\0') {
         if (word_is(p, "name")) {
             p = next_word(p);
-            p = copy_word_n(script->name, sizeof script->name, p);
+            p = copy_word_n(script->return_name, sizeof script->return_name, p);
         } else {
             show_messagef("warning: unrecognized script word: %s", p);
             p = next_word(p);
@@ -110,20 +110,10 @@ void split_lines(Script* script) {
     starts[script->line_count] = used;
 }
 
-}  // namespace
-
-int16_t load_script(FILE* file, Script* script, char* name) {
-    SectionLines lines = {};
-    int16_t found = find_section(file, &lines, "script", name);
-    release_script(script);
-    if (found == NO_SUCH_SECTION) show_messagef("error: can not find script: %s", name ? name : "");
-    if (found != 0) return found;
-    if (bind_return_variable(script, name) != 0) return -1;
-    // The words after "script" and the section name.
-    read_header_words(script, next_word(next_word(lines.header)));
-    return store_script_lines(file, script, lines.line.get(), lines.size);
-}
-
+// Stores the lines of the section up to the next section header, read with the caller's
+// line buffer (a line of no known command is left out after its message), then takes from
+// them what the fast paths use. 0 when stored; -1 after its message when no store can be
+// had or the lines do not fit it.
 int16_t store_script_lines(FILE* file, Script* script, char* line, int16_t size) {
     script->capacity = SCRIPT_STORE_SIZE;
     std::unique_ptr<char[]> store = alloc_shrinking(&script->capacity);
@@ -168,8 +158,22 @@ int16_t store_script_lines(FILE* file, Script* script, char* line, int16_t size)
     return 0;
 }
 
+}  // namespace
+
+int16_t load_script(FILE* file, Script* script, char* name) {
+    SectionLines lines = {};
+    int16_t found = find_section(file, &lines, "script", name);
+    release_script(script);
+    if (found == NO_SUCH_SECTION) show_messagef("error: can not find script: %s", name ? name : "");
+    if (found != 0) return found;
+    if (bind_return_variable(script, name) != 0) return -1;
+    // The words after "script" and the section name.
+    read_header_words(script, next_word(next_word(lines.header)));
+    return store_script_lines(file, script, lines.line.get(), lines.size);
+}
+
 void release_script(Script* script) {
-    script->name[0] = '\0';
+    script->return_name[0] = '\0';
     script->return_value = nullptr;
     script->lines.reset();
     script->capacity = 0;

@@ -10,7 +10,6 @@
 // nullptr) was loaded; NO_SUCH_SECTION when the file has none, -1 for any other failure,
 // each after its message.
 int16_t load_script(FILE* file, Script* script, char* name);
-int16_t store_script_lines(FILE* file, Script* script, char* line, int16_t size);
 // Watches the loader (menurun-tool check judges the lines this way): when set, it is called
 // for every line stored, as it is stored, with the index in script_commands of its first
 // word (-1 for a label line). Null in a run.

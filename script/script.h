@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "lex/limits.h"
+#include "program/limits.h"
 #include "vars/commands.h"
 #include "vars/expand.h"
 #include "vars/value.h"
@@ -77,7 +77,8 @@ struct KeptLines {
 };
 
 struct Script {
-    char name[VARIABLE_NAME_SIZE];  // variable that receives the return value; may be empty
+    // The variable that receives the return value; may be empty.
+    char return_name[VARIABLE_NAME_SIZE];
     Value* return_value;            // that variable's Value at load time; not owned
     std::unique_ptr<char[]> lines;  // the line store: NUL-ended lines, then one more NUL
     int16_t capacity;

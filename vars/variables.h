@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "lex/limits.h"
+#include "program/limits.h"
 #include "vars/value.h"
 
 struct Variable {
@@ -13,7 +13,9 @@ struct Variable {
     std::unique_ptr<Variable> next;
 };
 
-extern std::unique_ptr<Variable> variable_list;
+// The first record of the list, or nullptr when it is empty; each record's next is the
+// one created after it. The records stay until free_variables.
+Variable* first_variable();
 
 // The Value of the variable named by the first word at name, or nullptr. A name that is
 // not in the list is upper-cased in place and, when the environment holds it, imported as
