@@ -25,9 +25,9 @@ for f in bin/menurun bin/menurun-tool share/menurun/examples/confirm.sh; do
 done
 # menurun loads the C library alone: the C++ runtime is linked in (a sanitizer build links
 # the sanitizers' runtimes and the shared C++ one, and a static build loads nothing).
-if command -v ldd >/dev/null; then
+if command -v ldd >/dev/null && [ "${MENURUN_SANITIZED:-0}" != 1 ]; then
   libraries=$(ldd "$prefix/bin/menurun" 2>&1)
-  if ! grep -q 'libasan\|libubsan\|not a dynamic executable' <<<"$libraries"; then
+  if ! grep -q 'not a dynamic executable' <<<"$libraries"; then
     grep -q 'libc\.so' <<<"$libraries" || fail "menurun does not link the C library dynamically: $libraries"
     grep -q 'libstdc++\|libgcc_s' <<<"$libraries" && fail "menurun loads a C++ runtime: $libraries"
   fi
