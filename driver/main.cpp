@@ -9,12 +9,12 @@
 #include "driver/driver.h"
 #include "lex/words.h"
 #include "platform/memory.h"
-#include "platform/terminal_console.h"
+#include "platform/native_console.h"
 
 int main(int argc, char** argv) {
     // Puts the terminal back when main returns; its exit hook and signal handlers do it on
     // every other way out.
-    TerminalConsole terminal;
+    NativeConsole terminal;
     console_install(&terminal);
     run.nested_run = run_main;
 

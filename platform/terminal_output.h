@@ -37,6 +37,10 @@ bool locale_name_is_utf8(const char* lc_all, const char* lc_ctype, const char* l
 // The 24-bit VGA colour (0xRRGGBB) of a PC colour 0-15.
 uint32_t vga_rgb(int pc_color);
 
+// Whether monochrome shows the attribute in reverse video: its background (blink bit aside)
+// is lighter than its foreground.
+bool monochrome_reversed(uint8_t attr);
+
 // Appends the SGR sequence that changes the terminal's attribute from `shown` to `attr`:
 // only the parameters that differ, nothing when nothing does; with shown -1 (not known)
 // a full one starting with 0.

@@ -1,0 +1,149 @@
+// Running a command through cmd.exe, as COMMAND.COM ran them: %COMSPEC% /d /s /c "LINE", or
+// %COMSPEC% itself for the shell key.
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/process.h"
+#include "platform/system.h"
+#include "platform/windows_text.h"
+
+namespace {
+
+// Why the last command could not be started; empty when it started.
+std::string failure_text;
+
+// The captured commands run in one job, so that a run given up or ended takes every
+// process they started with it.
+HANDLE captured_job = nullptr;
+
+HANDLE job_for_captured() {
+    if (captured_job) return captured_job;
+    captured_job = CreateJobObjectW(nullptr, nullptr);
+    if (captured_job) {
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        SetInformationJobObject(captured_job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    }
+    return captured_job;
+}
+
+// The command interpreter: %COMSPEC%, else cmd.exe from the path.
+std::wstring interpreter() {
+    const char* comspec = sys_getenv("COMSPEC");
+    return comspec && *comspec ? windows_wide(comspec) : std::wstring(L"cmd.exe");
+}
+
+// The command line handed to CreateProcessW. With /s cmd takes what stands between the
+// first and the last quote exactly as it is, whatever quotes the line holds itself.
+std::wstring command_line(const char* command, CommandMode mode) {
+    std::wstring line = L"\"" + interpreter() + L"\"";
+    if (mode == COMMAND_SHELL) return line;
+    return line + L" /d /s /c \"" + windows_wide(command ? command : "") + L"\"";
+}
+
+// Ctrl-C and Ctrl-Break while a command runs are the command's: menurun lets them pass.
+BOOL WINAPI ignore_break(DWORD) { return TRUE; }
+
+}  // namespace
+
+int own_descriptor(int fd) { return fd; }
+
+int own_pipe(int ends[2]) { return _pipe(ends, 4096, _O_BINARY | _O_NOINHERIT) == 0 ? 0 : -1; }
+
+int run_shell(const char* command, CommandMode mode, int,
+              const std::function<void(const char*, std::size_t)>& on_output) {
+    failure_text.clear();
+    bool capture = static_cast<bool>(on_output);
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE read_end = nullptr, write_end = nullptr, nul = INVALID_HANDLE_VALUE;
+    STARTUPINFOW start = {};
+    start.cb = sizeof start;
+    if (capture) {
+        if (!CreatePipe(&read_end, &write_end, &inherit, 0)) {
+            failure_text = windows_error_text(GetLastError());
+            return -1;
+        }
+        SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+        nul = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+        start.dwFlags = STARTF_USESTDHANDLES;
+        start.hStdInput = nul;
+        start.hStdOutput = write_end;
+        start.hStdError = write_end;
+    }
+    std::wstring line = command_line(command, mode);
+    PROCESS_INFORMATION process = {};
+    if (!capture) SetConsoleCtrlHandler(ignore_break, TRUE);
+    BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
+                                  capture ? CREATE_NO_WINDOW | CREATE_SUSPENDED : 0, nullptr, nullptr, &start,
+                                  &process);
+    if (!started) failure_text = windows_error_text(GetLastError());
+    if (write_end) CloseHandle(write_end);
+    if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
+    int status = -1;
+    if (started) {
+        if (capture) {
+            if (HANDLE job = job_for_captured()) AssignProcessToJobObject(job, process.hProcess);
+            ResumeThread(process.hThread);
+            char chunk[4096];
+            DWORD n = 0;
+            while (ReadFile(read_end, chunk, sizeof chunk, &n, nullptr) && n > 0) on_output(chunk, n);
+        }
+        WaitForSingleObject(process.hProcess, INFINITE);
+        DWORD code = 0;
+        if (GetExitCodeProcess(process.hProcess, &code)) status = static_cast<int>(code & 0xFF);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    if (read_end) CloseHandle(read_end);
+    if (!capture) SetConsoleCtrlHandler(ignore_break, FALSE);
+    return status;
+}
+
+const char* sys_shell_active_characters() { return "&|<>^%!()\"\n"; }
+
+const char* command_failure() { return failure_text.empty() ? nullptr : failure_text.c_str(); }
+
+void clear_command_failure() { failure_text.clear(); }
+
+void end_captured_commands() {
+    if (captured_job) TerminateJobObject(captured_job, 1);
+}
+
+namespace {
+void (*alarm_action)() = nullptr;
+HANDLE alarm_timer = nullptr;
+
+DWORD WINAPI alarm_thread(void* timer) {
+    if (WaitForSingleObject(static_cast<HANDLE>(timer), INFINITE) == WAIT_OBJECT_0 && alarm_action) alarm_action();
+    return 0;
+}
+}  // namespace
+
+void alarm_after(double seconds, void (*on_alarm)()) {
+    alarm_action = on_alarm;
+    if (!alarm_timer) alarm_timer = CreateWaitableTimerW(nullptr, TRUE, nullptr);
+    if (!alarm_timer) return;
+    // In units of 100 ns, negative for a time from now; at least one.
+    LARGE_INTEGER due;
+    due.QuadPart = -static_cast<LONGLONG>(seconds * 1e7);
+    if (due.QuadPart == 0) due.QuadPart = -1;
+    SetWaitableTimer(alarm_timer, &due, 0, nullptr, nullptr, FALSE);
+    HANDLE thread = CreateThread(nullptr, 0, alarm_thread, alarm_timer, 0, nullptr);
+    if (thread) CloseHandle(thread);
+}
+
+void alarm_off() {
+    alarm_action = nullptr;
+    if (alarm_timer) CancelWaitableTimer(alarm_timer);
+}
+
+int own_output_file(const char* path) {
+    return _wopen(windows_wide(path).c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
+                  _S_IREAD | _S_IWRITE);
+}
