@@ -51,7 +51,7 @@ WindowsConsole::~WindowsConsole() { restore(); }
 void WindowsConsole::start() {
     if (is_started) return;
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+    input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                         OPEN_EXISTING, 0, nullptr);
     if (input == INVALID_HANDLE_VALUE || !GetConsoleMode(input, &saved_input_mode))
         no_console(windows_error_text(GetLastError()).c_str());
@@ -83,6 +83,9 @@ void WindowsConsole::start() {
 void WindowsConsole::size_buffer() {
     CONSOLE_SCREEN_BUFFER_INFO info = {};
     if (!GetConsoleScreenBufferInfo(buffer, &info)) return;
+    if (info.dwSize.X == VIDEO_COLUMNS && info.dwSize.Y == VIDEO_ROWS && info.srWindow.Left == 0 &&
+        info.srWindow.Top == 0)
+        return;  // sized already: a resize asked for anew would report itself again
     // The window must fit in the buffer: it shrinks first, and grows after.
     SMALL_RECT window = {0, 0, static_cast<SHORT>(VIDEO_COLUMNS - 1), static_cast<SHORT>(VIDEO_ROWS - 1)};
     if (info.srWindow.Right - info.srWindow.Left + 1 > VIDEO_COLUMNS ||
@@ -160,8 +163,8 @@ void WindowsConsole::read_events(bool wait) {
         for (DWORD i = 0; i < got; ++i) {
             const INPUT_RECORD& record = records[i];
             if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
-                // A resize: the buffer is sized again and drawn in full.
-                size_buffer();
+                // A resize: drawn in full. (The buffer keeps its size: sizing it from here
+                // would answer each resize with another.)
                 known = false;
                 shown_look = 0;
                 shown_row = shown_col = -1;

@@ -58,19 +58,25 @@ uint16_t windows_key_code(const WindowsKeyEvent& event) {
     if (event.virtual_key == WIN_VK_SHIFT || event.virtual_key == WIN_VK_CONTROL || event.virtual_key == WIN_VK_MENU)
         return 0;
     bool alt = alt_held(event.control) && !altgr_held(event.control);
-    if (event.character == 0) {
+    uint32_t character = event.character;
+    // Esc, Backspace, Tab and Enter give their control character; a console that leaves it
+    // out (Wine's gives Esc without one) still means it. Their virtual keys are those codes.
+    if (character == 0 && !alt && !ctrl_held(event.control) &&
+        (event.virtual_key == 0x1B || event.virtual_key == 0x08 || event.virtual_key == 0x09 || event.virtual_key == 0x0D))
+        character = event.virtual_key;
+    if (character == 0) {
         if (alt || ctrl_held(event.control)) return 0;  // modified keys: not in the table
         if ((event.control & WIN_SHIFT) && scan >= key_scan(KEY_F1) && scan <= key_scan(KEY_F10)) return 0;
         return extended_key(scan);
     }
     if (alt) {
-        uint32_t ch = event.character;
+        uint32_t ch = character;
         if (ch < 0x80 && is_letter(static_cast<uint8_t>(ch))) return key_for_alt_letter(static_cast<uint8_t>(ch));
         return 0;
     }
-    if (event.character == '\t' && (event.control & WIN_SHIFT)) return KEY_BACKTAB;
-    if (scan == SCAN_TAB && event.character != '\t') return 0;
-    return character_key(event.character, scan);
+    if (character == '\t' && (event.control & WIN_SHIFT)) return KEY_BACKTAB;
+    if (scan == SCAN_TAB && character != '\t') return 0;
+    return character_key(character, scan);
 }
 
 uint16_t windows_attribute(uint8_t pc_attr, bool monochrome) {

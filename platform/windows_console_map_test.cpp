@@ -30,6 +30,8 @@ TEST(WindowsKeyCode, EventsGiveTheBiosCodes) {
         {"Tab", {true, VK_TAB, 0x0F, '\t', 0}, KEY_TAB},
         {"Shift-Tab", {true, VK_TAB, 0x0F, '\t', WIN_SHIFT}, KEY_BACKTAB},
         {"Esc", {true, 0x1B, 0x01, 0x1B, 0}, KEY_ESC},
+        {"Esc without its character", {true, 0x1B, 0x01, 0, 0}, KEY_ESC},
+        {"Backspace without its character", {true, 0x08, 0x0E, 0, 0}, KEY_BACKSPACE},
         {"Backspace", {true, 0x08, 0x0E, 0x08, 0}, KEY_BACKSPACE},
         {"Ctrl-Backspace", {true, 0x08, 0x0E, 0x7F, WIN_LEFT_CTRL}, KEY_CTRL_BACKSPACE},
         {"Ctrl-C with processed input off", {true, 0x43, 0x2E, 0x03, WIN_RIGHT_CTRL}, KEY_CTRL_C},

@@ -3,8 +3,9 @@
 # MinGW-w64 toolchain file, runs the unit tests under Wine, and runs menurun-tool.exe sim on
 # every example with a set of keys, comparing each screen with the POSIX menurun-tool's for
 # the same keys. Installs nothing: it needs g++-mingw-w64-x86-64, wine64 and googletest.
-# Usage: tests/windows/run.sh [POSIX-MENURUN-TOOL]
-#   (without it, the POSIX tool is built in build first)
+# Then a terminal test (tmux) runs menurun.exe under Wine beside the POSIX menurun.
+# Usage: tests/windows/run.sh [POSIX-BIN-FOLDER]
+#   (the folder of the POSIX menurun and menurun-tool; without it they are built in build)
 # Status 0 when everything passed, 1 when something failed, 77 when a package is missing.
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -25,11 +26,12 @@ jobs=${MENURUN_JOBS:-8}
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DMENURUN_WERROR=ON >/dev/null || exit 1
 cmake --build build-windows -j"$jobs" >/dev/null || { cmake --build build-windows -j1; exit 1; }
 
-posix_tool=${1:+$(cd "$(dirname "$1")" && pwd)/$(basename "$1")}
-if [ -z "$posix_tool" ]; then
-  cmake -S . -B build >/dev/null && cmake --build build -j"$jobs" --target menurun-tool >/dev/null || exit 1
-  posix_tool=$root/build/bin/menurun-tool
+posix_bin=${1:+$(cd "$1" && pwd)}
+if [ -z "$posix_bin" ]; then
+  cmake -S . -B build >/dev/null && cmake --build build -j"$jobs" --target menurun menurun-tool >/dev/null || exit 1
+  posix_bin=$root/build/bin
 fi
+posix_tool=$posix_bin/menurun-tool
 
 # Wine in a prefix of its own, made afresh and removed at the end, quiet.
 work=$(mktemp -d)
@@ -72,6 +74,15 @@ for file in "$root"/examples/*.dat; do
     fi
   done
 done
+
+# The real console under Wine in a terminal.
+bash "$root/tests/windows/terminal_test.sh" "$root/build-windows/bin/menurun.exe" "$posix_bin/menurun" \
+  "$root/examples/demo.dat"
+case $? in
+  0) ;;
+  77) echo "terminal test skipped: tmux is not installed" ;;
+  *) fail "the terminal test under Wine" ;;
+esac
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures failed" >&2
