@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "datafile/run_state.h"
 #include "driver/driver.h"
 #include "platform/memory_console.h"
+#include "program/run_state.h"
 
 namespace {
 

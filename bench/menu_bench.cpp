@@ -1,6 +1,8 @@
 // Menu figures on an 80 x 25 pseudo-terminal, each program measured in the same run in
-// interleaved rounds (medians of 5): menurun, the limit (menu_limit: a minimal program
-// drawing the same 10-entry menu), and dialog and whiptail when they are installed.
+// interleaved rounds (medians): menurun as built and installed (the C library shared, the
+// C++ runtime linked in), the fully static menurun when given, the limit (menu_limit: a
+// minimal static program drawing the same 10-entry menu), and dialog and whiptail when
+// they are installed.
 //   first frame      from the start of the process to the last byte of its first drawing
 //                    (the drawing ends when the terminal has been quiet for 50 ms)
 //   Down             bytes sent for moving the highlight one entry down
@@ -9,7 +11,7 @@
 //   CPU              of the whole process (open, Down, Enter)
 // and for menurun a whole run of a one-entry menu whose script returns at once (a menu of
 // one entry runs it without a key: from the start to the end). Prints; asserts nothing.
-//   menu_bench MENURUN MENU_LIMIT
+//   menu_bench MENURUN MENU_LIMIT [STATIC-MENURUN]
 #include <poll.h>
 #include <pty.h>
 #include <sys/resource.h>
@@ -214,13 +216,14 @@ const char* const SCRIPT_DATA =
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: menu_bench MENURUN MENU_LIMIT\n");
+        std::fprintf(stderr, "usage: menu_bench MENURUN MENU_LIMIT [STATIC-MENURUN]\n");
         return 2;
     }
     // The programs run in the data files' directory: their paths are made absolute first.
-    char menurun[PATH_MAX], limit[PATH_MAX];
-    if (!realpath(argv[1], menurun) || !realpath(argv[2], limit)) {
-        std::fprintf(stderr, "menu_bench: %s or %s not found\n", argv[1], argv[2]);
+    char menurun[PATH_MAX], limit[PATH_MAX], menurun_static[PATH_MAX] = "";
+    if (!realpath(argv[1], menurun) || !realpath(argv[2], limit) ||
+        (argc > 3 && !realpath(argv[3], menurun_static))) {
+        std::fprintf(stderr, "menu_bench: %s, %s or %s not found\n", argv[1], argv[2], argc > 3 ? argv[3] : "");
         return 1;
     }
     // A program file just written is mapped differently until it is written back: its
@@ -249,22 +252,26 @@ int main(int argc, char** argv) {
         {"limit", {limit}, {}},
         {"menurun", {menurun, "-f", "menu.dat"}, {}},
     };
+    if (menurun_static[0] != '\0') programs.push_back({"static", {menurun_static, "-f", "menu.dat"}, {}});
     for (const char* other : {"dialog", "whiptail"}) {
         if (!on_path(other)) continue;
         std::vector<std::string> a = {other, "--menu", "bench", "14", "44", "10"};
         a.insert(a.end(), entries.begin(), entries.end());
         programs.push_back({other, a, {}});
     }
-    std::vector<double> whole;
+    std::vector<double> whole, whole_static;
     for (int round = 0; round < ROUNDS; ++round) {
         for (Program& p : programs) p.rounds.push_back(menu_round(p.argv, dir));
         Figures w = whole_round({menurun, "-f", "script.dat"}, dir);
         if (w.whole >= 0) whole.push_back(w.whole);
+        if (menurun_static[0] == '\0') continue;
+        w = whole_round({menurun_static, "-f", "script.dat"}, dir);
+        if (w.whole >= 0) whole_static.push_back(w.whole);
     }
 
     std::printf("menus on an 80 x 25 pseudo-terminal, medians of %d interleaved rounds:\n", ROUNDS);
     std::printf("  %-10s %12s %10s %14s %10s %9s\n", "", "first frame", "Down", "exit (Enter)", "peak RSS", "CPU");
-    double limit_frame = -1, limit_exit = -1, limit_rss = -1, menurun_frame = -1;
+    double limit_frame = -1, limit_exit = -1, limit_rss = -1, menurun_frame = -1, static_frame = -1;
     for (Program& p : programs) {
         std::vector<double> frame, exit, rss, cpu, down;
         for (const Figures& f : p.rounds) {
@@ -283,15 +290,18 @@ int main(int argc, char** argv) {
                     median(exit), median(rss), median(cpu));
         if (std::strcmp(p.name, "limit") == 0) {
             limit_frame = median(frame), limit_exit = median(exit), limit_rss = median(rss);
-        } else if (std::strcmp(p.name, "menurun") == 0 && limit_frame > 0) {
-            menurun_frame = median(frame);
-            std::printf("  menurun against the limit: first frame %.2fx, peak RSS %.2fx, exit %+.2f ms\n",
+        } else if ((std::strcmp(p.name, "menurun") == 0 || std::strcmp(p.name, "static") == 0) && limit_frame > 0) {
+            (p.name[0] == 'm' ? menurun_frame : static_frame) = median(frame);
+            std::printf("  %s against the limit: first frame %.2fx, peak RSS %.2fx, exit %+.2f ms\n", p.name,
                         median(frame) / limit_frame, median(rss) / limit_rss, median(exit) - limit_exit);
         }
     }
     if (!whole.empty())
         std::printf("  one-entry menu whose script returns at once, whole run: %.2f ms (%.2fx menurun's first frame)\n",
                     median(whole), median(whole) / menurun_frame);
+    if (!whole_static.empty())
+        std::printf("  the same, static: %.2f ms (%.2fx the static first frame)\n", median(whole_static),
+                    median(whole_static) / static_frame);
     std::string clean = std::string("rm -rf '") + dir + "'";
     return std::system(clean.c_str()) == 0 ? 0 : 1;
 }

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <string>
 
-#include "datafile/run_state.h"
 #include "driver/driver.h"
 #include "platform/memory_console.h"
+#include "program/run_state.h"
 
 namespace {
 

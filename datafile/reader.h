@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "lex/limits.h"
+#include "program/limits.h"
 #include "vars/value.h"
 
 // "unknown", "menu", "script", "": a line whose first word is one of these starts a section.

@@ -7,13 +7,13 @@
 #include <memory>
 
 #include "datafile/reader.h"
-#include "datafile/run_state.h"
 #include "lex/words.h"
 #include "menu/loop.h"
 #include "menu/parser.h"
 #include "platform/locale_text.h"
 #include "platform/memory.h"
 #include "platform/system.h"
+#include "program/run_state.h"
 #include "screen/dump.h"
 #include "screen/message.h"
 #include "screen/window.h"

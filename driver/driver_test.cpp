@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "datafile/run_state.h"
 #include "platform/memory.h"
 #include "platform/test_console.h"
+#include "program/run_state.h"
 #include "vars/variables.h"
 
 namespace {
@@ -239,11 +239,11 @@ TEST_F(Driver, VariablesLiveAsLongAsTheOutermostRun) {
           "set result type int 0\n"
           "script child\nset inner 1\nreturn $kept\n");
     EXPECT_EQ(start({"menurun"}), 4);
-    EXPECT_EQ(variable_list, nullptr);
+    EXPECT_EQ(first_variable(), nullptr);
     // A menu that cannot be shown ends the variables its set lines made all the same.
     write("menurun.dat", "menu main\nset result tq-");
     EXPECT_EQ(start({"menurun"}), -1);
-    EXPECT_EQ(variable_list, nullptr);
+    EXPECT_EQ(first_variable(), nullptr);
 }
 
 }  // namespace

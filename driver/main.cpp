@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "datafile/reader.h"
-#include "datafile/run_state.h"
 #include "driver/driver.h"
 #include "lex/words.h"
 #include "platform/memory.h"
 #include "platform/native_console.h"
+#include "program/run_state.h"
 
 int main(int argc, char** argv) {
     // Puts the terminal back when main returns; its exit hook and signal handlers do it on

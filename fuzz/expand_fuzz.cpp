@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "lex/limits.h"
 #include "platform/memory.h"
 #include "platform/memory_console.h"
+#include "program/limits.h"
 #include "vars/expand.h"
 #include "vars/value.h"
 #include "vars/variables.h"

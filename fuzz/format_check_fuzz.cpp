@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "lex/limits.h"
+#include "program/limits.h"
 #include "screen/items.h"
 #include "vars/value.h"
 

@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(sections whole_run key_decoder expand format_check scramble locale_text)
+[ ${#targets[@]} -gt 0 ] || targets=(sections whole_run key_decoder expand format_check scramble locale_text script_ways)
 build=${MENURUN_FUZZ_BUILD:-$root/build-fuzz}
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \

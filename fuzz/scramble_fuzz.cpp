@@ -10,8 +10,8 @@
 
 #include "datafile/reader.h"
 #include "fuzz/fuzz_support.h"
-#include "lex/limits.h"
 #include "platform/locale_text.h"
+#include "program/limits.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // Bytes in, bytes out: the reader's conversion from a UTF-8 locale is another target's.

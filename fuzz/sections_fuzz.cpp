@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Script script{};
     read_section([&](FILE* f, char* n) { return load_script(f, &script, n); }, [&] { check_script(script); },
                  [&] { release_script(&script); },
-                 [&] { return script.lines == nullptr && script.line_count == 0 && script.line_index == nullptr; });
+                 [&] { return script.lines == nullptr && script.line_count == 0 && script.line_index.lines == nullptr && script.kept.lines == nullptr; });
     mem_reset_hooks();
     free_variables();
     message_sink = nullptr;

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "datafile/reader.h"
-#include "datafile/run_state.h"
 #include "driver/driver.h"
 #include "fuzz/fuzz_support.h"
 #include "lex/words.h"
@@ -22,6 +21,7 @@
 #include "platform/locale_text.h"
 #include "platform/memory.h"
 #include "platform/memory_console.h"
+#include "program/run_state.h"
 #include "vars/variables.h"
 
 namespace {
@@ -133,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (ended) {
         // A run that ended has unwound every nested run and freed its variables.
         FUZZ_CHECK(run.nesting_depth == 0);
-        FUZZ_CHECK(variable_list == nullptr);
+        FUZZ_CHECK(first_variable() == nullptr);
     }
     free_variables();
     run = RunState{};

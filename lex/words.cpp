@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "lex/limits.h"
+#include "program/limits.h"
 
 namespace {
 

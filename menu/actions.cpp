@@ -1,10 +1,10 @@
 // What an entry does when it is chosen.
 #include "menu/actions.h"
 
-#include "datafile/run_state.h"
 #include "lex/words.h"
 #include "platform/memory.h"
 #include "platform/system.h"
+#include "program/run_state.h"
 #include "screen/message.h"
 #include "screen/video.h"
 #include "screen/window.h"

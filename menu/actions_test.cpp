@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "datafile/run_state.h"
 #include "menu/test_support.h"
 #include "platform/memory.h"
 #include "platform/test_console.h"
+#include "program/run_state.h"
 #include "screen/window.h"
 #include "vars/test_variables.h"
 #include "vars/variables.h"

@@ -3,11 +3,11 @@
 
 #include <cstring>
 
-#include "datafile/run_state.h"
 #include "menu/actions.h"
 #include "platform/console.h"
 #include "platform/keys.h"
 #include "platform/system.h"
+#include "program/run_state.h"
 #include "screen/dump.h"
 #include "screen/items.h"
 #include "screen/video.h"
@@ -163,6 +163,17 @@ void redraw_displays(Menu* menu) {
         if ((item->flags & ITEM_DECORATION) && item->kind == KIND_DISPLAY) draw_item(menu, i, 0);
 }
 
+// A command run while something the menu called was up (a nested menu or script) may have
+// written anywhere, and a nested window puts back only its own rectangle: when any command
+// ran since `commands`, the window is drawn whole again, as the at sign draws it. Nothing is
+// drawn when none ran. true when it was drawn.
+bool redraw_after_commands(Menu* menu, uint32_t commands, const CursorState* hidden) {
+    if (con_commands_run == commands) return false;
+    open_window(menu);
+    scr_set_cursor(hidden);
+    return true;
+}
+
 }  // namespace
 
 int16_t run_menu(Menu* menu) {
@@ -199,8 +210,9 @@ int16_t run_menu(Menu* menu) {
 
         if (const char* name = bound_menu(menu, current.item, key)) {
             con_key_read();
+            uint32_t commands = con_commands_run;
             open_hotkey_menu(name);
-            draw = false;
+            draw = redraw_after_commands(menu, commands, &hidden);
             continue;
         }
 
@@ -250,20 +262,23 @@ int16_t run_menu(Menu* menu) {
                 // The key stays waiting: the entry's action reads it as its first key. When
                 // the menu goes on after an action that took no key at all, the key is
                 // taken out, or it would activate the entry again without end.
-                uint32_t taken = con_keys_taken;
+                uint32_t taken = con_keys_taken, commands = con_commands_run;
                 int16_t result = activate_item(menu, current.item);
                 if (result != 0) return result;
                 if (con_keys_taken == taken) con_key_read();
                 scr_set_cursor(&hidden);
+                redraw_after_commands(menu, commands, &hidden);
             } else {
                 con_key_read();
             }
             break;
         }
         if (activate) {
+            uint32_t commands = con_commands_run;
             int16_t result = activate_item(menu, current.item);
             if (result != 0) return result;
             scr_set_cursor(&hidden);
+            redraw_after_commands(menu, commands, &hidden);
         }
         redraw_displays(menu);
     }

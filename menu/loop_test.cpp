@@ -7,6 +7,7 @@
 
 #include "menu/test_support.h"
 #include "platform/memory.h"
+#include "platform/system.h"
 #include "platform/test_console.h"
 #include "screen/window.h"
 #include "vars/variables.h"
@@ -316,6 +317,64 @@ TEST(RunMenu, AtSignRedrawsTheWindow) {
     // The redraw happens before Esc is looked at.
     EXPECT_EQ(run_menu(menu.get()), 0);
     EXPECT_EQ(after, drawn);
+}
+
+// A nested run (an entry's menu or script, a function key's menu) during which a command
+// ran may have left the menu in fragments: before its next key the menu draws its window
+// whole again, the current entry highlighted. Without a command in between nothing is
+// drawn, and what the nested run left stays.
+TEST(RunMenu, RedrawsAfterANestedRunInWhichACommandRan) {
+    struct Row {
+        const char* what;
+        Keys keys;
+        bool command;
+    };
+    const Row rows[] = {
+        {"an entry's menu, a command", {KEY_DOWN, KEY_ENTER}, true},
+        {"an entry's menu, no command", {KEY_DOWN, KEY_ENTER}, false},
+        {"a function key's menu, a command", {KEY_DOWN, KEY_F1 + 0x200}, true},
+        {"a function key's menu, no command", {KEY_DOWN, KEY_F1 + 0x200}, false},
+        {"an onkey entry's script, a command", {KEY_DOWN, KEY_DOWN, key_of('x')}, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        KeyConsole kc(r.keys);
+        NestedRecorder recorder;
+        OpenMenu menu("hotkey F3 other\nitem One return 1\nitem Sub menu sub\nitem Key onkey script s\n");
+        ASSERT_TRUE(menu.opened);
+        MemoryConsole& con = kc.con();
+        bool command = r.command;
+        // What the menu's window shows when the nested run starts, its entry current.
+        std::string drawn, drawn_attrs;
+        nested_action() = [&con, &drawn, &drawn_attrs, command](char**) -> int16_t {
+            drawn = con.text(2, 10, 5, 7);
+            drawn_attrs = con.attrs(2, 10, 5, 7);
+            // What a submenu's restore and a command's output leave: parts of the menu gone.
+            con.write_cells(2, 10, make_cell('#', 0x1E00), 9);
+            con.write_cells(4, 11, make_cell('#', 0x1E00), 5);
+            if (command) sys_run_command("clear", COMMAND_LINE);
+            return 0;
+        };
+        std::string after, after_attrs;
+        con.on_key_wait = [&](MemoryConsole& c) {
+            if (c.keys.empty() && after.empty()) {
+                after = c.text(2, 10, 5, 9);
+                after_attrs = c.attrs(2, 10, 5, 7);
+            }
+        };
+        run_menu(menu.get());
+        ASSERT_EQ(recorder.runs().size(), 1u);
+        ASSERT_FALSE(drawn.empty());
+        if (r.command) {
+            // The window whole again; beside it, what the nested run left stays.
+            for (int row = 0; row < 5; ++row) EXPECT_EQ(after.substr(std::size_t(row) * 10, 7), drawn.substr(std::size_t(row) * 8, 7)) << row;
+            EXPECT_EQ(after.substr(7, 2), "##");
+            EXPECT_EQ(after_attrs, drawn_attrs);
+        } else {
+            EXPECT_EQ(after.substr(0, 9), std::string(9, '#'));
+        }
+        EXPECT_EQ(con.video.look, HIDDEN_LOOK);
+    }
 }
 
 TEST(RunMenu, BackspaceDumpsVariablesThenEntries) {

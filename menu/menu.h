@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "lex/limits.h"
+#include "program/limits.h"
 #include "screen/video.h"
 #include "vars/value.h"
 
@@ -48,7 +48,7 @@ struct MenuItem {
 };
 
 struct Menu {
-    char name[MENU_NAME_SIZE];  // the title
+    char title[MENU_NAME_SIZE];
     int16_t row;
     int16_t col;
     int16_t width;

@@ -304,7 +304,7 @@ void parse_header_words(Menu* menu, char* p) {
             // Rows first, as with at.
             p = read_pair(next_word(p), &menu->height, &menu->width);
         } else if (word_is(p, "name")) {
-            p = copy_word_n(menu->name, sizeof menu->name, next_word(p));
+            p = copy_word_n(menu->title, sizeof menu->title, next_word(p));
         } else {
             show_messagef("warning: unrecognized menu word: %s", p);
             p = skip_word(p);
@@ -346,8 +346,8 @@ void place_entries(Menu* menu) {
     }
 }
 
-}  // namespace
-
+// Reads the entry lines after the header with the caller's line buffer; 0 at the end of the
+// section, -1 when an entry cannot be allocated.
 int16_t parse_menu_entries(FILE* file, Menu* menu, char* line, int16_t size) {
     while (read_line(file, line, size)) {
         char* p = skip_blanks(line);
@@ -365,6 +365,8 @@ int16_t parse_menu_entries(FILE* file, Menu* menu, char* line, int16_t size) {
     }
     return 0;
 }
+
+}  // namespace
 
 int16_t parse_menu(FILE* file, Menu* menu, char* name) {
     SectionLines lines = {};

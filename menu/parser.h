@@ -35,6 +35,3 @@ extern MenuParseWatch menu_parse_watch;
 // menu section when name is nullptr). 0 when the menu may be shown, NO_SUCH_SECTION when the
 // file has no such section, -1 otherwise.
 int16_t parse_menu(FILE* file, Menu* menu, char* name);
-// Reads the entry lines after the header with the caller's line buffer; 0 at the end of the
-// section, -1 when an entry cannot be allocated.
-int16_t parse_menu_entries(FILE* file, Menu* menu, char* line, int16_t size);

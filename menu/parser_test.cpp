@@ -51,7 +51,7 @@ TEST(ParseMenu, HeaderWords) {
         EXPECT_EQ(m->height, r.height);
         EXPECT_EQ(m->width, r.width);
         // A title longer than its field is cut to 79 characters.
-        EXPECT_EQ(std::string(m->name), r.name ? r.name : long_title.substr(0, 79));
+        EXPECT_EQ(std::string(m->title), r.name ? r.name : long_title.substr(0, 79));
         EXPECT_EQ(sink.messages(), r.messages);
     }
 }
@@ -339,7 +339,7 @@ TEST(ParseMenu, ReparsingClearsTheMenu) {
     EXPECT_EQ(m->hotkeys, nullptr);
     EXPECT_EQ(m->attr, 0x07);
     EXPECT_EQ(m->row, 0);
-    EXPECT_STREQ(m->name, "");
+    EXPECT_STREQ(m->title, "");
 }
 
 TEST(ParseMenu, NoMemoryForAnEntryAbandonsTheSection) {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "datafile/run_state.h"
 #include "menu/menu.h"
 #include "menu/parser.h"
 #include "platform/test_console.h"
+#include "program/run_state.h"
 #include "screen/message.h"
 #include "screen/test_messages.h"
 #include "screen/window.h"

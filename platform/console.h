@@ -56,3 +56,7 @@ inline uint16_t con_key_read() {
     ++con_keys_taken;
     return console()->key_read();
 }
+// Counts the commands handed to the console to run (execute entries, the execute command,
+// the shell key), so that a menu can tell whether a command may have written over it while
+// something it called was running.
+extern uint32_t con_commands_run;

@@ -67,11 +67,7 @@ void MemoryConsole::type(const char* text) {
 
 bool MemoryConsole::stream_write(int stream, const char* data, std::size_t n) {
     if (streams_to_screen) {
-        // Text-mode streams write the newline as CR LF.
-        for (std::size_t i = 0; i < n; ++i) {
-            if (data[i] == '\n') video_teletype(&video, "\r\n", 2);
-            else video_teletype(&video, data + i, 1);
-        }
+        video_stream_text(&video, data, n, STREAM_FROM_SYSTEM, nullptr);
         return true;
     }
     if (stream == STREAM_OUT || stream == STREAM_ERR) stream_text[stream].append(data, n);
@@ -83,10 +79,7 @@ int MemoryConsole::run_command(const char* command, CommandMode mode) {
     if (on_command) return on_command(command, mode);
     if (!exec_commands) return 0;
     return run_shell(command, mode, -1, [this](const char* data, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i) {
-            if (data[i] == '\n') video_teletype(&video, "\r\n", 2);
-            else video_teletype(&video, data + i, 1);
-        }
+        video_stream_text(&video, data, n, STREAM_FROM_COMMAND, nullptr);
     });
 }
 

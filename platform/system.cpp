@@ -16,6 +16,7 @@ Console* installed_console = nullptr;
 }
 
 uint32_t con_keys_taken = 0;
+uint32_t con_commands_run = 0;
 
 Console* console() { return installed_console; }
 void console_install(Console* c) { installed_console = c; }
@@ -26,6 +27,7 @@ bool sys_secure() {
 }
 
 int sys_run_command(const char* command, CommandMode mode) {
+    ++con_commands_run;
     clear_command_failure();
     if (mode != COMMAND_LINE) return console()->run_command(command, mode);
     LocaleText line = text_to_locale(command, std::strlen(command));

@@ -26,12 +26,10 @@ bool exit_hook_installed = false;
 // The screen as the console takes it: the alternate screen, cleared in the terminal's
 // default colours.
 const char ENTER_SCREEN[] = "\x1b[?1049h\x1b[0m\x1b[H\x1b[2J";
-// Asking after a command whether the terminal is still on the alternate screen (the
-// private mode request), and the way back to it where the command left it.
-constexpr int16_t ALTERNATE_SCREEN_MODE = 1049;
-constexpr int16_t MODE_RESET = 2;
-const char ASK_ALTERNATE_SCREEN[] = "\x1b[?1049$p";
-const char RETURN_TO_SCREEN[] = "\x1b[?1049h";
+// The way back to the alternate screen after a command, without clearing it: a command
+// that left it (a pager, an editor) must not leave the menus drawn over the main screen,
+// and on a terminal still on it the sequence does nothing.
+const char RETURN_TO_SCREEN[] = "\x1b[?47h";
 
 void restore_at_exit() {
     if (active_console) active_console->restore();
@@ -263,10 +261,6 @@ void TerminalConsole::decode_pending(bool wait_for_rest, TerminalAnswers* answer
                 answers->col = d.col - 1;
             }
         }
-        // The position report ends the answers to this command's questions.
-        if (d.kind == DECODE_MODE && answers && late_reports == 0 && !answers->reported &&
-            d.mode == ALTERNATE_SCREEN_MODE)
-            answers->alternate_screen = d.setting;
     }
 }
 
@@ -341,21 +335,15 @@ bool TerminalConsole::stream_write(int stream, const char* data, std::size_t n) 
     if (!is_started || signals_state.in_command) return false;
     if (stream != STREAM_OUT && stream != STREAM_ERR) return false;
     if (!stream_is_terminal[stream]) return false;
-    // Text-mode streams write the newline as CR LF.
-    for (std::size_t i = 0; i < n; ++i) {
-        if (data[i] == '\n') video_teletype_touching(&video, "\r\n", 2, view.touched);
-        else video_teletype_touching(&video, data + i, 1, view.touched);
-    }
+    video_stream_text(&video, data, n, STREAM_FROM_SYSTEM, view.touched);
     return true;
 }
 
-void TerminalConsole::follow_terminal_cursor() {
-    // The mode request comes first, so that the position report marks the end of the
-    // answers; a terminal that does not know the request answers only the report.
-    out.append(ASK_ALTERNATE_SCREEN);
+void TerminalConsole::follow_terminal_cursor(int cursor_row, int cursor_col) {
+    out.append(RETURN_TO_SCREEN);
     out.append("\x1b[6n");
     write_out();
-    TerminalAnswers answers = {false, -1, -1, -1};
+    TerminalAnswers answers = {false, -1, -1};
     long deadline = now_ms() + report_wait_ms;
     while (!answers.reported) {
         long left = deadline - now_ms();
@@ -365,18 +353,16 @@ void TerminalConsole::follow_terminal_cursor() {
     }
     // An answer that comes after the wait is still taken whole when it comes, and ignored.
     if (!answers.reported) ++late_reports;
-    // A command that left the alternate screen itself (a pager, an editor) does not leave
-    // the menu on the main screen: the terminal takes the alternate screen again, and
-    // since the console has forgotten what the terminal shows, the menu is drawn in full.
-    if (answers.alternate_screen == MODE_RESET) {
-        out.append(RETURN_TO_SCREEN);
-        write_out();
-    }
     if (answers.row < 0 || answers.col < 0) return;
-    // The report counts from the terminal's corner, the screen from its origin.
-    int row = answers.row - view.origin_row, col = answers.col - view.origin_col;
-    video.row = static_cast<uint8_t>(row < 0 ? 0 : row < VIDEO_ROWS ? row : VIDEO_ROWS - 1);
-    video.col = static_cast<uint8_t>(col < 0 ? 0 : col < VIDEO_COLUMNS ? col : VIDEO_COLUMNS - 1);
+    // A command that moved the cursor printed or placed output, which the console cannot
+    // read: the video memory then holds blanks, so that nothing read from the screen (a
+    // field laid over it, the cells a window saves) is text the command may have erased.
+    // The blanks are not drawn: the terminal keeps what the command left until the system
+    // writes there. A command that left the cursor where it stood wrote nothing there, and
+    // the video memory stays.
+    if (answers.row != cursor_row || answers.col != cursor_col) video_blank(&video);
+    video.row = static_cast<uint8_t>(answers.row < VIDEO_ROWS ? answers.row : VIDEO_ROWS - 1);
+    video.col = static_cast<uint8_t>(answers.col < VIDEO_COLUMNS ? answers.col : VIDEO_COLUMNS - 1);
 }
 
 int TerminalConsole::run_command(const char* command, CommandMode mode) {
@@ -385,6 +371,8 @@ int TerminalConsole::run_command(const char* command, CommandMode mode) {
     flush();
     out.append(RESET_COLOURS);
     write_out();
+    // Where the terminal's cursor stands before the command (-1 when not known).
+    int cursor_row = view.cursor_row, cursor_col = view.cursor_col;
     signals_state.in_command = 1;
     tcsetattr(fd, TCSADRAIN, &saved_modes);
     int status = run_shell(command, mode, fd, nullptr);
@@ -393,6 +381,6 @@ int TerminalConsole::run_command(const char* command, CommandMode mode) {
     idle = false;
     // What the command printed stays: only the cells drawn from now on are sent.
     view_forget(&view);
-    follow_terminal_cursor();
+    follow_terminal_cursor(cursor_row, cursor_col);
     return status;
 }

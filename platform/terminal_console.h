@@ -66,24 +66,22 @@ private:
     // pending bytes; false when nothing came (a signal cuts the wait short).
     bool read_input(int timeout_ms);
     // What the terminal answers after a command: whether the cursor position report came,
-    // malformed or not (it ends the answers), where the cursor is (0-based, -1 where the
-    // report gave no position) and the setting of its alternate screen as answered before
-    // that report (-1: no answer).
+    // malformed or not (it ends the answers), and where the cursor is (0-based, -1 where the
+    // report gave no position).
     struct TerminalAnswers {
         bool reported;
         int row;
         int col;
-        int alternate_screen;
     };
     // Decodes the pending bytes into the key queue. A sequence that may go on is waited for
     // (the Esc wait) when wait_for_rest is set, else left pending. The terminal's answers
     // are noted in *answers when it is given, and dropped otherwise.
     void decode_pending(bool wait_for_rest, TerminalAnswers* answers);
     void push_key(uint16_t key);
-    // Asks the terminal whether it is still on the alternate screen and where its cursor
-    // is; takes the alternate screen again where a command left it, and moves the video
-    // cursor to the terminal's.
-    void follow_terminal_cursor();
+    // Takes the alternate screen again where a command left it, asks where the terminal's
+    // cursor is, and moves the video cursor there; the video memory holds blanks when the
+    // cursor is no longer at (cursor_row, cursor_col), where it stood before the command.
+    void follow_terminal_cursor(int cursor_row, int cursor_col);
     void read_size();
 
     char device_path[64];

@@ -215,7 +215,7 @@ TEST_F(TerminalConsoleTest, EscWaitJoinsSplitSequences) {
 
 // A command runs in the start modes, on the terminal as the console found it; then the
 // video cursor goes where the terminal's cursor was left, as its position report says
-// (translated from a centred screen's origin), or stays where no answer comes within the
+// (clamped to the screen in a larger terminal), or stays where no answer comes within the
 // wait. Keys typed before the report are kept; a report that comes after the wait is taken
 // whole when it comes and is no key, not even split across reads.
 struct CursorAfterCommand {
@@ -278,8 +278,8 @@ INSTANTIATE_TEST_SUITE_P(
         CursorAfterCommand{"AfterTheWait", 25, 80, SHORT_WAIT_MS * 3 / 2, "k\x1b[7;3R", "", 4, 9},
         CursorAfterCommand{"AfterTheWaitSplit", 25, 80, SHORT_WAIT_MS * 3 / 2, "k\x1b[7;", "3R", 4, 9},
         CursorAfterCommand{"Never", 25, 80, 0, "k", "", 4, 9},
-        CursorAfterCommand{"CentredScreen", 40, 120, 0, "k\x1b[14;23R", "", 6, 2},
-        CursorAfterCommand{"AboveACentredScreen", 40, 120, 0, "k\x1b[1;1R", "", 0, 0}),
+        CursorAfterCommand{"LargerTerminal", 40, 120, 0, "k\x1b[14;23R", "", 13, 22},
+        CursorAfterCommand{"BesideAndBelowTheScreen", 40, 120, 0, "k\x1b[31;101R", "", 24, 79}),
     [](const testing::TestParamInfo<CursorAfterCommand>& row) { return std::string(row.param.name); });
 
 // Before the screen is used a command runs as it is, and the terminal stays untouched.
@@ -412,35 +412,27 @@ TEST_F(TerminalConsoleTest, CommandSeesTheCallersDescriptorsOnly) {
     EXPECT_EQ(std::system(("rm -rf " + base).c_str()), 0);
 }
 
-// After a command the console asks, before the position report, whether the terminal is
-// still on the alternate screen, and takes it again only when the answer before the
-// report says it was left. Keys typed around the answers are kept in order.
-TEST_F(TerminalConsoleTest, CommandThatLeftTheAlternateScreenGetsItBack) {
-    struct Row { const char* answers; bool back; };
-    const Row rows[] = {
-        {"k\x1b[?1049;2$yj\x1b[7;3R", true},   // reset: the command left it
-        {"k\x1b[?1049;1$yj\x1b[7;3R", false},  // still set
-        {"k\x1b[?1049;0$yj\x1b[7;3R", false},  // not known to the terminal
-        {"kj\x1b[7;3R", false},                 // no answer, as from tmux
-        {"k\x1b[?25;2$yj\x1b[7;3R", false},    // another mode's answer
-        {"kj\x1b[7;3R\x1b[?1049;2$y", false},  // after the report: not an answer to this
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.answers);
+// After every command the terminal is returned to the alternate screen without clearing it
+// (ESC [ ? 47 h, which does nothing on a terminal still there), before the position report
+// is asked for: a pager that left it must not leave the menus on the main screen, and the
+// clearing form would wipe what the command left. Keys typed around the answers are kept
+// in order, and an answer to a mode request is no key.
+TEST_F(TerminalConsoleTest, CommandsReturnToTheAlternateScreenWithoutClearingIt) {
+    for (const char* answers : {"kj\x1b[7;3R", "k\x1b[?1049;2$yj\x1b[7;3R"}) {
+        SCOPED_TRACE(answers);
         TerminalConsole con(pty.path.c_str());
         con.write_cells(0, 0, 0x0741, 1);
         con.key_test();
         pty.read_quiet();
         std::string asked;
-        std::thread terminal([this, &r, &asked] {
+        std::thread terminal([this, answers, &asked] {
             asked = pty.read_until("\x1b[6n");
-            pty.type(r.answers);
+            pty.type(answers);
         });
         EXPECT_EQ(con.run_command("true", COMMAND_LINE), 0);
         terminal.join();
-        EXPECT_NE(asked.find("\x1b[?1049$p\x1b[6n"), std::string::npos) << asked;
-        std::string after = pty.read_quiet();
-        EXPECT_EQ(after.find("\x1b[?1049h") != std::string::npos, r.back) << after;
+        EXPECT_NE(asked.find("\x1b[?47h\x1b[6n"), std::string::npos) << asked;
+        EXPECT_EQ(asked.find("1049"), std::string::npos) << asked;
         uint16_t look;
         uint8_t row, col;
         con.get_cursor(&look, &row, &col);
@@ -453,6 +445,52 @@ TEST_F(TerminalConsoleTest, CommandThatLeftTheAlternateScreenGetsItBack) {
         con.write_cells(0, 0, 0x0741, 1);
         con.key_test();
         EXPECT_NE(pty.read_quiet().find("A"), std::string::npos);
+        con.restore();
+        pty.read_quiet();
+    }
+}
+
+// What the video memory holds after a command: blanks in attribute 0x07 when the terminal's
+// cursor moved (the command printed or placed output, which the console cannot read), so
+// that nothing read back is text the command may have erased; the cells as they were when
+// the cursor stands where it stood (the command wrote nothing there) or no report came.
+// The blanks are not drawn: the terminal keeps what the command left.
+TEST_F(TerminalConsoleTest, VideoMemoryAfterACommand) {
+    struct Row {
+        const char* name;
+        const char* answer;
+        bool blank;
+    };
+    const Row rows[] = {
+        {"the cursor moved", "\x1b[6;1R", true},
+        {"the cursor moved along its row", "\x1b[5;11R", true},
+        {"the cursor where it stood", "\x1b[5;10R", false},
+        {"no report", "", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        TerminalConsole con(pty.path.c_str());
+        con.report_wait_ms = SHORT_WAIT_MS;
+        con.write_cells(2, 3, 0x1E41, 3);
+        con.write_cells(30, 0, 0x1E42, 1);  // below the visible screen
+        con.move_cursor(0, 4, 9);
+        con.key_test();
+        pty.read_quiet();
+        std::thread terminal([this, &r] {
+            pty.read_until("\x1b[6n");
+            pty.type(r.answer);
+        });
+        con.run_command("true", COMMAND_LINE);
+        terminal.join();
+        uint16_t want = r.blank ? VIDEO_BLANK : 0x1E41;
+        for (uint8_t c = 3; c < 6; ++c) EXPECT_EQ(con.read_cell(2, c), want) << int(c);
+        EXPECT_EQ(con.read_cell(30, 0), r.blank ? VIDEO_BLANK : 0x1E42);
+        EXPECT_EQ(con.read_cell(0, 0), VIDEO_BLANK);
+        con.move_cursor(0, 4, 9);
+        con.key_test();
+        std::string out = pty.read_quiet();
+        EXPECT_EQ(out.find("A"), std::string::npos) << out;  // nothing drawn but the cursor
+        EXPECT_EQ(out.find("\x1b[4"), std::string::npos) << out;  // no background colour set
         con.restore();
         pty.read_quiet();
     }
@@ -536,27 +574,33 @@ TEST_F(TerminalConsoleTest, StreamToTheTerminalGoesThroughTheTeletype) {
     EXPECT_NE(pty.read_quiet().find("there"), std::string::npos);
 }
 
-// The screen model agrees with what the terminal would make of escape sequences in the
-// system's own output: they place and colour the text, and none reaches the cells as glyphs.
-TEST_F(TerminalConsoleTest, StreamEscapeSequencesPlaceAndColourTheText) {
+// The system's own output to the terminal (the getchar echo, the dump) shows each byte as
+// its glyph at once: an Esc is one arrow in its cell, drawn as soon as the keyboard is
+// looked at, and the next echo in the same cell replaces it. Newlines, tabs and backspaces
+// act as the teletype's.
+TEST_F(TerminalConsoleTest, OwnStreamTextShowsEachByteAtOnce) {
     int saved_stderr = dup(STDERR_FILENO);
     dup2(pty.slave, STDERR_FILENO);
     TerminalConsole con(pty.path.c_str());
-    con.move_cursor(0, 0, 0);
-    const char first[] = "\033[5;10HHi\033[1;3";  // split inside a sequence
-    const char second[] = "1mRed";
-    EXPECT_TRUE(con.stream_write(STREAM_ERR, first, sizeof first - 1));
-    con.stream_write(STREAM_ERR, second, sizeof second - 1);
+    con.move_cursor(0, 2, 4);
+    EXPECT_TRUE(con.stream_write(STREAM_ERR, "\033", 1));
+    EXPECT_EQ(con.read_cell(2, 4), 0x071B);
+    con.key_test();
+    EXPECT_NE(pty.read_quiet().find("\xE2\x86\x90"), std::string::npos);  // the arrow, before any other key
+    con.stream_write(STREAM_ERR, "\b", 1);
+    con.stream_write(STREAM_ERR, "a", 1);
+    EXPECT_EQ(con.read_cell(2, 4), 0x0761);
+    EXPECT_EQ(con.read_cell(2, 5), VIDEO_BLANK);
+    con.stream_write(STREAM_ERR, "[5;1Hx\tb\nc", 11);
     dup2(saved_stderr, STDERR_FILENO);
     close(saved_stderr);
-    EXPECT_EQ(con.read_cell(4, 9), 0x0748);     // H
-    EXPECT_EQ(con.read_cell(4, 11), 0x0C52);    // R, bright red
-    EXPECT_EQ(con.read_cell(0, 0) & 0xFF, ' ');
-    con.key_test();
-    EXPECT_EQ(pty.read_quiet().find("\xE2\x86\x90"), std::string::npos);  // no ESC glyph
+    EXPECT_EQ(con.read_cell(2, 5), 0x075B);  // '[': no sequence begun by the Esc before
+    EXPECT_EQ(con.read_cell(2, 10), 0x0778);
+    EXPECT_EQ(con.read_cell(2, 16), 0x0762);
+    EXPECT_EQ(con.read_cell(3, 0), 0x0763);
 }
 
-// A resize repaints at once, in either direction: centred in a larger terminal, the notice
+// A resize repaints at once, in either direction: at the top left of a larger terminal, the notice
 // in a smaller one, the whole screen again when it is large enough.
 TEST_F(TerminalConsoleTest, ResizeRepaintsAtOnce) {
     TerminalConsole con(pty.path.c_str());
@@ -566,7 +610,7 @@ TEST_F(TerminalConsoleTest, ResizeRepaintsAtOnce) {
     pty.read_quiet();
     struct Row { int rows, cols; const char* shows; const char* not_shown; };
     const Row rows[] = {
-        {40, 120, "\x1b[8;21H\x1b[0;37;40mL", "menurun needs"},
+        {40, 120, "\x1b[H\x1b[0;37;40mL", "menurun needs"},
         {20, 70, "menurun needs 80 x 25; this terminal is 70 x 20", "L"},
         {25, 80, "\x1b[H\x1b[0;37;40mL", "menurun needs"},
     };

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "platform/decimal.h"
 #include "platform/terminal_glyphs.h"
 
 namespace {
@@ -48,40 +49,48 @@ Look look_of(uint8_t attr, ColorMode mode) {
     return look;
 }
 
-void append_number(std::string* out, long value) {
-    char digits[24];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value > 0);
-    while (n > 0) out->push_back(digits[--n]);
+void append_number(std::string* out, int value) {
+    char digits[DECIMAL_DIGITS_MAX];
+    out->append(digits, write_decimal(digits, static_cast<uint32_t>(value)));
 }
 
-void append_rgb(std::string* out, const char* lead, int pc_color) {
-    auto rgb = static_cast<long>(vga_palette[pc_color & 15]);
-    out->append(lead);
-    append_number(out, rgb >> 16);
-    out->push_back(';');
-    append_number(out, (rgb >> 8) & 0xFF);
-    out->push_back(';');
-    append_number(out, rgb & 0xFF);
+// An SGR sequence being built in a caller's buffer of SGR_SIZE_MAX bytes.
+struct SgrText {
+    char* out;
+    std::size_t used;
+};
+
+void sgr_put(SgrText* t, const char* text) {
+    std::size_t n = std::strlen(text);
+    std::memcpy(t->out + t->used, text, n);
+    t->used += n;
 }
 
-void append_fg(std::string* out, int fg, ColorMode mode) {
-    if (mode == COLOR_TRUE) return append_rgb(out, "38;2;", fg);
-    append_number(out, (fg < 8 ? 30 : 90) + ansi_of_pc[fg & 7]);
+void sgr_number(SgrText* t, uint32_t value) { t->used += write_decimal(t->out + t->used, value); }
+
+void sgr_rgb(SgrText* t, const char* lead, int pc_color) {
+    uint32_t rgb = vga_palette[pc_color & 15];
+    sgr_put(t, lead);
+    sgr_number(t, rgb >> 16);
+    sgr_put(t, ";");
+    sgr_number(t, (rgb >> 8) & 0xFF);
+    sgr_put(t, ";");
+    sgr_number(t, rgb & 0xFF);
 }
 
-void append_bg(std::string* out, int bg, ColorMode mode) {
-    if (mode == COLOR_TRUE) return append_rgb(out, "48;2;", bg);
-    append_number(out, 40 + ansi_of_pc[bg & 7]);
+void sgr_fg(SgrText* t, int fg, ColorMode mode) {
+    if (mode == COLOR_TRUE) return sgr_rgb(t, "38;2;", fg);
+    sgr_number(t, static_cast<uint32_t>((fg < 8 ? 30 : 90) + ansi_of_pc[fg & 7]));
+}
+
+void sgr_bg(SgrText* t, int bg, ColorMode mode) {
+    if (mode == COLOR_TRUE) return sgr_rgb(t, "48;2;", bg);
+    sgr_number(t, static_cast<uint32_t>(40 + ansi_of_pc[bg & 7]));
 }
 
 // Starts the next parameter of a sequence being built.
-void next_param(std::string* out, bool* first) {
-    if (*first) out->append("\x1b[");
-    else out->push_back(';');
+void next_param(SgrText* t, bool* first) {
+    sgr_put(t, *first ? "\x1b[" : ";");
     *first = false;
 }
 
@@ -146,19 +155,18 @@ void move_to(TerminalView* view, const VideoMemory* video, int row, int col,
             append_relative(out, col - view->cursor_col, 'C');
         }
     } else if (known && view->cursor_row == row) {
-        if (col == 0 && view->origin_col == 0) out->push_back('\r');
+        if (col == 0) out->push_back('\r');
         else append_relative(out, view->cursor_col - col, 'D');
-    } else if (known && view->cursor_row + 1 == row && col == 0 && view->origin_col == 0) {
+    } else if (known && view->cursor_row + 1 == row && col == 0) {
         out->append("\r\n");  // never at the bottom row: row lies inside the terminal
     } else if (known && view->cursor_row + 1 == row && view->cursor_col == col) {
         out->push_back('\n');
     } else {
-        int terminal_row = row + view->origin_row, terminal_col = col + view->origin_col;
         out->append("\x1b[");
-        if (terminal_row != 0 || terminal_col != 0) append_number(out, terminal_row + 1);
-        if (terminal_col != 0) {
+        if (row != 0 || col != 0) append_number(out, row + 1);
+        if (col != 0) {
             out->push_back(';');
-            append_number(out, terminal_col + 1);
+            append_number(out, col + 1);
         }
         out->push_back('H');
     }
@@ -240,46 +248,52 @@ bool locale_name_is_utf8(const char* lc_all, const char* lc_ctype, const char* l
 
 uint32_t vga_rgb(int pc_color) { return vga_palette[pc_color & 15]; }
 
-void append_sgr(std::string* out, int shown, uint8_t attr, ColorMode mode) {
+std::size_t write_sgr(char* out, int shown, uint8_t attr, ColorMode mode) {
     Look want = look_of(attr, mode);
+    SgrText t = {out, 0};
     bool first = true;
     if (shown < 0 || shown > 0xFF) {
-        out->append("\x1b[0");
-        first = false;
+        sgr_put(&t, "\x1b[0");
         if (mode != COLOR_NONE) {
-            out->push_back(';');
-            append_fg(out, want.fg, mode);
-            out->push_back(';');
-            append_bg(out, want.bg, mode);
+            sgr_put(&t, ";");
+            sgr_fg(&t, want.fg, mode);
+            sgr_put(&t, ";");
+            sgr_bg(&t, want.bg, mode);
         }
-        if (want.bold) out->append(";1");
-        if (want.reverse) out->append(";7");
-        if (want.blink) out->append(";5");
-        out->push_back('m');
-        return;
+        if (want.bold) sgr_put(&t, ";1");
+        if (want.reverse) sgr_put(&t, ";7");
+        if (want.blink) sgr_put(&t, ";5");
+        sgr_put(&t, "m");
+        return t.used;
     }
     Look had = look_of(static_cast<uint8_t>(shown), mode);
     if (had.fg != want.fg) {
-        next_param(out, &first);
-        append_fg(out, want.fg, mode);
+        next_param(&t, &first);
+        sgr_fg(&t, want.fg, mode);
     }
     if (had.bg != want.bg) {
-        next_param(out, &first);
-        append_bg(out, want.bg, mode);
+        next_param(&t, &first);
+        sgr_bg(&t, want.bg, mode);
     }
     if (had.bold != want.bold) {
-        next_param(out, &first);
-        out->append(want.bold ? "1" : "22");
+        next_param(&t, &first);
+        sgr_put(&t, want.bold ? "1" : "22");
     }
     if (had.reverse != want.reverse) {
-        next_param(out, &first);
-        out->append(want.reverse ? "7" : "27");
+        next_param(&t, &first);
+        sgr_put(&t, want.reverse ? "7" : "27");
     }
     if (had.blink != want.blink) {
-        next_param(out, &first);
-        out->append(want.blink ? "5" : "25");
+        next_param(&t, &first);
+        sgr_put(&t, want.blink ? "5" : "25");
     }
-    if (!first) out->push_back('m');
+    if (!first) sgr_put(&t, "m");
+    return t.used;
+}
+
+void append_sgr(std::string* out, int shown, uint8_t attr, ColorMode mode) {
+    char sgr[SGR_SIZE_MAX];
+    out->append(sgr, write_sgr(sgr, shown, attr, mode));
 }
 
 bool blank_looks_same(int shown, uint8_t attr, ColorMode mode) {
@@ -312,8 +326,6 @@ void view_reset(TerminalView* view, int16_t rows, int16_t cols) {
     for (bool& t : view->touched) t = true;
     view->rows = rows;
     view->cols = cols;
-    view->origin_row = static_cast<int16_t>(rows > VIDEO_ROWS ? (rows - VIDEO_ROWS) / 2 : 0);
-    view->origin_col = static_cast<int16_t>(cols > VIDEO_COLUMNS ? (cols - VIDEO_COLUMNS) / 2 : 0);
 }
 
 bool view_fits(const TerminalView* view) { return view->rows >= VIDEO_ROWS && view->cols >= VIDEO_COLUMNS; }
@@ -361,7 +373,7 @@ void render_view(TerminalView* view, const VideoMemory* video, const OutputStyle
             view->known[i] = true;
             view->touched[i] = false;
             // After the terminal's last column it holds the cursor in a pending wrap.
-            if (view->origin_col + ++view->cursor_col >= view->cols) view->cursor_row = view->cursor_col = -1;
+            if (++view->cursor_col >= view->cols) view->cursor_row = view->cursor_col = -1;
         }
     }
     place_cursor(view, video, style, out);

@@ -41,9 +41,16 @@ uint32_t vga_rgb(int pc_color);
 // is lighter than its foreground.
 bool monochrome_reversed(uint8_t attr);
 
-// Appends the SGR sequence that changes the terminal's attribute from `shown` to `attr`:
-// only the parameters that differ, nothing when nothing does; with shown -1 (not known)
-// a full one starting with 0.
+// Room for the longest SGR sequence write_sgr writes: a full one in 24-bit colour with bold,
+// reverse and blink.
+constexpr std::size_t SGR_SIZE_MAX = 48;
+
+// Writes the SGR sequence that changes the terminal's attribute from `shown` to `attr` into
+// out (SGR_SIZE_MAX bytes of room, no NUL) and returns its length: only the parameters that
+// differ, nothing when nothing does; with shown -1 (not known) a full one starting with 0,
+// "ESC [0;fg;bg m" in the ANSI colours, ";5" before the m when blinking.
+std::size_t write_sgr(char* out, int shown, uint8_t attr, ColorMode mode);
+// The same, appended to out.
 void append_sgr(std::string* out, int shown, uint8_t attr, ColorMode mode);
 
 // Whether a blank drawn in attribute `shown` looks the same as one in `attr` (only the
@@ -72,8 +79,6 @@ struct TerminalView {
     bool touched[SCREEN_CELLS];  // written by the system since the last drawing
     int16_t rows;                // the terminal's size
     int16_t cols;
-    int16_t origin_row;          // where the screen's top left cell stands in the terminal
-    int16_t origin_col;
     bool notice_shown;           // a terminal too small shows the notice instead, once
     int16_t cursor_row;          // the terminal's cursor, -1 when not known
     int16_t cursor_col;
@@ -83,7 +88,8 @@ struct TerminalView {
 };
 
 // A terminal of the given size that shows nothing known yet: every cell is sent. In a
-// terminal larger than the screen the screen stands centred.
+// terminal larger than the screen the screen stands at its top left, so that a command's
+// absolute cursor moves and its clear land where they land on the screen.
 void view_reset(TerminalView* view, int16_t rows, int16_t cols);
 // Whether the whole 80 x 25 screen fits in the terminal.
 bool view_fits(const TerminalView* view);
@@ -94,7 +100,7 @@ void view_forget(TerminalView* view);
 void view_touch(TerminalView* view, unsigned offset, long count);
 
 // Appends the escape output that makes the terminal show page 0 of the video memory at the
-// view's origin: every cell that differs from what the terminal shows or was written while
+// terminal's top left: every cell that differs from what the terminal shows or was written while
 // it was not known, then the cursor at the video cursor with its look (hidden, but still
 // placed, when it lies outside the screen); the cells around the screen are never written.
 // In a terminal too small for the screen, the terminal is cleared once and shows the

@@ -235,6 +235,8 @@ TEST(Sgr, AttributeToColours) {
         {-1, 0x06, COLOR_TRUE, "\x1b[0;38;2;170;85;0;48;2;0;0;0m"},
         {-1, 0x9F, COLOR_TRUE, "\x1b[0;38;2;255;255;255;48;2;0;0;170;5m"},
         {0x07, 0x08, COLOR_TRUE, "\x1b[38;2;85;85;85m"},
+        {-1, 0xFF, COLOR_TRUE, "\x1b[0;38;2;255;255;255;48;2;170;170;170;5m"},  // among the longest
+        {0x00, 0xFF, COLOR_TRUE, "\x1b[38;2;255;255;255;48;2;170;170;170;5m"},
         {-1, 0x70, COLOR_NONE, "\x1b[0;7m"},       // black on white: reverse video
         {-1, 0x1F, COLOR_NONE, "\x1b[0;1m"},       // bright white on blue: bold
         {-1, 0x17, COLOR_NONE, "\x1b[0m"},
@@ -386,10 +388,11 @@ TEST(RenderView, SmallTerminalShowsTheNotice) {
     }
 }
 
-// In a larger terminal the screen stands centred, and nothing is written around it.
-TEST(RenderView, LargeTerminalCentresTheScreen) {
-    struct Row { int16_t rows, cols, origin_row, origin_col; };
-    const Row rows[] = {{40, 120, 7, 20}, {25, 81, 0, 0}, {26, 80, 0, 0}, {27, 83, 1, 1}, {25, 80, 0, 0}};
+// In a larger terminal the screen stands at its top left, and nothing is written beside or
+// below it.
+TEST(RenderView, LargeTerminalShowsTheScreenAtItsTopLeft) {
+    struct Row { int16_t rows, cols; };
+    const Row rows[] = {{40, 120}, {25, 81}, {26, 80}, {27, 83}, {25, 80}};
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.cols << " x " << r.rows);
         Screen s(r.rows, r.cols);
@@ -400,25 +403,23 @@ TEST(RenderView, LargeTerminalCentresTheScreen) {
         s.video.row = 11, s.video.col = 0;
         term.feed(s.render());
         ASSERT_FALSE(testing::Test::HasFailure());
-        EXPECT_EQ(term.at(r.origin_row, r.origin_col), 0x1F41);
-        EXPECT_EQ(term.at(r.origin_row + 24, r.origin_col + 79), 0x1F5A);
-        EXPECT_EQ(term.at(r.origin_row + 11, r.origin_col), 0x1F43);
-        EXPECT_EQ(term.row, r.origin_row + 11);
-        EXPECT_EQ(term.col, r.origin_col);
+        EXPECT_EQ(term.at(0, 0), 0x1F41);
+        EXPECT_EQ(term.at(24, 79), 0x1F5A);
+        EXPECT_EQ(term.at(11, 0), 0x1F43);
+        EXPECT_EQ(term.row, 11);
+        EXPECT_EQ(term.col, 0);
         for (int row = 0; row < r.rows; ++row)
             for (int col = 0; col < r.cols; ++col) {
-                bool inside = row >= r.origin_row && row < r.origin_row + 25 && col >= r.origin_col &&
-                              col < r.origin_col + 80;
-                if (!inside) {
+                if (row >= 25 || col >= 80) {
                     ASSERT_FALSE(term.written[static_cast<std::size_t>(row * r.cols + col)]) << row << "," << col;
                 }
             }
-        // Moves within the screen never use CR, which would go to the terminal's edge.
+        // Moves within the screen land on the screen's cells.
         s.write(11, 0, 0x1F44);
         s.write(11, 5, 0x1F45);
         term.feed(s.render());
-        EXPECT_EQ(term.at(r.origin_row + 11, r.origin_col), 0x1F44);
-        EXPECT_EQ(term.at(r.origin_row + 11, r.origin_col + 5), 0x1F45);
+        EXPECT_EQ(term.at(11, 0), 0x1F44);
+        EXPECT_EQ(term.at(11, 5), 0x1F45);
     }
 }
 
@@ -476,7 +477,7 @@ TEST(RenderView, TerminalShowsTheVideoMemory) {
         SCOPED_TRACE(testing::Message() << size.cols << " x " << size.rows);
         Screen s(size.rows, size.cols);
         auto term = std::make_unique<EmulatedTerminal>(size.rows, size.cols);
-        int top = s.view.origin_row, left = s.view.origin_col;
+        const int top = 0, left = 0;  // the screen stands at the terminal's top left
         term->feed(s.render());
         bool must_match[SCREEN_CELLS];
         for (bool& m : must_match) m = true;

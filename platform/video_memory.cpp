@@ -137,15 +137,21 @@ void run_sequence(VideoMemory* video, uint8_t final, bool* touched) {
         case 'C': col += parameter_or_one(tty, 0); break;
         case 'D': col -= parameter_or_one(tty, 0); break;
         case 'J':
-            if (tty->count != 1 || tty->parameters[0] != 2) return;
-            blank_cells(video, 0, VIDEO_ROWS * VIDEO_COLUMNS, touched);
+        case 'K': {
+            // 0 (or none) from the cursor on, 1 up to the cursor and it, 2 all: of the
+            // screen for J, of the cursor's row for K. 2J also homes the cursor.
+            unsigned at = unsigned(row * VIDEO_COLUMNS + col);
+            bool screen = final == 'J';
+            unsigned first = screen ? 0 : unsigned(row * VIDEO_COLUMNS);
+            unsigned end = screen ? unsigned(VIDEO_ROWS * VIDEO_COLUMNS) : first + VIDEO_COLUMNS;
+            unsigned form = tty->count > 0 ? tty->parameters[0] : 0;
+            if (form == 0) blank_cells(video, at, end, touched);
+            else if (form == 1) blank_cells(video, first, at + 1, touched);
+            else if (form == 2) blank_cells(video, first, end, touched);
+            if (!(screen && form == 2)) return;
             row = col = 0;
             break;
-        case 'K':
-            if (tty->count > 0 && tty->parameters[0] != 0) return;
-            blank_cells(video, unsigned(row * VIDEO_COLUMNS + col), unsigned((row + 1) * VIDEO_COLUMNS),
-                        touched);
-            break;
+        }
         case 's':
             tty->saved_row = uint8_t(row);
             tty->saved_col = uint8_t(col);
@@ -226,33 +232,47 @@ void show_byte(VideoMemory* video, uint8_t ch, bool* touched) {
     }
 }
 
+// Takes one byte of a command's output: ESC [ sequences act, as the colour console
+// driver read them; every other byte is shown.
+void command_byte(VideoMemory* video, uint8_t ch, bool* touched) {
+    TeletypeState* tty = &video->teletype;
+    if (tty->phase == TELETYPE_SEQUENCE && sequence_byte(video, ch, touched)) return;
+    if (tty->phase == TELETYPE_ESCAPE) {
+        tty->phase = TELETYPE_TEXT;
+        if (ch == '[') {
+            tty->phase = TELETYPE_SEQUENCE;
+            tty->ignored = false;
+            tty->count = 0;
+            for (uint16_t& p : tty->parameters) p = 0;
+            return;
+        }
+        show_byte(video, 0x1B, touched);  // a lone ESC is its glyph
+    }
+    if (ch == 0x1B) {
+        tty->phase = TELETYPE_ESCAPE;
+        return;
+    }
+    show_byte(video, ch, touched);
+}
+
 }  // namespace
 
 void video_teletype(VideoMemory* video, const char* data, std::size_t n) {
-    video_teletype_touching(video, data, n, nullptr);
+    for (std::size_t i = 0; i < n; ++i) command_byte(video, static_cast<uint8_t>(data[i]), nullptr);
 }
 
-void video_teletype_touching(VideoMemory* video, const char* data, std::size_t n, bool* touched) {
-    TeletypeState* tty = &video->teletype;
+// A text-mode stream writes the newline as CR LF.
+void video_stream_text(VideoMemory* video, const char* data, std::size_t n, StreamSource source,
+                       bool* touched) {
+    void (*show)(VideoMemory*, uint8_t, bool*) = source == STREAM_FROM_COMMAND ? command_byte : show_byte;
     for (std::size_t i = 0; i < n; ++i) {
         uint8_t ch = static_cast<uint8_t>(data[i]);
-        if (tty->phase == TELETYPE_SEQUENCE && sequence_byte(video, ch, touched)) continue;
-        if (tty->phase == TELETYPE_ESCAPE) {
-            tty->phase = TELETYPE_TEXT;
-            if (ch == '[') {
-                tty->phase = TELETYPE_SEQUENCE;
-                tty->ignored = false;
-                tty->count = 0;
-                for (uint16_t& p : tty->parameters) p = 0;
-                continue;
-            }
-            show_byte(video, 0x1B, touched);  // a lone ESC is its glyph, as before
-        }
-        if (ch == 0x1B) {
-            tty->phase = TELETYPE_ESCAPE;
-            continue;
-        }
-        show_byte(video, ch, touched);
+        if (ch == '\n') show(video, '\r', touched);
+        show(video, ch, touched);
     }
 }
 
+void video_blank(VideoMemory* video) {
+    video->filled_pages = 0;
+    fill_page(video, 0);
+}

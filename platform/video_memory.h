@@ -57,17 +57,28 @@ void video_write(VideoMemory* video, uint8_t row, uint8_t col, uint16_t cell, in
 uint16_t video_read(const VideoMemory* video, uint8_t row, uint8_t col);
 // The cell at an offset below VIDEO_CELLS.
 uint16_t video_cell(const VideoMemory* video, unsigned offset);
-// Shows text at the cursor as a teletype: CR to column 0, LF one row down, TAB to the next
-// multiple of 8, BS one left (not past 0), BEL and NUL nothing, other bytes as glyphs in the
-// attribute of the cell there; wraps past column 79 and scrolls up below row 24. ESC [
-// sequences act as the colour console driver's did: H and f place the cursor (1-based row
-// and column, a missing number is 1), A B C D move it (clamped to the screen), 2J blanks
-// the screen and homes the cursor, K blanks to the end of the row, s and u save and restore
-// the cursor, m sets the attribute (0 resets to 0x07, 1 bright, 5 blink, 7 reverse, 30-37
-// and 40-47 the colours in ANSI's order); from the first m on, text takes that attribute.
-// Any other complete sequence does nothing; a control byte inside one ends it and acts.
+// Shows a command's output at the cursor as a teletype: CR to column 0, LF one row down,
+// TAB to the next multiple of 8, BS one left (not past 0), BEL and NUL nothing, other bytes
+// as glyphs in the attribute of the cell there; wraps past column 79 and scrolls up below
+// row 24. ESC [ sequences act as the colour console driver's did: H and f place the cursor
+// (1-based row and column, a missing number is 1), A B C D move it (clamped to the screen),
+// J blanks from the cursor to the end of the screen (0 or none), from the top left to the
+// cursor (1) or the whole screen and homes the cursor (2), K the same within the cursor's
+// row, s and u save and restore the cursor, m sets the attribute (0 resets to 0x07, 1
+// bright, 5 blink, 7 reverse, 30-37 and 40-47 the colours in ANSI's order); from the first
+// m on, text takes that attribute and blanks are written in it. Any other complete
+// sequence does nothing; a control byte inside one ends it and acts.
 void video_teletype(VideoMemory* video, const char* data, std::size_t n);
-// As video_teletype; also sets touched[offset] for every visible cell it writes, and every
-// one of the 80 x 25 when it scrolls (touched: VIDEO_ROWS * VIDEO_COLUMNS flags, or nullptr).
-void video_teletype_touching(VideoMemory* video, const char* data, std::size_t n, bool* touched);
 
+// Whose text a standard stream carries: a command's output is read as video_teletype reads
+// it; the system's own text (the getchar echo, the dump) shows each byte at once as the
+// teletype shows a byte outside a sequence, ESC as its glyph.
+enum StreamSource { STREAM_FROM_COMMAND = 0, STREAM_FROM_SYSTEM = 1 };
+// Shows a standard stream's text, the newline as CR LF as a text-mode stream writes it;
+// sets touched[offset] for every visible cell written, and every one of the 80 x 25 when
+// the screen scrolls (touched: VIDEO_ROWS * VIDEO_COLUMNS flags, or nullptr).
+void video_stream_text(VideoMemory* video, const char* data, std::size_t n, StreamSource source,
+                       bool* touched);
+
+// Every cell blank in attribute 0x07; the cursor, its look and the teletype stay.
+void video_blank(VideoMemory* video);

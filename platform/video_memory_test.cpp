@@ -74,11 +74,48 @@ TEST(Teletype, SequenceSplitAcrossWritesActsOnce) {
     }
 }
 
-TEST(Teletype, EraseToEndOfRowKeepsTheCursor) {
+// J and K in their three forms, from the cursor at (2, 5): the cells blanked, in the
+// current attribute, and where the cursor is afterwards (only 2J homes it).
+TEST(Teletype, EraseFormsOfJAndK) {
+    struct Row {
+        const char* text;
+        int first, end;  // the offsets blanked: [first, end)
+        int row, col;
+    };
+    const int at = 2 * 80 + 5, screen = 25 * 80;
+    const Row rows[] = {
+        {"\033[J", at, screen, 2, 5},   {"\033[0J", at, screen, 2, 5},  {"\033[1J", 0, at + 1, 2, 5},
+        {"\033[2J", 0, screen, 0, 0},   {"\033[K", at, 240, 2, 5},      {"\033[0K", at, 240, 2, 5},
+        {"\033[1K", 160, at + 1, 2, 5}, {"\033[2K", 160, 240, 2, 5},    {"\033[3K", 0, 0, 2, 5},
+        {"\033[?2J", 0, 0, 2, 5},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text + 1);
+        Teletype t;
+        for (int i = 0; i < screen; ++i) t.video.cells[i] = 0x1E2E;
+        t.write("\033[44m\033[3;6H");
+        t.write(r.text);
+        for (int i = 0; i < screen; ++i) {
+            uint16_t want = i >= r.first && i < r.end ? 0x1720 : 0x1E2E;
+            ASSERT_EQ(t.video.cells[i], want) << "offset " << i;
+        }
+        EXPECT_EQ(t.video.row, r.row);
+        EXPECT_EQ(t.video.col, r.col);
+    }
+}
+
+// The system's own text reads no sequences: each byte shows at once, ESC as its glyph, and
+// the newline goes to the start of the next row.
+TEST(Teletype, SystemTextShowsEachByte) {
     Teletype t;
-    t.write("abcdef\rab\033[K");
-    EXPECT_EQ(t.text(0, 0, 7), "ab     ");
-    EXPECT_EQ(t.video.col, 2);
+    t.video.row = 3, t.video.col = 7;
+    const char text[] = "\033[2J\b\by\n\033";
+    video_stream_text(&t.video, text, sizeof text - 1, STREAM_FROM_SYSTEM, nullptr);
+    EXPECT_EQ(t.text(3, 7, 5), std::string("\x1B[yJ "));
+    EXPECT_EQ(t.text(4, 0, 2), std::string("\x1B "));
+    EXPECT_EQ(t.video.row, 4);
+    EXPECT_EQ(t.video.col, 1);
+    EXPECT_EQ(t.video.teletype.phase, TELETYPE_TEXT);
 }
 
 // An ESC that starts no sequence is shown as its glyph, and a control byte inside a
@@ -95,7 +132,7 @@ TEST(Teletype, TouchesTheCellsItBlanks) {
     video_reset(&video);
     bool touched[VIDEO_ROWS * VIDEO_COLUMNS] = {};
     const char text[] = "\033[3;1H\033[K";
-    video_teletype_touching(&video, text, sizeof text - 1, touched);
+    video_stream_text(&video, text, sizeof text - 1, STREAM_FROM_COMMAND, touched);
     EXPECT_FALSE(touched[VIDEO_COLUMNS - 1]);
     EXPECT_TRUE(touched[2 * VIDEO_COLUMNS]);
     EXPECT_TRUE(touched[3 * VIDEO_COLUMNS - 1]);

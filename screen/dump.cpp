@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "lex/limits.h"
 #include "menu/menu.h"
 #include "platform/system.h"
+#include "program/limits.h"
 #include "screen/message.h"
 
 namespace {
@@ -48,7 +48,7 @@ void dump_item(const MenuItem* item, int16_t index) {
 // function keys are not printed.
 void dump_menu(Menu* menu) {
     sys_print_text(STREAM_OUT, "MENU\n");
-    sys_print_text(STREAM_OUT, "\tNAME: %.*s\n", int(MENU_NAME_SIZE), menu->name);
+    sys_print_text(STREAM_OUT, "\tNAME: %.*s\n", int(MENU_NAME_SIZE), menu->title);
     sys_print_text(STREAM_OUT, "\tROW: %d\tCOL: %d\n", menu->row, menu->col);
     sys_print_text(STREAM_OUT, "\tWIDTH: %d\tHEIGHT: %d\n", menu->width, menu->height);
     sys_print_text(STREAM_OUT, "\tITEMS: %d\tITEM PTR: %p\n", menu->item_count,

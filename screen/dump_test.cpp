@@ -42,7 +42,7 @@ void collect(const char* text) { shown.emplace_back(text); }
 TEST(DumpMenu, PrintsMenuAndEntryLines) {
     InstalledConsole ic;
     std::unique_ptr<Menu> menu = alloc_record<Menu>();
-    std::strcpy(menu->name, "Main");
+    std::strcpy(menu->title, "Main");
     menu->row = 2;
     menu->col = 3;
     menu->width = 20;

@@ -3,7 +3,7 @@
 
 #include <iterator>
 
-#include "lex/limits.h"
+#include "program/limits.h"
 
 namespace {
 

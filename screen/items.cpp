@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "lex/limits.h"
 #include "menu/menu.h"
 #include "platform/memory.h"
+#include "program/limits.h"
 #include "screen/frame.h"
 #include "screen/message.h"
 #include "screen/video.h"

@@ -1,13 +1,14 @@
-// The message window: one line in a frame at row 10, column 10, until a key is pressed.
+// The message window: its text in a frame at row 10, column 10, until a key is pressed.
 #include "screen/message.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
-#include "lex/limits.h"
 #include "platform/memory.h"
+#include "platform/video_memory.h"
 #include "platform/system.h"
+#include "program/limits.h"
 #include "screen/frame.h"
 #include "screen/video.h"
 
@@ -17,16 +18,73 @@ namespace {
 
 constexpr int16_t MESSAGE_ROW = 10;
 constexpr int16_t MESSAGE_COL = 10;
-constexpr int16_t MESSAGE_HEIGHT = 3;
 constexpr uint16_t MESSAGE_ATTR = 0x0700;
+// The window is its text's rows, each with the left edge before it and six blanks and the
+// right edge after it, and the top and bottom edges.
+constexpr std::size_t MESSAGE_MARGIN = 8;
+// The longest row that keeps the window within the screen's width, and the most rows that
+// keep it above the screen's bottom.
+constexpr std::size_t MESSAGE_ROW_LIMIT = VIDEO_COLUMNS - MESSAGE_COL - MESSAGE_MARGIN;
+constexpr int MESSAGE_MAX_ROWS = VIDEO_ROWS - MESSAGE_ROW - 2;
+constexpr char MESSAGE_MORE[] = "...";
+static_assert(MESSAGE_ROW_LIMIT == 62 && MESSAGE_MAX_ROWS == 13);
 
 // Column of cell i of the window; only its low byte reaches the screen.
 int16_t window_col(std::size_t i) { return wrap16(static_cast<int32_t>(MESSAGE_COL + i)); }
 
+// The rows of a message: a text that fits one row is that row as it stands; a longer one is
+// folded at blanks (the blanks at a fold dropped), a word longer than a row cut at the row's
+// end; when it needs more rows than the screen holds, the last one ends in "...".
+struct MessageRows {
+    const char* text[MESSAGE_MAX_ROWS];
+    std::size_t length[MESSAGE_MAX_ROWS];
+    int count;
+    bool more;  // the text goes on past the last row
+    std::size_t width;  // the longest row, "..." included
+};
+
+MessageRows fold_message(const char* text, std::size_t length) {
+    MessageRows rows = {};
+    std::size_t at = 0;
+    while (rows.count == 0 || at < length) {
+        if (rows.count == MESSAGE_MAX_ROWS) {
+            rows.more = true;
+            std::size_t& last = rows.length[rows.count - 1];
+            if (last + sizeof MESSAGE_MORE - 1 > MESSAGE_ROW_LIMIT) last = MESSAGE_ROW_LIMIT - (sizeof MESSAGE_MORE - 1);
+            if (last + sizeof MESSAGE_MORE - 1 > rows.width) rows.width = last + sizeof MESSAGE_MORE - 1;
+            break;
+        }
+        std::size_t end = length - at <= MESSAGE_ROW_LIMIT ? length : at + MESSAGE_ROW_LIMIT;
+        std::size_t next = end;
+        if (end < length) {
+            // The last blank that a row may end at (the row is the text before it).
+            std::size_t blank = end;
+            while (blank > at && text[blank] != ' ') --blank;
+            std::size_t row_end = blank;
+            while (row_end > at && text[row_end - 1] == ' ') --row_end;
+            if (row_end > at) end = next = row_end;
+            while (next < length && text[next] == ' ') ++next;
+        }
+        rows.text[rows.count] = text + at;
+        rows.length[rows.count] = end - at;
+        if (end - at > rows.width) rows.width = end - at;
+        ++rows.count;
+        at = next;
+    }
+    return rows;
+}
+
+// Writes count characters of text from (row, col) on, each cell in attribute attr.
+void write_piece(int16_t row, int32_t col, const char* text, std::size_t count, uint16_t attr) {
+    for (std::size_t i = 0; i < count; ++i, ++col)
+        scr_write_run(make_cell(static_cast<uint8_t>(text[i]), attr), row, wrap16(col), 1);
+}
+
 }  // namespace
 
-// The window covers rows 10-12 from column 10, L + 8 columns wide; the cells under it are
-// read one by one before drawing and written back one by one after the key.
+// The window stands at row 10, column 10, as wide as its longest row and eight columns
+// more, as high as its rows and two more; the cells under it are read one by one before
+// drawing and written back one by one after the key.
 void show_message(const char* text) {
     if (!text) text = "";
     if (message_sink) {
@@ -34,8 +92,10 @@ void show_message(const char* text) {
         return;
     }
     const std::size_t length = std::strlen(text);
-    const std::size_t width = length + 8;
-    std::unique_ptr<uint16_t[]> saved = alloc_cells(MESSAGE_HEIGHT * width);
+    const MessageRows rows = fold_message(text, length);
+    const std::size_t width = rows.width + MESSAGE_MARGIN;
+    const int16_t height = static_cast<int16_t>(rows.count + 2);
+    std::unique_ptr<uint16_t[]> saved = alloc_cells(std::size_t(height) * width);
 
     CursorState cursor = {};
     scr_get_cursor(&cursor);
@@ -45,15 +105,23 @@ void show_message(const char* text) {
         scr_set_cursor(&cursor);
         return;
     }
-    for (int16_t r = 0; r < MESSAGE_HEIGHT; ++r)
+    for (int16_t r = 0; r < height; ++r)
         for (std::size_t i = 0; i < width; ++i)
             saved[std::size_t(r) * width + i] = scr_read_cell(MESSAGE_ROW + r, window_col(i));
 
-    draw_border(MESSAGE_ATTR, MESSAGE_ROW, MESSAGE_COL, wrap16(static_cast<int32_t>(width)), MESSAGE_HEIGHT);
-    scr_write_string(MESSAGE_ROW + 1, MESSAGE_COL + 1, text, MESSAGE_ATTR);
+    draw_border(MESSAGE_ATTR, MESSAGE_ROW, MESSAGE_COL, wrap16(static_cast<int32_t>(width)), height);
+    if (rows.count == 1 && !rows.more) {
+        scr_write_string(MESSAGE_ROW + 1, MESSAGE_COL + 1, text, MESSAGE_ATTR);
+    } else {
+        for (int r = 0; r < rows.count; ++r)
+            write_piece(wrap16(MESSAGE_ROW + 1 + r), MESSAGE_COL + 1, rows.text[r], rows.length[r], MESSAGE_ATTR);
+        if (rows.more)
+            write_piece(wrap16(MESSAGE_ROW + rows.count), MESSAGE_COL + 1 + static_cast<int32_t>(rows.length[rows.count - 1]),
+                        MESSAGE_MORE, sizeof MESSAGE_MORE - 1, MESSAGE_ATTR);
+    }
     con_key_read();
 
-    for (int16_t r = 0; r < MESSAGE_HEIGHT; ++r)
+    for (int16_t r = 0; r < height; ++r)
         for (std::size_t i = 0; i < width; ++i)
             scr_write_run(saved[std::size_t(r) * width + i], MESSAGE_ROW + r, window_col(i), 1);
     scr_set_cursor(&cursor);

@@ -1,4 +1,6 @@
-// The message window: one line in a frame at row 10, column 10, until a key is pressed.
+// The message window: its text in a frame at row 10, column 10, until a key is pressed. A
+// text of up to 62 characters stands on one row; a longer one is folded at blanks into rows
+// of at most 62, at most 13 of them, so that the window stays within the screen.
 #pragma once
 
 // Shows text, waits for a key (taken and discarded) and restores the cells and the cursor.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -89,17 +90,71 @@ TEST(ShowMessage, RestoresCellsAndCursorAndConsumesTheKey) {
     }
 }
 
-TEST(ShowMessage, LongTextRunsPastColumn79) {
-    InstalledConsole ic;
-    MemoryConsole& con = ic.con;
-    std::string text(70, 'w');
-    std::string right_edge;
-    con.on_key_wait = [&](MemoryConsole& c) { right_edge = c.text(12, 0, 1, 9); };
-    con.push_key(KEY_ENTER);
-    show_message(text.c_str());
-    // 78 columns from column 10: the text ends in column 80, which is column 0 of the next
-    // row, then six blanks and the side at column 87; the cell after it is untouched.
-    EXPECT_EQ(utf8_text(right_edge), "w      ║ ");
+// A text longer than a row (62 characters) is folded at blanks, the blanks at a fold
+// dropped and a word longer than a row cut at its end, into a window as wide as its
+// longest row and eight columns more and as high as its rows and two more: at most 13
+// rows, down to the screen's bottom row, the last ending in "..." when the text goes on.
+// Nothing outside the window changes, and the key puts everything back.
+TEST(ShowMessage, LongTextFoldsWithinTheScreen) {
+    std::string words;  // six words fill a row: 59 characters
+    for (int i = 0; i < 100; ++i) words += i ? " abcdefghi" : "abcdefghi";
+    const std::string row_of_words = words.substr(0, 59);
+    struct Row {
+        const char* name;
+        std::string text;
+        std::vector<std::string> rows;
+    };
+    const Row rows[] = {
+        {"a full row", std::string(62, 'a'), {std::string(62, 'a')}},
+        {"one past a row", std::string(63, 'w'), {std::string(62, 'w'), "w"}},
+        {"the last blank within the row", std::string(60, 'x') + " yy zz", {std::string(60, 'x'), "yy zz"}},
+        {"a blank just after the row", std::string(62, 'x') + " y", {std::string(62, 'x'), "y"}},
+        {"blanks at the fold", std::string(58, 'x') + "   " + std::string(10, 'y'), {std::string(58, 'x'), std::string(10, 'y')}},
+        {"more than the screen holds", words, {}},
+        {"a word past the screen", std::string(13 * 62 + 1, 'z'), {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::vector<std::string> want = r.rows;
+        if (r.text == words) {
+            want.assign(12, row_of_words);
+            want.push_back(row_of_words + "...");
+        } else if (want.empty()) {
+            want.assign(12, std::string(62, 'z'));
+            want.push_back(std::string(59, 'z') + "...");
+        }
+        std::size_t longest = 0;
+        for (const std::string& w : want) longest = std::max(longest, w.size());
+        const int width = static_cast<int>(longest) + 8, height = static_cast<int>(want.size()) + 2;
+
+        InstalledConsole ic;
+        MemoryConsole& con = ic.con;
+        paint(con);
+        const std::vector<uint16_t> before = snapshot(con);
+        std::vector<std::string> seen;
+        bool outside_kept = true;
+        con.on_key_wait = [&](MemoryConsole& c) {
+            for (int row = 0; row < height; ++row) seen.push_back(c.text(10 + row, 10, 1, width));
+            for (int i = 0; i < VIDEO_CELLS; ++i) {
+                int row = i / 80, col = i % 80;
+                bool inside = row >= 10 && row < 10 + height && col >= 10 && col < 10 + width;
+                if (!inside && c.video.cells[i] != before[std::size_t(i)]) outside_kept = false;
+            }
+        };
+        con.push_key(KEY_ENTER);
+        show_message(r.text.c_str());
+        ASSERT_EQ(seen.size(), std::size_t(height));
+        std::string edge;
+        for (int i = 2; i < width; ++i) edge += "═";
+        EXPECT_EQ(utf8_text(seen[0]), "╔" + edge + "╗");
+        for (std::size_t i = 0; i < want.size(); ++i)
+            EXPECT_EQ(utf8_text(seen[i + 1]), "║" + want[i] + std::string(longest - want[i].size() + 6, ' ') + "║") << i;
+        EXPECT_EQ(utf8_text(seen.back()), "╚" + edge + "╝");
+        EXPECT_TRUE(outside_kept);
+        EXPECT_LE(10 + width, 80);
+        EXPECT_LE(10 + height, 25);
+        EXPECT_TRUE(snapshot(con) == before);
+    }
 }
 
 // Tabs and newlines are blanked by show_messagef only.

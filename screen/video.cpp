@@ -1,8 +1,8 @@
 // The text-mode video layer: every cell the system draws, saves or restores passes through it.
 #include "screen/video.h"
 
-#include "lex/limits.h"
 #include "platform/console.h"
+#include "program/limits.h"
 
 // Only the low bytes of rows and columns reach the console: a column past 255 comes back
 // round, and one past 79 lies on the next row of video memory.

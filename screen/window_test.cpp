@@ -27,7 +27,7 @@ struct WindowScreen {
         menu->width = width;
         menu->height = height;
         menu->attr = 0x1E;
-        std::strcpy(menu->name, name);
+        std::strcpy(menu->title, name);
         for (int i = 0; i < VIDEO_CELLS; ++i) con.video.cells[i] = uint16_t(0x0700 | ('a' + i % 80 % 26));
         con.video.look = 0x0D0E;
         con.video.row = 22;

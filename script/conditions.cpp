@@ -2,13 +2,15 @@
 #include "script/conditions.h"
 
 #include <iterator>
+#include <string_view>
 
 #include "lex/words.h"
 #include "platform/memory.h"
 #include "platform/system.h"
 #include "screen/message.h"
 
-const char* const if_conditions[] = {"inrange", "isdir", "isfile", "isdev", "issame", ""};
+constexpr const char* const if_conditions[] = {"inrange", "isdir", "isfile", "isdev", "issame", ""};
+static_assert(std::string_view(if_conditions[CONDITION_ISSAME]) == "issame");
 const ConditionHandler condition_handlers[] = {
     cond_inrange, cond_isdir, cond_isfile, cond_isdev, cond_issame,
 };
@@ -91,14 +93,13 @@ char* cond_issame(char* p, int16_t* flag) {
     char* b_end = nullptr;
     p = word_bounds(skip_blanks(p), &a, &a_end);
     p = word_bounds(skip_blanks(p), &b, &b_end);
-    if (a_end - a != b_end - b) {
-        *flag = 0;
-        return skip_blanks(p);
-    }
-    while (a < a_end && upper(*a) == upper(*b)) {
-        ++a;
-        ++b;
-    }
-    *flag = a == a_end ? 1 : 0;
+    *flag = same_texts(a, a_end - a, b, b_end - b) ? 1 : 0;
     return skip_blanks(p);
+}
+
+bool same_texts(const char* a, std::ptrdiff_t a_length, const char* b, std::ptrdiff_t b_length) {
+    if (a_length != b_length) return false;
+    for (std::ptrdiff_t i = 0; i < a_length; ++i)
+        if (upper(a[i]) != upper(b[i])) return false;
+    return true;
 }

@@ -1,10 +1,13 @@
 // The if command and its conditions.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "script/script.h"
 
 extern const char* const if_conditions[];
+// The index of the condition in if_conditions that the kept form of a line names.
+enum : int16_t { CONDITION_ISSAME = 4 };
 
 // p is the condition's first argument; sets *flag to 1 or 0 and returns the position after
 // the arguments, blanks skipped.
@@ -18,3 +21,5 @@ char* cond_isdir(char* p, int16_t* flag);
 char* cond_isfile(char* p, int16_t* flag);
 char* cond_isdev(char* p, int16_t* flag);
 char* cond_issame(char* p, int16_t* flag);
+// What issame compares: two texts equal, letter case ignored.
+bool same_texts(const char* a, std::ptrdiff_t a_length, const char* b, std::ptrdiff_t b_length);

@@ -1,10 +1,10 @@
 // The overwrite line editor behind getstring.
 #include "script/editor.h"
 
-#include "lex/limits.h"
 #include "lex/words.h"
 #include "platform/console.h"
 #include "platform/keys.h"
+#include "program/limits.h"
 
 namespace {
 

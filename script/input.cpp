@@ -4,12 +4,12 @@
 #include <iterator>
 
 #include "datafile/reader.h"
-#include "datafile/run_state.h"
 #include "lex/words.h"
 #include "platform/console.h"
 #include "platform/keys.h"
 #include "platform/memory.h"
 #include "platform/system.h"
+#include "program/run_state.h"
 #include "screen/message.h"
 #include "screen/video.h"
 #include "script/editor.h"

@@ -8,6 +8,7 @@
 #include "lex/words.h"
 #include "platform/memory.h"
 #include "screen/message.h"
+#include "script/kept.h"
 #include "script/run.h"
 #include "vars/variables.h"
 
@@ -29,7 +30,7 @@ int16_t bind_return_variable(Script* script, char* name) {
         return -1;
     }
     script->return_value = value;
-    copy_token_n(script->name, sizeof script->name, second);
+    copy_token_n(script->return_name, sizeof script->return_name, second);
     return 0;
 }
 
@@ -40,7 +41,7 @@ void read_header_words(Script* script, char* p) {
     while (*p != '\0') {
         if (word_is(p, "name")) {
             p = next_word(p);
-            p = copy_word_n(script->name, sizeof script->name, p);
+            p = copy_word_n(script->return_name, sizeof script->return_name, p);
         } else {
             show_messagef("warning: unrecognized script word: %s", p);
             p = next_word(p);
@@ -49,37 +50,34 @@ void read_header_words(Script* script, char* p) {
     }
 }
 
-// Fills the line index of a loaded store: the start of every line, then the label lines.
-// Without memory for it the script runs all the same, walking the store.
+// Fills the line index of a loaded store: the start and first command of every line, then
+// the label lines. Without memory for it the script runs all the same, walking the store.
 void index_lines(Script* script) {
-    script->label_count = 0;
+    LineIndex& index = script->line_index;
+    int16_t labels = 0;
     char* p = script->lines.get();
     for (int16_t k = 0; k < script->line_count; ++k) {
-        if (*skip_blanks(p) == ':') ++script->label_count;
+        if (*skip_blanks(p) == ':') ++labels;
         p += std::strlen(p) + 1;
     }
-    std::size_t entries = 2 * static_cast<std::size_t>(script->line_count) + 3 * static_cast<std::size_t>(script->label_count);
-    script->line_index = alloc_array<int16_t>(entries);
-    if (!script->line_index) {
-        script->label_count = 0;
+    index.lines = alloc_array<IndexedLine>(static_cast<std::size_t>(script->line_count));
+    index.labels = alloc_array<IndexedLabel>(static_cast<std::size_t>(labels) + 1);  // one even without labels
+    if (!index.lines || !index.labels) {
+        reset_line_index(&index);
         return;
     }
-    int16_t* starts = script->line_index.get();
-    int16_t* label = starts + script->line_count;
-    int16_t* command = label + script->label_count;
-    int16_t* name = command + script->line_count;
+    index.label_count = labels;
+    IndexedLabel* label = index.labels.get();
     p = script->lines.get();
     for (int16_t k = 0; k < script->line_count; ++k) {
-        starts[k] = static_cast<int16_t>(p - script->lines.get());
         char* q = skip_blanks(p);
         if (*q == ':') {
-            *label++ = k;
             q = skip_blanks(q + 1);
-            name[0] = static_cast<int16_t>(q - script->lines.get());
-            name[1] = static_cast<int16_t>(skip_nonblanks(q) - q);
-            name += 2;
+            *label++ = IndexedLabel{k, static_cast<int16_t>(q - script->lines.get()),
+                                    static_cast<int16_t>(skip_nonblanks(q) - q)};
         }
-        command[k] = lookup_word(p, script_commands);
+        index.lines.get()[k] =
+            IndexedLine{static_cast<int16_t>(p - script->lines.get()), lookup_word(p, script_commands)};
         p += std::strlen(p) + 1;
     }
 }
@@ -112,20 +110,10 @@ void split_lines(Script* script) {
     starts[script->line_count] = used;
 }
 
-}  // namespace
-
-int16_t load_script(FILE* file, Script* script, char* name) {
-    SectionLines lines = {};
-    int16_t found = find_section(file, &lines, "script", name);
-    release_script(script);
-    if (found == NO_SUCH_SECTION) show_messagef("error: can not find script: %s", name ? name : "");
-    if (found != 0) return found;
-    if (bind_return_variable(script, name) != 0) return -1;
-    // The words after "script" and the section name.
-    read_header_words(script, next_word(next_word(lines.header)));
-    return store_script_lines(file, script, lines.line.get(), lines.size);
-}
-
+// Stores the lines of the section up to the next section header, read with the caller's
+// line buffer (a line of no known command is left out after its message), then takes from
+// them what the fast paths use. 0 when stored; -1 after its message when no store can be
+// had or the lines do not fit it.
 int16_t store_script_lines(FILE* file, Script* script, char* line, int16_t size) {
     script->capacity = SCRIPT_STORE_SIZE;
     std::unique_ptr<char[]> store = alloc_shrinking(&script->capacity);
@@ -134,10 +122,7 @@ int16_t store_script_lines(FILE* file, Script* script, char* line, int16_t size)
         return -1;
     }
     script->line_count = 0;
-    script->line_index.reset();
-    script->label_count = 0;
-    script->pieces.reset();
-    script->piece_starts.reset();
+    release_line_forms(script);
     int32_t used = 0;  // bytes of stored lines with their NULs, without the final NUL
     while (read_line(file, line, size) != nullptr) {
         char* p = skip_blanks(line);
@@ -169,18 +154,43 @@ int16_t store_script_lines(FILE* file, Script* script, char* line, int16_t size)
     script->lines = std::move(store);
     if (fast_paths.line_index) index_lines(script);
     if (fast_paths.line_pieces) split_lines(script);
+    if (fast_paths.kept_lines) keep_lines(script);
     return 0;
 }
 
+}  // namespace
+
+int16_t load_script(FILE* file, Script* script, char* name) {
+    SectionLines lines = {};
+    int16_t found = find_section(file, &lines, "script", name);
+    release_script(script);
+    if (found == NO_SUCH_SECTION) show_messagef("error: can not find script: %s", name ? name : "");
+    if (found != 0) return found;
+    if (bind_return_variable(script, name) != 0) return -1;
+    // The words after "script" and the section name.
+    read_header_words(script, next_word(next_word(lines.header)));
+    return store_script_lines(file, script, lines.line.get(), lines.size);
+}
+
 void release_script(Script* script) {
-    script->name[0] = '\0';
+    script->return_name[0] = '\0';
     script->return_value = nullptr;
     script->lines.reset();
     script->capacity = 0;
     script->line_count = 0;
     script->current_line = 0;
-    script->line_index.reset();
-    script->label_count = 0;
+    release_line_forms(script);
+}
+
+void reset_line_index(LineIndex* index) {
+    index->lines.reset();
+    index->labels.reset();
+    index->label_count = 0;
+}
+
+void release_line_forms(Script* script) {
+    reset_line_index(&script->line_index);
     script->pieces.reset();
     script->piece_starts.reset();
+    script->kept = KeptLines{};
 }

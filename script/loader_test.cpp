@@ -59,7 +59,7 @@ TEST_F(LoaderTest, FindsTheHeaderByWholeWordInAnyCase) {
             EXPECT_EQ(messages()[0], std::string("error: can not find script: ") + r.name);
         }
         EXPECT_EQ(s->return_value, nullptr);
-        EXPECT_STREQ(s->name, "");
+        EXPECT_STREQ(s->return_name, "");
     }
 }
 
@@ -84,7 +84,7 @@ TEST_F(LoaderTest, BindsTheReturnVariableNamedByTheSecondWord) {
     ScriptHolder s;
     ASSERT_EQ(load_text(dir, sections, s.get(), "install result more words"), 0);
     EXPECT_EQ(s->return_value, variable("result"));
-    EXPECT_STREQ(s->name, "result");
+    EXPECT_STREQ(s->return_name, "result");
     EXPECT_TRUE(messages().empty());
 }
 
@@ -111,7 +111,7 @@ TEST_F(LoaderTest, ReturnVariableFromTheEnvironmentOnlyWhenNothingFollows) {
     {
         ScriptHolder s;
         ASSERT_EQ(load_text(dir, sections, s.get(), "install menurun_loader_ret"), 0);
-        EXPECT_STREQ(s->name, "MENURUN_LOADER_RET");
+        EXPECT_STREQ(s->return_name, "MENURUN_LOADER_RET");
         ASSERT_NE(s->return_value, nullptr);
         EXPECT_EQ(s->return_value, variable("MENURUN_LOADER_RET"));
         EXPECT_EQ(shown("MENURUN_LOADER_RET"), "str:from env");
@@ -138,7 +138,7 @@ TEST_F(LoaderTest, HeaderWordNameReplacesTheReturnName) {
         SCOPED_TRACE(r.header);
         ScriptHolder s;
         ASSERT_EQ(load_text(dir, r.header + "\nreturn 1\n", s.get(), r.argument), 0);
-        EXPECT_EQ(s->name, r.name);
+        EXPECT_EQ(s->return_name, r.name);
         EXPECT_EQ(s->return_value, r.bound ? variable("result") : nullptr);
     }
     EXPECT_TRUE(messages().empty());
@@ -147,7 +147,7 @@ TEST_F(LoaderTest, HeaderWordNameReplacesTheReturnName) {
 TEST_F(LoaderTest, OtherHeaderWordsAreReportedAndPassedOver) {
     ScriptHolder s;
     ASSERT_EQ(load_text(dir, "script s bogus name out more\nreturn 1\n", s.get(), "s"), 0);
-    EXPECT_STREQ(s->name, "out");
+    EXPECT_STREQ(s->return_name, "out");
     ASSERT_EQ(messages().size(), 2u);
     EXPECT_EQ(messages()[0], "warning: unrecognized script word: bogus name out more ");
     EXPECT_EQ(messages()[1], "warning: unrecognized script word: more ");

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <string_view>
 
 #include "datafile/reader.h"
 #include "lex/words.h"
@@ -10,14 +11,26 @@
 #include "screen/message.h"
 #include "script/conditions.h"
 #include "script/input.h"
+#include "script/kept.h"
 #include "script/loader.h"
 #include "vars/commands.h"
 #include "vars/expand.h"
 #include "vars/variables.h"
 
-const char* const script_commands[] = {
+constexpr const char* const script_commands[] = {
     "getchar", "getstring", "if", "return", "goto", "runmenu", "runscript", "set", "mkdir", "execute", "",
 };
+// The commands' names in the table and in ScriptCommand agree.
+static_assert(std::string_view(script_commands[COMMAND_GETCHAR]) == "getchar" &&
+              std::string_view(script_commands[COMMAND_GETSTRING]) == "getstring" &&
+              std::string_view(script_commands[COMMAND_IF]) == "if" &&
+              std::string_view(script_commands[COMMAND_RETURN]) == "return" &&
+              std::string_view(script_commands[COMMAND_GOTO]) == "goto" &&
+              std::string_view(script_commands[COMMAND_RUNMENU]) == "runmenu" &&
+              std::string_view(script_commands[COMMAND_RUNSCRIPT]) == "runscript" &&
+              std::string_view(script_commands[COMMAND_SET]) == "set" &&
+              std::string_view(script_commands[COMMAND_MKDIR]) == "mkdir" &&
+              std::string_view(script_commands[COMMAND_EXECUTE]) == "execute");
 static constexpr CommandHandler command_handlers[] = {
     cmd_getchar, cmd_getstring, cmd_if,  cmd_return, cmd_goto,
     cmd_runmenu, cmd_runscript, cmd_set, cmd_mkdir,  cmd_execute,
@@ -56,67 +69,71 @@ int16_t run_script(Script* script) {
         return -1;
     }
     script->current_line = 0;
-    char* stored = script_line(script);
-    if (stored != nullptr) substitute_line(script, subline.get(), stored);
-    for (;;) {
-        char* p = subline.get();
-        int16_t known = first_command(script);
-        while (*p != '\0') {
-            char* next = nullptr;
-            int16_t command = known;
-            if (command == -2)
-                command = lookup_keyword(p, command_index, &next);
-            else
-                next = next_word(p);
-            known = -2;
-            if (command < 0) break;  // no keyword: the rest of the line is passed over
-            p = command_handlers[command](script, next);
-            if (p == nullptr) return 0;
+    for (char* stored = script_line(script); stored != nullptr; stored = script_line(script)) {
+        if (!run_kept_line(script, stored, subline.get())) {
+            substitute_line(script, subline.get(), stored);
+            char* p = subline.get();
+            int16_t known = first_command(script);
+            while (*p != '\0') {
+                char* next = nullptr;
+                int16_t command = known;
+                if (command == COMMAND_NOT_INDEXED)
+                    command = lookup_keyword(p, command_index, &next);
+                else
+                    next = next_word(p);
+                known = COMMAND_NOT_INDEXED;
+                if (command < 0) break;  // no keyword: the rest of the line is passed over
+                p = command_handlers[command](script, next);
+                if (p == nullptr) return 0;
+            }
         }
         script->current_line = wrap16(script->current_line + 1);
-        stored = script_line(script);
-        if (stored == nullptr) return 0;
-        substitute_line(script, subline.get(), stored);
     }
+    return 0;
 }
 
 // Finds the label named by the word at p and makes it the current line. Returns the end of
 // the label line in the store, so that the run goes on with the line after it; nullptr
 // after the message when no label has that name.
 char* cmd_goto(Script* script, char* p) {
-    if (script != nullptr && script->lines && script->line_index) {
-        const int16_t* starts = script->line_index.get();
-        const int16_t* labels = starts + script->line_count;
-        const int16_t* names = labels + script->label_count + script->line_count;
-        // word_is against each label's name, the lengths compared first.
-        char* target = skip_blanks(p);
-        std::ptrdiff_t length = skip_nonblanks(target) - target;
-        for (int16_t j = 0; j < script->label_count; ++j) {
-            if (names[2 * j + 1] != length) continue;
-            const char* name = script->lines.get() + names[2 * j];
-            std::ptrdiff_t i = 0;
-            while (i < length && same_under_case(name[i], target[i])) ++i;
-            if (i == length) {
-                char* line = script->lines.get() + starts[labels[j]];
-                script->current_line = labels[j];
-                // The label line ends just before the next line starts.
-                if (labels[j] + 1 < script->line_count) return script->lines.get() + starts[labels[j] + 1] - 1;
-                return line + std::strlen(line);
-            }
-        }
-    } else if (script != nullptr && script->lines) {
-        char* line = script->lines.get();
-        for (int16_t k = 0; k < script->line_count; ++k) {
-            char* q = skip_blanks(line);
-            if (*q == ':' && word_is(skip_blanks(q + 1), p)) {
-                script->current_line = k;
-                return line + std::strlen(line);
-            }
-            line += std::strlen(line) + 1;
+    if (script != nullptr && script->lines) {
+        int16_t k = find_label(script, p);
+        if (k >= 0) {
+            script->current_line = k;
+            // The label line ends just before the next line starts.
+            const IndexedLine* lines = script->line_index.lines.get();
+            if (lines != nullptr && k + 1 < script->line_count) return script->lines.get() + lines[k + 1].start - 1;
+            char* line = script_line(script);
+            return line + std::strlen(line);
         }
     }
     show_messagef("error: goto target not found: %s", p);
     return nullptr;
+}
+
+int16_t find_label(Script* script, char* p) {
+    if (script->line_index.lines) {
+        const LineIndex& index = script->line_index;
+        // word_is against each label's name, the lengths compared first.
+        char* target = skip_blanks(p);
+        std::ptrdiff_t length = skip_nonblanks(target) - target;
+        for (int16_t j = 0; j < index.label_count; ++j) {
+            const IndexedLabel& label = index.labels.get()[j];
+            if (label.name_length != length) continue;
+            const char* name = script->lines.get() + label.name_start;
+            std::ptrdiff_t i = 0;
+            while (i < length && same_under_case(name[i], target[i])) ++i;
+            if (i == length) return label.line;
+        }
+        return -1;
+    }
+    char* line = script->lines.get();
+    for (int16_t k = 0; k < script->line_count; ++k) {
+        char* q = skip_blanks(line);
+        if (*q == ':' && word_is(skip_blanks(q + 1), p)) return k;
+        line += std::strlen(line) + 1;
+    }
+    return -1;
 }
 
 // Stores the value at p under the script's return variable, read as the kind that the
@@ -128,7 +145,7 @@ char* cmd_return(Script* script, char* p) {
     Value value{};
     value.typed = script->pasted.typed;  // a typed value returned stays typed
     if (script->return_value == nullptr) {
-        if (script->name[0] == '\0') return nullptr;
+        if (script->return_name[0] == '\0') return nullptr;
         value.kind = VALUE_STR;
     } else {
         value.kind = script->return_value->kind;
@@ -141,6 +158,6 @@ char* cmd_return(Script* script, char* p) {
     } else {
         return nullptr;
     }
-    set_variable(script->name, std::move(value));
+    set_variable(script->return_name, std::move(value));
     return nullptr;
 }

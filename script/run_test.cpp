@@ -33,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(BothPaths, RunTest, ::testing::Bool(),
 // nowhere: no variable is made.
 TEST_P(RunTest, ReturnWithoutReturnVariableStoresNothing) {
     EXPECT_EQ(run_text(dir, "script s\nreturn 12\nset after 1\n", "s"), 0);
-    EXPECT_EQ(variable_list, nullptr);
+    EXPECT_EQ(first_variable(), nullptr);
 }
 
 TEST_P(RunTest, NoMemoryForTheSublineRunsNothing) {

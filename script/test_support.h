@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "datafile/run_state.h"
 #include "lex/words.h"
 #include "platform/memory.h"
 #include "platform/test_console.h"
+#include "program/run_state.h"
 #include "screen/message.h"
 #include "screen/test_messages.h"
 #include "script/loader.h"
@@ -78,7 +78,7 @@ inline std::vector<std::string> stored_lines(Script* script) {
 // The variable named so, letter case ignored as the store ignores it, or nullptr; looks
 // only at the list, never at the environment.
 inline const Value* variable(const char* name) {
-    for (Variable* v = variable_list.get(); v; v = v->next.get())
+    for (Variable* v = first_variable(); v; v = v->next.get())
         if (word_is(v->name, name)) return &v->value;
     return nullptr;
 }

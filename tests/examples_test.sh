@@ -60,6 +60,12 @@ for row in 'Enter:1' 'Right Enter:2' 'Esc:0'; do
 done
 out=$(QUESTION="Go on?" "$tool" sim -- -f "$examples/confirm.dat")
 grep -q '║  Go on?  *║' <<<"$out" || fail "confirm: the question is not shown: $out"
+grep -q '║  *Yes  *No  *║' <<<"$out" || fail "confirm: the answers are not Yes and No without YES and NO: $out"
+# The answers come from YES and NO.
+out=$(QUESTION="Keep the log?" YES=Keep NO=Drop "$tool" sim -- -f "$examples/confirm.dat")
+grep -q '║  *Keep  *Drop  *║' <<<"$out" || fail "confirm: YES and NO are not the answers: $out"
+out=$(QUESTION="Keep the log?" YES=Keep NO=Drop "$tool" sim --keys "Right Enter" -- -f "$examples/confirm.dat")
+[ "$(tail -n 1 <<<"$out")" = "status: 2" ] || fail "confirm: Drop gives $(tail -n 1 <<<"$out")"
 cat > sim-menurun <<SH
 #!/bin/sh
 out=\$("$tool" sim --keys "\$KEYS" -- "\$@")

@@ -142,18 +142,19 @@ DATA
 sim --svg menu.svg --keys 'Down' -- -f picture.dat
 [ "$last" = "status: waiting" ] || fail "svg: last line '$last'"
 if command -v python3 >/dev/null; then
-  python3 - menu.svg <<'PY' || fail "svg: not a picture of 2000 cells"
+  python3 - menu.svg <<'PY' || fail "svg: not a picture whose cell rects cover 2000 cells"
 import sys, xml.etree.ElementTree as ET
 root = ET.parse(sys.argv[1]).getroot()
 ns = "{http://www.w3.org/2000/svg}"
 cells = [e for e in root.iter(ns + "rect") if e.get("class") == "cell"]
-assert len(cells) == 2000, len(cells)
+assert sum(int(e.get("width")) // 9 for e in cells) == 2000, len(cells)
 assert root.get("width") == "720" and root.get("height") == "400"
 PY
 fi
-grep -q '<rect class="cell" x="36" y="48" width="9" height="16" fill="#AA0000"/>' menu.svg || fail "svg: the blinking cell's background"
-grep -q '<text x="40" y="60" fill="#FFFFFF">B</text>' menu.svg || fail "svg: the blinking cell's bright glyph"
-grep -q '<text x="49" y="60" fill="#FFFFFF">&amp;</text>' menu.svg || fail "svg: an ampersand is not escaped"
+# One rect for the run of the blinking cells' background, one text for their glyphs.
+grep -q '<rect class="cell" x="36" y="48" width="27" height="16" fill="#AA0000"/>' menu.svg || fail "svg: the blinking cells' background"
+grep -q '<text x="36" y="60" textLength="27" fill="#FFFFFF">B&amp;W</text>' menu.svg ||
+  fail "svg: the blinking cells' bright glyphs, the ampersand escaped"
 grep -q 'class="cursor"' menu.svg && fail "svg: a hidden cursor is drawn"
 sim --svg field.svg --keys 'Enter' -- -f picture.dat
 sim --svg no/such/folder.svg -- -f picture.dat

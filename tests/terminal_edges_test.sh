@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # menurun where it meets the terminal around it, in tmux: the caller's descriptors reach the
 # commands, mouse reports are no keys, no terminal is a failed run, a monochrome TERM shows
-# the highlight in reverse, the screen stands centred in a larger terminal and gives way to
+# the highlight in reverse, the screen stands at the top left of a larger terminal and gives way to
 # a notice in a smaller one, and resizes repaint at once.
 # Usage: terminal_edges_test.sh MENURUN
 menurun=$1
@@ -60,19 +60,16 @@ screen_colours | grep -q $'\e\\[[0-9;]*\\(3[0-7]\\|4[0-7]\\|9[0-7]\\)[;m]' && fa
 keys Escape
 wait_for '^STATUS=0' || fail "vt100: Esc"
 
-# In 120 x 40 the screen stands at (20, 7): the frame at column 30, row 10; nothing else
-# written, not even blanks, so the rows above and below and both margins stay empty.
+# In 120 x 40 the screen stands at the terminal's top left: the frame at column 10, row 3;
+# nothing else written, not even blanks, so the rows below it and the right margin stay
+# empty.
 t resize-window -t test -x 120 -y 40
 run_menurun "" "120 x 40"
-wait_for '^ {30}╔═+ edges ═+╗$' || fail "120 x 40: the frame is not centred"
-[ "$(screen | grep -n '╔' | cut -d: -f1)" = 11 ] || fail "120 x 40: the frame is not on row 11"
+wait_for '^ {10}╔═+ edges ═+╗ *$' || fail "120 x 40: the frame is not at column 10"
+[ "$(screen | grep -n '╔' | cut -d: -f1)" = 4 ] || fail "120 x 40: the frame is not on row 4"
 colours=$(screen_colours)
-[ -z "$(sed -n '1,7p;33,40p' <<<"$colours" | tr -d '\n')" ] || fail "120 x 40: rows around the screen written"
-# Each row of the screen starts with 20 untouched cells, then the first drawn one's colours
-# (tmux puts its own colour reset in front of a row).
-sed -n '8,32p' <<<"$colours" | sed $'s/^\e\\[39m\e\\[49m//' | grep -Evq $'^ {20}\e' &&
-  fail "120 x 40: the left margin written"
-screen | sed -n 's/^.\{100\}//p' | grep -q '[^ ]' && fail "120 x 40: the right margin written"
+[ -z "$(sed -n '26,40p' <<<"$colours" | tr -d '\n')" ] || fail "120 x 40: rows below the screen written"
+screen | sed -n 's/^.\{80\}//p' | grep -q '[^ ]' && fail "120 x 40: the right margin written"
 
 # Smaller than 80 x 25: the notice, then after a resize to 80 x 25 the whole menu again.
 t resize-window -t test -x 70 -y 20

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "datafile/reader.h"
-#include "datafile/run_state.h"
 #include "lex/words.h"
 #include "menu/menu.h"
 #include "menu/parser.h"
@@ -22,6 +21,7 @@
 #include "platform/memory_console.h"
 #include "platform/system.h"
 #include "platform/terminal_glyphs.h"
+#include "program/run_state.h"
 #include "screen/message.h"
 #include "script/conditions.h"
 #include "script/loader.h"

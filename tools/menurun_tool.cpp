@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "datafile/reader.h"
-#include "datafile/run_state.h"
 #include "driver/driver.h"
 #include "lex/fast_paths.h"
 #include "lex/words.h"
@@ -28,6 +27,7 @@
 #include "platform/process.h"
 #include "platform/system.h"
 #include "platform/terminal_glyphs.h"
+#include "program/run_state.h"
 #include "screen/message.h"
 #include "script/loader.h"
 #include "script/script.h"

@@ -4,13 +4,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/decimal.h"
 #include "platform/terminal_glyphs.h"
 #include "platform/terminal_output.h"
 
 namespace {
-
-// ANSI's colour order for the PC's: black, blue, green, cyan, red, magenta, brown, white.
-const int ansi_of_pc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 struct Writer {
     char* out;
@@ -23,13 +21,8 @@ void put(Writer* w, const char* data, std::size_t n) {
 }
 
 void put_number(Writer* w, int value) {
-    char digits[4];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value > 0 && n < 4);
-    while (n > 0) put(w, &digits[--n], 1);
+    char digits[DECIMAL_DIGITS_MAX];
+    put(w, digits, write_decimal(digits, static_cast<uint32_t>(value)));
 }
 
 void put_text(Writer* w, const char* text) { put(w, text, std::strlen(text)); }
@@ -51,13 +44,10 @@ void put_position(Writer* w, int x, int y) {
     put_text(w, "\"");
 }
 
+// The full SGR of an attribute in the ANSI colours, as the terminal backend writes it.
 void put_sgr(Writer* w, uint8_t attr) {
-    put(w, "\x1b[0;", 4);
-    put_number(w, ((attr & 8) ? 90 : 30) + ansi_of_pc[attr & 7]);
-    put(w, ";", 1);
-    put_number(w, 40 + ansi_of_pc[(attr >> 4) & 7]);
-    if (attr & 0x80) put(w, ";5", 2);
-    put(w, "m", 1);
+    char sgr[SGR_SIZE_MAX];
+    put(w, sgr, write_sgr(sgr, -1, attr, COLOR_ANSI));
 }
 
 }  // namespace
@@ -92,48 +82,92 @@ std::size_t format_screen(const VideoMemory* video, bool ansi, char* out, std::s
     return w.used;
 }
 
+namespace {
+
+constexpr int CELL_WIDTH = 9, CELL_HEIGHT = 16, BASELINE = 12;
+
+bool is_blank_cell(uint8_t ch) { return ch == ' ' || ch == 0 || ch == 0xFF; }
+
+// The colour a cell's glyph is drawn in: blinking text in its bright phase.
+int glyph_colour(uint8_t attr) { return (attr & 0x0F) | ((attr & 0x80) ? 0x08 : 0); }
+
+uint8_t attr_at(const VideoMemory* video, int row, int col) {
+    return static_cast<uint8_t>(video->cells[row * VIDEO_COLUMNS + col] >> 8);
+}
+
+// One rect for each run of cells of the same background on a row.
+void put_background_runs(Writer* w, const VideoMemory* video, int row) {
+    for (int col = 0; col < VIDEO_COLUMNS;) {
+        int background = (attr_at(video, row, col) >> 4) & 7;
+        int end = col + 1;
+        while (end < VIDEO_COLUMNS && ((attr_at(video, row, end) >> 4) & 7) == background) ++end;
+        put_text(w, "<rect class=\"cell\"");
+        put_position(w, col * CELL_WIDTH, row * CELL_HEIGHT);
+        put_text(w, " width=\"");
+        put_number(w, (end - col) * CELL_WIDTH);
+        put_text(w, "\" height=\"16\" fill=\"");
+        put_colour(w, background);
+        put_text(w, "\"/>\n");
+        col = end;
+    }
+}
+
+void put_glyph(Writer* w, uint8_t ch) {
+    if (is_blank_cell(ch)) put_text(w, " ");
+    else if (ch == '&') put_text(w, "&amp;");
+    else if (ch == '<') put_text(w, "&lt;");
+    else if (ch == '>') put_text(w, "&gt;");
+    else {
+        char glyph[4];
+        int n = cp437_utf8(ch, glyph);
+        put(w, glyph, static_cast<std::size_t>(n));
+    }
+}
+
+// One text for each run of glyphs of the same colour on a row, from its first glyph to its
+// last, the blanks between them kept. textLength holds the run to its cells in any font;
+// at 14.95 pixels DejaVu Sans Mono's own advance is the 9-pixel cell, for renderers that
+// ignore textLength.
+void put_glyph_runs(Writer* w, const VideoMemory* video, int row) {
+    const uint16_t* cells = video->cells + row * VIDEO_COLUMNS;
+    for (int col = 0; col < VIDEO_COLUMNS;) {
+        if (is_blank_cell(static_cast<uint8_t>(cells[col]))) {
+            ++col;
+            continue;
+        }
+        int colour = glyph_colour(static_cast<uint8_t>(cells[col] >> 8));
+        int last = col;
+        for (int c = col + 1; c < VIDEO_COLUMNS; ++c) {
+            if (is_blank_cell(static_cast<uint8_t>(cells[c]))) continue;
+            if (glyph_colour(static_cast<uint8_t>(cells[c] >> 8)) != colour) break;
+            last = c;
+        }
+        put_text(w, "<text");
+        put_position(w, col * CELL_WIDTH, row * CELL_HEIGHT + BASELINE);
+        put_text(w, " textLength=\"");
+        put_number(w, (last - col + 1) * CELL_WIDTH);
+        put_text(w, "\" fill=\"");
+        put_colour(w, colour);
+        put_text(w, "\">");
+        for (int c = col; c <= last; ++c) put_glyph(w, static_cast<uint8_t>(cells[c]));
+        put_text(w, "</text>\n");
+        col = last + 1;
+    }
+}
+
+}  // namespace
+
 std::size_t format_svg(const VideoMemory* video, char* out, std::size_t size) {
-    constexpr int CELL_WIDTH = 9, CELL_HEIGHT = 16, BASELINE = 12;
     Writer w = {out, size, 0};
     put_text(&w,
              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"720\" height=\"400\" viewBox=\"0 0 720 400\">\n"
              "<g shape-rendering=\"crispEdges\">\n");
-    for (int row = 0; row < VIDEO_ROWS; ++row) {
-        for (int col = 0; col < VIDEO_COLUMNS; ++col) {
-            uint8_t attr = static_cast<uint8_t>(video->cells[row * VIDEO_COLUMNS + col] >> 8);
-            put_text(&w, "<rect class=\"cell\"");
-            put_position(&w, col * CELL_WIDTH, row * CELL_HEIGHT);
-            put_text(&w, " width=\"9\" height=\"16\" fill=\"");
-            put_colour(&w, (attr >> 4) & 7);
-            put_text(&w, "\"/>\n");
-        }
-    }
+    for (int row = 0; row < VIDEO_ROWS; ++row) put_background_runs(&w, video, row);
     put_text(&w,
-             "</g>\n<g font-family=\"DejaVu Sans Mono, Consolas, monospace\" font-size=\"15\" "
-             "text-anchor=\"middle\">\n");
-    for (int row = 0; row < VIDEO_ROWS; ++row) {
-        for (int col = 0; col < VIDEO_COLUMNS; ++col) {
-            uint16_t cell = video->cells[row * VIDEO_COLUMNS + col];
-            uint8_t ch = static_cast<uint8_t>(cell);
-            if (ch == ' ' || ch == 0 || ch == 0xFF) continue;  // blanks show as the background
-            uint8_t attr = static_cast<uint8_t>(cell >> 8);
-            put_text(&w, "<text");
-            put_position(&w, col * CELL_WIDTH + CELL_WIDTH / 2, row * CELL_HEIGHT + BASELINE);
-            put_text(&w, " fill=\"");
-            put_colour(&w, (attr & 0x0F) | ((attr & 0x80) ? 0x08 : 0));
-            put_text(&w, "\">");
-            if (ch == '&') put_text(&w, "&amp;");
-            else if (ch == '<') put_text(&w, "&lt;");
-            else if (ch == '>') put_text(&w, "&gt;");
-            else {
-                char glyph[4];
-                int n = cp437_utf8(ch, glyph);
-                put(&w, glyph, static_cast<std::size_t>(n));
-            }
-            put_text(&w, "</text>\n");
-        }
-    }
+             "</g>\n<g font-family=\"DejaVu Sans Mono, Consolas, monospace\" font-size=\"14.95\" "
+             "lengthAdjust=\"spacing\" xml:space=\"preserve\">\n");
+    for (int row = 0; row < VIDEO_ROWS; ++row) put_glyph_runs(&w, video, row);
     put_text(&w, "</g>\n");
     // The cursor: its scan lines (0-7 of the PC's 8-line cell, two pixels each here), in the
     // foreground colour of the cell it stands on.
@@ -147,7 +181,7 @@ std::size_t format_svg(const VideoMemory* video, char* out, std::size_t size) {
         put_text(&w, " width=\"9\" height=\"");
         put_number(&w, (end - start + 1) * 2);
         put_text(&w, "\" fill=\"");
-        put_colour(&w, (attr & 0x0F) | ((attr & 0x80) ? 0x08 : 0));
+        put_colour(&w, glyph_colour(attr));
         put_text(&w, "\"/>\n");
     }
     put_text(&w, "</svg>\n");

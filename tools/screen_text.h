@@ -19,8 +19,9 @@ std::size_t format_screen(const VideoMemory* video, bool ansi, char* out, std::s
 constexpr std::size_t SCREEN_SVG_SIZE = 25 * 80 * 160 + 4096;
 
 // Writes the 80 x 25 screen as an SVG picture into out (size bytes, NUL-terminated, cut at
-// size - 1) and returns the length: one 9 x 16 pixel cell (a rect of class "cell") per
-// character, in the exact VGA colours, the glyph a terminal shows for its code page byte,
-// the cursor drawn in its look when it is visible on the screen. A blinking cell is drawn in
-// its bright phase: the foreground with intensity.
+// size - 1) and returns the length: 9 x 16 pixel cells in the exact VGA colours, one rect
+// (of class "cell") for each run of cells of the same background on a row, one text for
+// each run of glyphs of the same colour, the glyphs a terminal shows for the code page
+// bytes, the cursor drawn in its look when it is visible on the screen. A blinking cell is
+// drawn in its bright phase: the foreground with intensity.
 std::size_t format_svg(const VideoMemory* video, char* out, std::size_t size);

@@ -58,3 +58,47 @@ TEST(FormatScreen, CutAtTheBufferEnd) {
     EXPECT_EQ(format_screen(&s.video, false, out, sizeof out), 4u);
     EXPECT_STREQ(out, "abcd");
 }
+
+namespace {
+
+std::string svg_of(const VideoMemory* video) {
+    static char out[SCREEN_SVG_SIZE];
+    return std::string(out, format_svg(video, out, sizeof out));
+}
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+// A row holds one rect per run of the same background and one text per run of the same
+// glyph colour: blanks inside a run are kept, a run goes on over a change of background,
+// a blinking cell is drawn bright, and markup characters are escaped.
+TEST(FormatSvg, OneRectPerBackgroundRunAndOneTextPerColourRun) {
+    Screen s;
+    s.text(0, 2, "ab  cd", 0x1F00);  // white on blue, cols 0-9
+    for (int col = 0; col < 10; ++col) s.video.cells[col] = uint16_t((s.video.cells[col] & 0xFF) | 0x1F00);
+    s.text(0, 10, "e<", 0x4F00);     // bright white on red: the same glyph colour as "ab  cd"
+    s.text(0, 12, "&", 0x4E00);      // yellow on red
+    s.text(0, 20, "z", 0x8700);      // blinking white on black: bright white
+    std::string svg = svg_of(&s.video);
+    EXPECT_NE(svg.find("<rect class=\"cell\" x=\"0\" y=\"0\" width=\"90\" height=\"16\" fill=\"#0000AA\"/>"),
+              std::string::npos);
+    EXPECT_NE(svg.find("<rect class=\"cell\" x=\"90\" y=\"0\" width=\"27\" height=\"16\" fill=\"#AA0000\"/>"),
+              std::string::npos);
+    EXPECT_NE(svg.find("<rect class=\"cell\" x=\"117\" y=\"0\" width=\"603\" height=\"16\" fill=\"#000000\"/>"),
+              std::string::npos);
+    EXPECT_NE(svg.find("<text x=\"18\" y=\"12\" textLength=\"90\" fill=\"#FFFFFF\">ab  cd  e&lt;</text>"),
+              std::string::npos);
+    EXPECT_NE(svg.find("<text x=\"108\" y=\"12\" textLength=\"9\" fill=\"#FFFF55\">&amp;</text>"),
+              std::string::npos);
+    EXPECT_NE(svg.find("<text x=\"180\" y=\"12\" textLength=\"9\" fill=\"#FFFFFF\">z</text>"), std::string::npos);
+    // Rows 1-24 are one black run each, without text.
+    EXPECT_EQ(count_of(svg, "<rect class=\"cell\""), 3u + 24u);
+    EXPECT_EQ(count_of(svg, "<text"), 3u);
+    EXPECT_NE(svg.find("<rect class=\"cell\" x=\"0\" y=\"384\" width=\"720\" height=\"16\" fill=\"#000000\"/>"),
+              std::string::npos);
+}

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <utility>
 
-#include "lex/limits.h"
 #include "lex/words.h"
 #include "platform/memory.h"
 #include "platform/system.h"
+#include "program/limits.h"
 #include "screen/message.h"
 #include "script/script.h"
 #include "vars/variables.h"
@@ -76,14 +76,28 @@ char* set_first_value(SetValue* value, char* p) {
     return p;
 }
 
-// The integer step of "+" (sign 1) or "-" (sign -1): the number at p added or subtracted,
-// wrapping in 16 bits, and stored; returns the next word.
+// The integer step of "+" (sign 1) or "-" (sign -1): the operand added or subtracted,
+// wrapping in 16 bits, and stored.
+void store_number_step(SetValue* value, int16_t sign, int16_t operand) {
+    value->number = wrap16(value->number + sign * operand);
+    store_number(value);
+}
+
+// The integer step of the number at p; returns the next word.
 char* set_integer_step(SetValue* value, char* p, int16_t sign) {
     int16_t operand = 0;
     p = read_number16(p, &operand);  // as in set_first_value
-    value->number = wrap16(value->number + sign * operand);
-    store_number(value);
+    store_number_step(value, sign, operand);
     return skip_blanks(skip_nonblanks(p));
+}
+
+// The set of one name: the variable looked up once, and the value to build. A variable that
+// holds the name as it stands takes every step straight into its Value.
+SetValue start_set(Script* script, char* name, Value** old) {
+    bool named_as_stored = false;
+    *old = find_variable_named(name, &named_as_stored);
+    return SetValue{name, 0, 0, nullptr, nullptr, script != nullptr && script->pasted.typed,
+                    named_as_stored ? *old : nullptr};
 }
 
 // "+": adds the number, or appends the word or quoted content; p is at the operand.
@@ -151,12 +165,8 @@ char* cmd_set(Script* script, char* p) {
     char* name_end = skip_nonblanks(name);
     p = skip_blanks(name_end);
     if (*name_end != '\0') *name_end = '\0';
-    bool named_as_stored = false;
-    Value* old = find_variable_named(name, &named_as_stored);
-
-    // A variable that holds the name as it stands takes every step straight into its Value.
-    SetValue value{name, 0, 0, nullptr, nullptr, script != nullptr && script->pasted.typed,
-                   named_as_stored ? old : nullptr};
+    Value* old = nullptr;
+    SetValue value = start_set(script, name, &old);
     if (word_is(p, "type")) {
         p = next_word(p);
         if (word_is(p, "int")) {
@@ -186,6 +196,15 @@ char* cmd_set(Script* script, char* p) {
         p = skip_blanks(p);
     }
     return next_word(p);
+}
+
+void set_numbers(Script* script, char* name, const SetNumber* numbers, int16_t count) {
+    Value* old = nullptr;
+    SetValue value = start_set(script, name, &old);
+    value.kind = VALUE_INT;
+    value.number = numbers[0].number;
+    store_number(&value);
+    for (int16_t i = 1; i < count; ++i) store_number_step(&value, numbers[i].sign, numbers[i].number);
 }
 
 // The command interpreter runs the rest of the line, also when it is empty; its status is

@@ -14,6 +14,18 @@ int run_command_line(const char* line, const Pasted* pasted);
 // cannot be started says why, as a command does.
 int run_user_shell();
 
+// A number of a set whose value is an integer: the first value (sign 0), or a step that
+// adds (sign 1) or subtracts (sign -1) it.
+struct SetNumber {
+    int16_t sign;
+    int16_t number;
+};
+// What cmd_set does with an integer value once its words are read: the name (writable,
+// NUL-ended, as cmd_set leaves it) looked up once, then the first number and each step
+// stored, wrapping in 16 bits. The caller has settled that the value is an integer ("type
+// int" written, or a variable that holds one).
+void set_numbers(Script* script, char* name, const SetNumber* numbers, int16_t count);
+
 // Command handlers: p is the position after the keyword and its blanks; the result is where
 // the run goes on (never nullptr for these three).
 char* cmd_set(Script* script, char* p);

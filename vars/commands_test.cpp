@@ -46,7 +46,7 @@ struct Commands : StoreTest {
     }
     std::vector<std::string> names() {
         std::vector<std::string> out;
-        for (Variable* v = variable_list.get(); v; v = v->next.get()) out.emplace_back(v->name);
+        for (Variable* v = first_variable(); v; v = v->next.get()) out.emplace_back(v->name);
         return out;
     }
 

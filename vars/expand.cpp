@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "lex/words.h"
+#include "platform/decimal.h"
 #include "platform/system.h"
 #include "vars/variables.h"
 
@@ -48,48 +49,22 @@ void put_range(Output* out, const char* from, const char* to) {
 
 void put_string(Output* out, const char* s) { put_chars(out, s, std::strlen(s)); }
 
-// The two digits of every number below 100, for writing numbers two digits at a time.
-constexpr std::array<char, 200> digit_pairs() {
-    std::array<char, 200> pairs{};
-    for (int i = 0; i < 100; ++i) {
-        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
-    }
-    return pairs;
-}
-constexpr std::array<char, 200> pairs = digit_pairs();
-
-// An integer as "%d" gives it. The digits are written from the right, straight into the
-// destination when they fit there, else through a buffer and put_chars, which cuts.
+// An integer as "%d" gives it, straight into the destination when it has room for the
+// longest, else through a buffer and put_chars, which cuts.
 void put_int(Output* out, int16_t value) {
-    uint32_t v = static_cast<uint32_t>(value < 0 ? -static_cast<int32_t>(value) : value);
-    std::size_t n = (value < 0 ? 1u : 0u) + (v >= 10000 ? 5u : v >= 1000 ? 4u : v >= 100 ? 3u : v >= 10 ? 2u : 1u);
-    char digits[8];
-    bool direct = out->size - 1 - out->length >= n;
-    char* end = direct ? out->dest + out->length + n : digits + sizeof digits;
-    char* p = end;
-    for (; v >= 100; v /= 100) {
-        p -= 2;
-        std::memcpy(p, pairs.data() + 2 * (v % 100), 2);
+    if (out->size - 1 - out->length >= INT16_TEXT_SIZE) {
+        out->length += int16_text(out->dest + out->length, value);
+        return;
     }
-    if (v >= 10) {
-        p -= 2;
-        std::memcpy(p, pairs.data() + 2 * v, 2);
-    } else {
-        *--p = static_cast<char>('0' + v);
-    }
-    if (value < 0) *--p = '-';
-    if (direct) out->length += n;
-    else put_chars(out, p, n);
+    char digits[INT16_TEXT_SIZE];
+    put_chars(out, digits, int16_text(digits, value));
 }
 
 // Looks up the name from start up to end, which is ended with a NUL for the lookup and put
 // back afterwards, and writes its value text: an integer as "%d", a string as it is, an
 // undefined name as nothing.
 void put_value(Output* out, char* start, char* end) {
-    char ending = *end;
-    *end = '\0';
-    const Value* value = find_variable(start);
+    const Value* value = find_reference(start, end);
     if (value != nullptr && value->typed) {
         out->pasted.typed = true;
         if (value->kind == VALUE_STR && value->string_value && holds_shell_active(value->string_value.get()))
@@ -100,7 +75,6 @@ void put_value(Output* out, char* start, char* end) {
     } else if (value != nullptr && value->kind == VALUE_STR && value->string_value) {
         put_string(out, value->string_value.get());
     }
-    *end = ending;
 }
 
 // The characters that may start a reference or a literal form, and the end of the text;
@@ -263,6 +237,22 @@ int16_t finish(Output* out, Pasted* pasted) {
 }
 
 }  // namespace
+
+std::size_t int16_text(char* out, int16_t value) {
+    uint32_t v = static_cast<uint32_t>(value < 0 ? -static_cast<int32_t>(value) : value);
+    std::size_t n = (value < 0 ? 1u : 0u) + decimal_length(v);
+    char* p = write_decimal_before(out + n, v);
+    if (value < 0) *--p = '-';
+    return n;
+}
+
+Value* find_reference(char* start, char* end) {
+    char ending = *end;
+    *end = '\0';
+    Value* value = find_variable(start);
+    *end = ending;
+    return value;
+}
 
 int16_t expand_text(char* dest, std::size_t size, char* source, Pasted* pasted) {
     if (pasted) *pasted = Pasted{false, false};

@@ -17,6 +17,19 @@ struct Pasted {
 // typed values.
 int16_t expand_text(char* dest, std::size_t size, char* source, Pasted* pasted = nullptr);
 
+struct Value;
+
+// The longest text of a 16-bit integer, "-32768", without a terminator.
+constexpr std::size_t INT16_TEXT_SIZE = 6;
+// Writes the integer as "%d" gives it, without a terminator, into out (room for
+// INT16_TEXT_SIZE characters); returns how many characters it wrote. Every integer that
+// substitution pastes is written here.
+std::size_t int16_text(char* out, int16_t value);
+// The variable that a reference names, from start up to end, as substitution finds it: end
+// is ended with a NUL for the lookup and put back afterwards. nullptr for an undefined name
+// (which find_variable leaves upper-cased).
+Value* find_reference(char* start, char* end);
+
 // A piece of a text as substitution reads it, as offsets from the text's start: characters
 // copied as they stand, or a reference whose value takes the place of the name from start
 // to end. A text's pieces do not change while only the letter case of its names does.

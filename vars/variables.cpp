@@ -12,9 +12,11 @@
 #include "platform/system.h"
 #include "screen/message.h"
 
-std::unique_ptr<Variable> variable_list;
-
 namespace {
+
+// The list, in order of creation. Only this file links and frees its records, so the index
+// below can follow it by its head.
+std::unique_ptr<Variable> variable_list;
 
 constexpr std::size_t NAME_LIMIT = VARIABLE_NAME_SIZE - 1;
 constexpr std::size_t DUMP_LINE_SIZE = 82;
@@ -252,12 +254,20 @@ Value* find_variable_named(char* name, bool* named_as_stored) {
     return record ? &record->value : nullptr;
 }
 
+const Value* peek_variable(const char* name) {
+    if (Variable* recent = recent_as_stored(name)) return &recent->value;
+    Variable* record = find_record(name);
+    return record ? &record->value : nullptr;
+}
+
 int16_t set_variable(char* name, Value&& value) { return store(name, std::move(value)) ? 1 : 0; }
 
 Value* store_variable(char* name, Value&& value) {
     Variable* record = store(name, std::move(value));
     return record ? &record->value : nullptr;
 }
+
+Variable* first_variable() { return variable_list.get(); }
 
 // Unlinks one record at a time, so that a long list is not freed by a deep chain of
 // destructor calls.

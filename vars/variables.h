@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "lex/limits.h"
+#include "program/limits.h"
 #include "vars/value.h"
 
 struct Variable {
@@ -13,7 +13,9 @@ struct Variable {
     std::unique_ptr<Variable> next;
 };
 
-extern std::unique_ptr<Variable> variable_list;
+// The first record of the list, or nullptr when it is empty; each record's next is the
+// one created after it. The records stay until free_variables.
+Variable* first_variable();
 
 // The Value of the variable named by the first word at name, or nullptr. A name that is
 // not in the list is upper-cased in place and, when the environment holds it, imported as
@@ -22,6 +24,10 @@ Value* find_variable(char* name);
 // As find_variable; also tells whether the variable's stored name is the name at name as
 // it stands, letter case included: storing under that name then changes only its Value.
 Value* find_variable_named(char* name, bool* named_as_stored);
+// The Value of the variable in the list named by the first word at name, or nullptr; unlike
+// find_variable it changes nothing: the name stays as written and the environment is not
+// asked. A variable it finds is the one find_variable finds.
+const Value* peek_variable(const char* name);
 // Stores value under the first word (or quoted content) at name, taking over its string
 // (moved out only when stored). 1 when stored, 0 when no record could be had. A name is
 // stored cut to VARIABLE_NAME_SIZE - 1 characters, and names are compared over that many

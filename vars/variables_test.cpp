@@ -31,7 +31,7 @@ Value* find(const std::string& name) {
 
 std::vector<std::string> names() {
     std::vector<std::string> out;
-    for (Variable* v = variable_list.get(); v; v = v->next.get()) out.emplace_back(v->name);
+    for (Variable* v = first_variable(); v; v = v->next.get()) out.emplace_back(v->name);
     return out;
 }
 
@@ -168,7 +168,7 @@ TEST_F(Store, LongNamesAreCutAndFoundAgain) {
 TEST_F(Store, FreeEmptiesTheListWithoutDeepRecursion) {
     ASSERT_EQ(set_string("s", "text"), 1);
     // Long enough that freeing by nested destructors would exhaust the stack.
-    std::unique_ptr<Variable>* link = &variable_list->next;
+    std::unique_ptr<Variable>* link = &first_variable()->next;
     for (int i = 0; i < 300000; ++i) {
         *link = alloc_record<Variable>();
         ASSERT_NE(*link, nullptr);
@@ -177,10 +177,10 @@ TEST_F(Store, FreeEmptiesTheListWithoutDeepRecursion) {
         link = &(*link)->next;
     }
     free_variables();
-    EXPECT_EQ(variable_list, nullptr);
+    EXPECT_EQ(first_variable(), nullptr);
     EXPECT_EQ(find("s"), nullptr);
     free_variables();  // a second call does nothing
-    EXPECT_EQ(variable_list, nullptr);
+    EXPECT_EQ(first_variable(), nullptr);
 }
 
 TEST_F(Store, DumpShowsEachVariableInOrderOfCreation) {
@@ -209,10 +209,8 @@ TEST_F(Store, DumpCutsALongLineAtItsBuffer) {
     ASSERT_EQ(shown.size(), 1u);
     std::string expected = "Variable: '" + std::string(79, 'L') + "' 512  (";
     expected += std::string(200, 'v');
-    // The window is wider than the screen here, so its frame follows the text directly.
-    ASSERT_GT(shown[0].size(), 81u);
-    EXPECT_EQ(shown[0].substr(0, 81), expected.substr(0, 81));
-    EXPECT_NE(shown[0][81], 'v');
+    // The window folds the line; joined again it is the line as cut.
+    EXPECT_EQ(shown[0], expected.substr(0, 81));
 }
 
 // Past a few records the names are found through an index beside the list: every name of

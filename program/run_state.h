@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "lex/limits.h"
+#include "program/limits.h"
 
 // Runs a nested menu or script: {mode word, section name text}. The driver puts run_main
 // here; tests put a recorder.

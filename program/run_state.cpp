@@ -1,5 +1,5 @@
 // The state that all runs of one process share.
-#include "datafile/run_state.h"
+#include "program/run_state.h"
 
 #include <cstring>
 
