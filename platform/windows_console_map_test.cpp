@@ -46,6 +46,20 @@ TEST(WindowsKeyCode, EventsGiveTheBiosCodes) {
     for (const KeyCase& c : cases) EXPECT_EQ(windows_key_code(c.event), c.key) << c.what;
 }
 
+// Every key without a character comes as the BIOS code of its scan code, from the grey keys
+// (enhanced) and the number pad alike.
+TEST(WindowsKeyCode, KeysWithoutACharacterGiveTheirScanCode) {
+    const uint16_t keys[] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_HOME, KEY_END, KEY_PGUP, KEY_PGDN,
+                             KEY_INSERT, KEY_DELETE, KEY_F1, KEY_F2, KEY_F3, KEY_F4, KEY_F5, KEY_F6, KEY_F7,
+                             KEY_F8, KEY_F9, KEY_F10};
+    for (uint16_t key : keys) {
+        for (uint32_t control : {0u, WIN_ENHANCED_KEY}) {
+            WindowsKeyEvent event = {true, 0, key_scan(key), 0, control};
+            EXPECT_EQ(windows_key_code(event), key) << std::hex << key << " " << control;
+        }
+    }
+}
+
 TEST(WindowsKeyCode, EventsWithoutAKeyAreDropped) {
     const KeyCase cases[] = {
         {"release", {false, VK_A, 0x1E, 'a', 0}, 0},

@@ -2,9 +2,13 @@
 #include "platform/windows_text.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstring>
 #include <cwchar>
+#include <vector>
+
+#include "platform/arguments.h"
 
 std::wstring windows_wide(const char* utf8) {
     int n = static_cast<int>(std::strlen(utf8));
@@ -25,6 +29,23 @@ std::string windows_utf8(const wchar_t* wide, std::size_t n) {
 }
 
 std::string windows_utf8(const wchar_t* wide) { return windows_utf8(wide, std::wcslen(wide)); }
+
+void arguments_as_text(int* argc, char*** argv) {
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr) return;
+    // Kept for the whole run, as main's own arguments are.
+    static std::vector<std::string> texts;
+    static std::vector<char*> pointers;
+    texts.clear();
+    for (int i = 0; i < count; ++i) texts.push_back(windows_utf8(wide[i]));
+    LocalFree(wide);
+    pointers.clear();
+    for (std::string& text : texts) pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    *argc = count;
+    *argv = pointers.data();
+}
 
 std::string windows_error_text(unsigned long error) {
     wchar_t* text = nullptr;

@@ -22,6 +22,7 @@
 #include "lex/words.h"
 #include "menu/menu.h"
 #include "menu/parser.h"
+#include "platform/arguments.h"
 #include "platform/memory.h"
 #include "platform/memory_console.h"
 #include "platform/process.h"
@@ -387,6 +388,7 @@ int run_check(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    arguments_as_text(&argc, &argv);
     if (argc < 2) {
         std::fputs(USAGE, stderr);
         return EXIT_USAGE;
