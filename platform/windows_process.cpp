@@ -39,12 +39,53 @@ std::wstring interpreter() {
     return comspec && *comspec ? windows_wide(comspec) : std::wstring(L"cmd.exe");
 }
 
+// A file for the directory report of a command line: an empty wide path when none can be
+// made (the command then runs without the report).
+std::wstring report_file() {
+    wchar_t folder[MAX_PATH + 1];
+    wchar_t name[MAX_PATH + 1];
+    if (GetTempPathW(MAX_PATH + 1, folder) == 0 || GetTempFileNameW(folder, L"mrd", 0, name) == 0) return {};
+    return name;
+}
+
+bool blank(const char* text) {
+    for (; *text; ++text)
+        if (*text != ' ' && *text != '\t') return false;
+    return true;
+}
+
 // The command line handed to CreateProcessW. With /s cmd takes what stands between the
-// first and the last quote exactly as it is, whatever quotes the line holds itself.
-std::wstring command_line(const char* command, CommandMode mode) {
+// first and the last quote exactly as it is, whatever quotes the line holds itself. With a
+// report file, the line runs as a group (so that an if or a for takes only its own part),
+// then cmd writes the directory it ended in to the file and ends with the group's status
+// (kept in a variable of cmd's own through call's second expansion: cd may change it).
+std::wstring command_line(const char* command, CommandMode mode, const std::wstring& report) {
     std::wstring line = L"\"" + interpreter() + L"\"";
     if (mode == COMMAND_SHELL) return line;
-    return line + L" /d /s /c \"" + windows_wide(command ? command : "") + L"\"";
+    std::wstring text = windows_wide(command ? command : "");
+    if (report.empty() || blank(command ? command : "")) return line + L" /d /s /c \"" + text + L"\"";
+    return line + L" /d /s /c \"(" + text + L") & call set MENURUN_STATUS=%^ERRORLEVEL% & cd > \"" + report +
+           L"\" & call exit %^MENURUN_STATUS%\"";
+}
+
+// Moves to the directory the report names: cd's line, without its line end.
+void follow_report(const std::wstring& report) {
+    HANDLE file = CreateFileW(report.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    char text[4096];
+    DWORD n = 0;
+    bool read = ReadFile(file, text, sizeof text - 1, &n, nullptr) != 0;
+    CloseHandle(file);
+    if (!read || n == 0 || n >= sizeof text - 1) return;  // nothing, or cut: not followed
+    while (n > 0 && (text[n - 1] == '\n' || text[n - 1] == '\r')) --n;
+    text[n] = '\0';
+    // cmd writes the directory in the console's OEM code page.
+    wchar_t wide[4096];
+    int count = MultiByteToWideChar(GetOEMCP(), 0, text, static_cast<int>(n), wide, 4095);
+    if (count <= 0) return;
+    wide[count] = L'\0';
+    SetCurrentDirectoryW(wide);
 }
 
 // Ctrl-C and Ctrl-Break while a command runs are the command's: menurun lets them pass.
@@ -76,7 +117,8 @@ int run_shell(const char* command, CommandMode mode, int,
         start.hStdOutput = write_end;
         start.hStdError = write_end;
     }
-    std::wstring line = command_line(command, mode);
+    std::wstring report = mode == COMMAND_LINE ? report_file() : std::wstring();
+    std::wstring line = command_line(command, mode, report);
     PROCESS_INFORMATION process = {};
     if (!capture) SetConsoleCtrlHandler(ignore_break, TRUE);
     BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
@@ -102,6 +144,10 @@ int run_shell(const char* command, CommandMode mode, int,
     }
     if (read_end) CloseHandle(read_end);
     if (!capture) SetConsoleCtrlHandler(ignore_break, FALSE);
+    if (!report.empty()) {
+        if (started) follow_report(report);
+        DeleteFileW(report.c_str());
+    }
     return status;
 }
 
