@@ -1,8 +1,16 @@
-// Substitution into every destination size the system uses: the text written is the full
-// result cut at size - 1, and the cut flag says exactly whether it was cut.
+// Substitution against a second, plain implementation of its rules written here: the text,
+// what was pasted of typed values and where, alike from the text and from its pieces; and
+// into every destination size the system uses, the text written is the full result cut at
+// size - 1, and the cut flag says exactly whether it was cut.
 //   byte 0   the number of variables to set first (low 3 bits), byte 1 a further size
-//   then     for each variable its name and its value, each up to a NUL; then the text
+//   then     for each variable a kind byte (bit 0 typed, bit 1 an integer), its name and its
+//            value, each up to a NUL; then the text
+// Names are letters only (other bytes are dropped), so that they match as the plain rules
+// below say whatever the rest of the case rule is.
+#include <stdlib.h>
+
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,16 +27,155 @@ namespace {
 constexpr std::size_t FULL_SIZE = 1 << 20;
 char full[FULL_SIZE];
 
-void set_string(std::string name, const std::string& text) {
+struct Defined {
+    std::string text;  // the value text: the string, or the integer as "%d"
+    bool typed;
+};
+using Store = std::map<std::string, Defined>;  // by the name in lower case
+
+std::string lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+bool blank(char c) { return c == ' ' || (c >= 9 && c <= 13); }
+
+// The result of the plain rules: the text, and for each character whether it was typed.
+struct Plain {
+    std::string text;
+    std::vector<bool> typed;
+    bool typed_pasted = false;
+    bool shell_active = false;
+    std::vector<TypedSpan> spans;  // as the substitution keeps them
+};
+
+void put(Plain* out, const std::string& s, bool typed) {
+    out->text += s;
+    out->typed.insert(out->typed.end(), s.size(), typed);
+}
+
+// A reference: the variable named by the name's first word (letter case aside) writes its
+// value text; any other name writes nothing.
+void put_reference(Plain* out, const Store& store, const std::string& name) {
+    std::size_t end = 0;
+    while (end < name.size() && !blank(name[end])) ++end;
+    auto found = store.find(lower(name.substr(0, end)));
+    if (end == 0 || found == store.end()) return;
+    const Defined& d = found->second;
+    if (!d.typed) {
+        put(out, d.text, false);
+        return;
+    }
+    out->typed_pasted = true;
+    if (d.text.find_first_of(";&|`$()<>\n") != std::string::npos) out->shell_active = true;
+    auto start = static_cast<int16_t>(out->text.size());
+    put(out, d.text, true);
+    auto stop = static_cast<int16_t>(out->text.size());
+    if (start == stop) return;
+    if (!out->spans.empty() && out->spans.back().end == start) out->spans.back().end = stop;
+    else out->spans.push_back(TypedSpan{start, stop});
+}
+
+// The rules of substitution, the first that applies at each position.
+Plain substitute(const std::string& s, const Store& store) {
+    Plain out;
+    std::size_t i = 0;
+    const std::size_t n = s.size();
+    auto at = [&](std::size_t k) { return k < n ? s[k] : '\0'; };
+    auto rest = [&] { put(&out, s.substr(i), false); };
+    while (i < n) {
+        char c0 = s[i], c1 = at(i + 1), c2 = at(i + 2);
+        if (c0 == '{' && (c1 == '$' || c1 == '%') && c2 == '}') {  // {$} {%}
+            put(&out, std::string(1, c1), false);
+            i += 3;
+        } else if (c0 == '{' && c1 == '%') {  // {%text%}
+            std::size_t j = i + 2;
+            while (j < n && !(s[j] == '}' && s[j - 1] == '%')) ++j;
+            if (j >= n) return rest(), out;
+            put(&out, s.substr(i + 1, j - i - 1), false);
+            i = j + 1;
+        } else if (c0 == '{' && c1 == '$') {  // {$text}
+            std::size_t j = s.find('}', i + 1);
+            if (j == std::string::npos) return rest(), out;
+            put(&out, s.substr(i + 1, j - i - 1), false);
+            i = j + 1;
+        } else if (c0 == '\'') {  // 'text'
+            std::size_t j = s.find('\'', i + 1);
+            if (j == std::string::npos) return rest(), out;
+            put(&out, s.substr(i + 1, j - i - 1), false);
+            i = j + 1;
+        } else if ((c0 == '$' && c1 == '$') || (c0 == '%' && c1 == '%')) {  // $$ %%
+            put(&out, std::string(1, c0), false);
+            i += 2;
+        } else if (c0 == '$' && c1 == '{') {  // ${name}
+            std::size_t j = s.find('}', i + 2);
+            if (j == std::string::npos) return rest(), out;
+            put_reference(&out, store, s.substr(i + 2, j - i - 2));
+            i = j + 1;
+        } else if (c0 == '%') {  // %name%
+            std::size_t j = s.find('%', i + 1);
+            if (j == std::string::npos) return rest(), out;
+            put_reference(&out, store, s.substr(i + 1, j - i - 1));
+            i = j + 1;
+        } else if (c0 == '$' && !blank(c1)) {  // $name, and the blank after it
+            std::size_t j = i + 1;
+            while (j < n && !blank(s[j])) ++j;
+            put_reference(&out, store, s.substr(i + 1, j - i - 1));
+            if (j < n) put(&out, std::string(1, s[j]), false);
+            i = j < n ? j + 1 : j;
+        } else {
+            put(&out, std::string(1, c0), false);
+            i += 1;
+        }
+    }
+    return out;
+}
+
+// Where the substitution says typed text lies: exactly the typed characters while there
+// were spans enough for them, else everything from the start of the last span kept on.
+std::vector<bool> kept_marks(const Plain& plain) {
+    std::vector<bool> marks = plain.typed;
+    if (plain.spans.size() > static_cast<std::size_t>(PASTED_SPAN_LIMIT)) {
+        auto from = static_cast<std::size_t>(plain.spans[PASTED_SPAN_LIMIT - 1].start);
+        for (std::size_t k = from; k < marks.size(); ++k) marks[k] = true;
+    }
+    return marks;
+}
+
+void check_against_plain(const char* dest, const Pasted& pasted, const Plain& plain) {
+    FUZZ_CHECK(plain.text == dest);
+    FUZZ_CHECK(pasted.typed == plain.typed_pasted);
+    FUZZ_CHECK(pasted.shell_active == plain.shell_active);
+    std::vector<bool> marks = kept_marks(plain);
+    for (std::size_t k = 0; k < marks.size(); ++k) FUZZ_CHECK(pasted_typed_within(&pasted, dest + k, dest + k + 1) == marks[k]);
+}
+
+void define(Store* store, std::string name, const std::string& text, uint8_t kind) {
     Value value{};
-    value.kind = VALUE_STR;
-    value.string_value = alloc_text(text.size() + 1);
-    if (!value.string_value) return;
-    std::memcpy(value.string_value.get(), text.c_str(), text.size() + 1);
-    set_variable(name.data(), std::move(value));
+    std::string shown = text;
+    if (kind & 2) {
+        int16_t number = 0;
+        for (char c : text) number = static_cast<int16_t>(number * 31 + static_cast<unsigned char>(c));
+        value.kind = VALUE_INT;
+        value.int_value = number;
+        shown = std::to_string(number);
+    } else {
+        value.kind = VALUE_STR;
+        value.string_value = alloc_text(text.size() + 1);
+        if (!value.string_value) return;
+        std::memcpy(value.string_value.get(), text.c_str(), text.size() + 1);
+    }
+    value.typed = kind & 1;
+    if (set_variable(name.data(), std::move(value)) == 1) (*store)[lower(name)] = Defined{shown, (kind & 1) != 0};
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    clearenv();  // no name is found in the environment: the plain rules know none
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static MemoryConsole con;
@@ -36,26 +183,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FuzzInput in{data, size};
     int variables = in.byte() & 7;
     std::size_t extra_size = 1 + in.byte() * 3u;
+    Store store;
     for (int i = 0; i < variables; ++i) {
-        std::string name = in.part();
+        uint8_t kind = in.byte();
+        std::string raw = in.part();
         std::string value = in.part();
+        std::string name;
+        for (char c : raw)
+            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) name += c;
+        if (name.size() > 20) name.resize(20);
         if (value.size() > 256) value.resize(256);
-        if (!name.empty()) set_string(name, value);
+        if (!name.empty()) define(&store, name, value, kind);
     }
     std::string source = in.rest();
+    source = source.substr(0, source.find('\0'));
     if (source.size() > 2048) source.resize(2048);
 
-    // A first substitution may import names from the environment, and a name imported is
-    // then found by its first word as every stored one is; from the second on the result
-    // stays the same.
+    const Plain plain = substitute(source, store);
     std::string copy = source;
-    FUZZ_CHECK(expand_text(full, FULL_SIZE, copy.data()) == 0);
+    Pasted pasted{};
+    FUZZ_CHECK(expand_text(full, FULL_SIZE, copy.data(), &pasted) == 0);
+    check_against_plain(full, pasted, plain);
+    // Undefined names are left upper-cased in the text: the result stays the same.
+    FUZZ_CHECK(expand_text(full, FULL_SIZE, copy.data(), &pasted) == 0);
+    check_against_plain(full, pasted, plain);
+    // From the text's pieces.
     copy = source;
-    FUZZ_CHECK(expand_text(full, FULL_SIZE, copy.data()) == 0);
-    const std::string result = full;
-    copy = source;
-    FUZZ_CHECK(expand_text(full, FULL_SIZE, copy.data()) == 0);
-    FUZZ_CHECK(result == full);
+    std::vector<TextPiece> pieces(static_cast<std::size_t>(split_text(copy.data(), nullptr, 0)));
+    FUZZ_CHECK(split_text(copy.data(), pieces.data(), static_cast<int32_t>(pieces.size())) ==
+               static_cast<int32_t>(pieces.size()));
+    FUZZ_CHECK(expand_pieces(full, FULL_SIZE, copy.data(), pieces.data(), static_cast<int32_t>(pieces.size()),
+                             &pasted) == 0);
+    check_against_plain(full, pasted, plain);
+    const std::string& result = plain.text;
 
     const std::size_t sizes[] = {1, 2, COMMAND_BUFFER_SIZE, PATH_BUFFER_SIZE, SUBLINE_SIZE, LABEL_BUFFER_SIZE,
                                  NAME_BUFFER_SIZE, extra_size};

@@ -1,33 +1,55 @@
 // A whole run in process on a memory console: the data file and the keys from the input,
 // commands and directories recorded instead of done, nested runs through run_main. When the
 // keys run out, Esc and a few plain keys are typed so that every menu, field and message can
-// end; a run that still waits after those is given up. Data files holding a label are left
-// out, since a goto loop without keys is a run that rightly never ends.
-//   byte 0   bit 0: -d (the dump of every menu); bit 1: the locale is UTF-8
+// end; a run that still waits after those, or that runs too many script lines (a goto
+// loop), is given up.
+//
+// Each input runs twice, with every fast path on and with every one off; the two runs must
+// show the same screens, run the same commands and nested runs with the same variables at
+// each, and end alike with the same status.
+//
+// With MENURUN_SECURE the typed text is marked: the data file (and the section argument)
+// is lower-cased and holds none of ; & | ` ( ) < >, and every letter typed is upper-case,
+// so an upper-case letter in a line comes from typed text. Then no command keyword about to
+// run may hold one, no nested run may get a typed word beginning with '-', no command line
+// may hold one of those characters or a line feed before its end, and the shell key runs
+// nothing.
+//
+// The navigation probe runs a menu of entries at places the input gives, moves with the
+// cursor keys it gives and takes the entry with Enter; the entry taken must be the one that
+// the rules of movement (written here again, plainly) choose.
+//
+//   byte 0   bit 0: -d (the dump of every menu); bit 1: the locale is UTF-8;
+//            bit 2: MENURUN_SECURE; bit 3: the navigation probe
 //   then     the section argument up to a NUL (empty: none), the data file up to a NUL,
 //            then the keys, one byte each (see key_of)
+//   probe    byte 1 the number of entries (2 to 9), two bytes per entry (row, column),
+//            then one byte per movement key
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
-#include "datafile/reader.h"
 #include "driver/driver.h"
 #include "fuzz/fuzz_support.h"
-#include "lex/words.h"
+#include "lex/fast_paths.h"
 #include "platform/keys.h"
 #include "platform/locale_text.h"
 #include "platform/memory.h"
 #include "platform/memory_console.h"
 #include "program/run_state.h"
+#include "script/run.h"
 #include "vars/variables.h"
 
 namespace {
 
-constexpr int NESTED_RUN_LIMIT = 64;  // nested runs of one input; the rest are refused
-constexpr int EXTRA_KEY_LIMIT = 400;  // keys typed after the input's before the run is given up
+constexpr int NESTED_RUN_LIMIT = 64;   // nested runs of one input; the rest are refused
+constexpr int EXTRA_KEY_LIMIT = 400;   // keys typed after the input's before the run is given up
+constexpr int LINE_LIMIT = 4000;       // script lines run in one run before it is given up
+constexpr std::size_t TEXT_LIMIT = 65536;
 
 const uint16_t special_keys[] = {
     KEY_UP,    KEY_DOWN, KEY_LEFT, KEY_RIGHT,  KEY_HOME,       KEY_END,      KEY_PGUP,   KEY_PGDN,
@@ -37,38 +59,257 @@ const uint16_t special_keys[] = {
 };
 static_assert(sizeof special_keys / sizeof special_keys[0] == 32);
 
-// Bytes below 32 are the special keys above, printable ASCII its key, 0x80-0x99 Alt and a
-// letter, and every other byte that character with no scan code.
-uint16_t key_of(uint8_t b) {
+// Bytes below 32 are the special keys above, printable ASCII its key (a letter upper-case
+// when typed text is marked), 0x80-0x99 Alt and a letter, and every other byte that
+// character with no scan code.
+uint16_t key_of(uint8_t b, bool marked) {
     if (b < 32) return special_keys[b];
+    if (marked && b >= 'a' && b <= 'z') b = static_cast<uint8_t>(b - 'a' + 'A');
     if (b < 127) return key_for_char(b);
     if (b >= 0x80 && b < 0x80 + 26) return key_for_alt_letter(static_cast<uint8_t>('a' + b - 0x80));
     return b;
 }
 
-struct GivenUp {};
+// Every fast path on, or every one off: plain_paths covers whatever paths the record holds.
+void set_fast_paths(bool on) { fast_paths = on ? FastPaths{} : plain_paths(); }
 
-int nested_runs = 0;
+constexpr const char* refused_characters = ";&|`()<>";
 
-int16_t counted_run(int16_t argc, char** argv) {
-    if (++nested_runs > NESTED_RUN_LIMIT) return -1;
-    return run_main(argc, argv);
+bool upper_letter(char c) { return c >= 'A' && c <= 'Z'; }
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
+// The data file's text with typed text marked apart from it: lower-cased, and each of the
+// refused characters replaced.
+void mark_apart(std::string* text) {
+    for (char& c : *text) {
+        if (upper_letter(c)) c = static_cast<char>(c - 'A' + 'a');
+        if (c != '\0' && std::strchr(refused_characters, c) != nullptr) c = '_';
+    }
 }
 
-// Whether a line of the data file, as the loader reads it, is a label.
-bool holds_label(std::string& text) {
-    MemoryFile file(text);
-    char line[LINE_BUFFER_SIZE];
-    while (read_line(file.file, line, LINE_BUFFER_SIZE))
-        if (*skip_blanks(line) == ':') return true;
-    return false;
+struct GivenUp {};
+
+// What one run showed and did, for comparing two runs.
+struct Outcome {
+    std::vector<std::string> events;  // commands, directories and nested runs, with the variables then
+    std::string screen;               // the characters and attributes at the end
+    int status = 0;
+    bool ended = true;
+    bool operator==(const Outcome&) const = default;
+};
+
+std::string variables_now() {
+    std::string text;
+    for (const Variable* v = first_variable(); v; v = v->next.get()) {
+        text += v->name;
+        text += v->value.typed ? "=t" : "=";
+        if (v->value.kind == VALUE_INT) text += "i" + std::to_string(v->value.int_value);
+        else if (v->value.kind == VALUE_STR) text += "s" + std::string(v->value.string_value ? v->value.string_value.get() : "");
+        text += '\n';
+    }
+    return text;
+}
+
+std::string screen_now(const MemoryConsole& con) { return con.text(0, 0, 25, 80) + con.attrs(0, 0, 25, 80); }
+
+// The run in progress: where its events go and what it checks.
+struct Watch {
+    Outcome* outcome = nullptr;
+    MemoryConsole* con = nullptr;
+    bool secure = false;
+    int nested_runs = 0;
+    int lines = 0;
+};
+Watch watch;
+
+void record(const std::string& event) {
+    watch.outcome->events.push_back(event + "\n" + variables_now() + screen_now(*watch.con));
+}
+
+int16_t counted_run(int16_t argc, char** argv) {
+    if (++watch.nested_runs > NESTED_RUN_LIMIT) return -1;
+    if (argc == 2 && watch.secure) {
+        // No typed word that begins with '-' reaches a nested run.
+        for (const char* p = argv[1]; *p != '\0';) {
+            while (blank(*p)) ++p;
+            const char* word = p;
+            bool typed = false;
+            for (; *p != '\0' && !blank(*p); ++p) typed = typed || upper_letter(*p);
+            FUZZ_CHECK(!(word[0] == '-' && typed));
+        }
+    }
+    record(std::string("nested: ") + (argc > 0 ? argv[0] : "") + "|" + (argc > 1 ? argv[1] : ""));
+    int16_t status = run_main(argc, argv);
+    record("nested status: " + std::to_string(status));
+    return status;
+}
+
+void watch_command(const char*, const char* keyword) {
+    if (keyword == nullptr) {  // a line becomes current
+        if (++watch.lines > LINE_LIMIT) throw GivenUp{};
+        return;
+    }
+    if (!watch.secure) return;
+    // A keyword about to run holds no typed letter.
+    for (const char* p = keyword; *p != '\0' && !blank(*p); ++p) FUZZ_CHECK(!upper_letter(*p));
 }
 
 std::string data_path;
 
+void write_data_file(const std::string& text) {
+    FILE* f = std::fopen(data_path.c_str(), "w");
+    if (!f) std::abort();
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+}
+
+// Runs menurun with the arguments over the data file written before, typing the keys.
+Outcome run_once(std::vector<std::string> args, const std::vector<uint16_t>& keys, bool secure, bool fast) {
+    Outcome outcome;
+    MemoryConsole con;
+    for (uint16_t key : keys) con.push_key(key);
+    int extra = 0;
+    con.on_no_keys = [&extra](MemoryConsole&) -> uint16_t {
+        static const uint16_t ending[] = {KEY_ESC, key_for_char('a'), key_for_char('A'), key_for_char('0'),
+                                          KEY_ENTER};
+        if (extra >= EXTRA_KEY_LIMIT) throw GivenUp{};
+        return ending[extra++ % 5];
+    };
+    con.on_command = [secure](const char* command, CommandMode mode) {
+        if (secure) {
+            FUZZ_CHECK(mode == COMMAND_LINE);  // the shell key runs nothing
+            FUZZ_CHECK(std::strpbrk(command, refused_characters) == nullptr);
+            // A data file's line may end its command with its own line feed (a quoted text
+            // left open runs to the line's end); any other one was typed.
+            const char* feed = std::strchr(command, '\n');
+            FUZZ_CHECK(feed == nullptr || feed[1] == '\0');
+        }
+        record(std::string(mode == COMMAND_LINE ? "command: " : "shell: ") + (command ? command : ""));
+        return 0;
+    };
+    con.on_mkdir = [](const char* path) -> int16_t {
+        record(std::string("mkdir: ") + path);
+        return 0;
+    };
+    Console* previous = console();
+    console_install(&con);
+    run = RunState{};
+    run.nested_run = counted_run;
+    watch = Watch{&outcome, &con, secure, 0, 0};
+    command_watch = watch_command;
+    set_fast_paths(fast);
+    if (secure) setenv("MENURUN_SECURE", "1", 1);
+    else unsetenv("MENURUN_SECURE");
+
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    try {
+        outcome.status = run_main(static_cast<int16_t>(args.size()), argv.data());
+    } catch (const GivenUp&) {
+        outcome.ended = false;
+    }
+    if (outcome.ended) {
+        // A run that ended has unwound every nested run and freed its variables.
+        FUZZ_CHECK(run.nesting_depth == 0);
+        FUZZ_CHECK(first_variable() == nullptr);
+    }
+    outcome.screen = screen_now(con);
+    free_variables();
+    run = RunState{};
+    command_watch = nullptr;
+    set_fast_paths(true);
+    unsetenv("MENURUN_SECURE");
+    console_install(previous);
+    return outcome;
+}
+
+// The navigation probe's entries and the rules of movement among them.
+struct Place {
+    int row;
+    int col;
+};
+
+int nearest(const std::vector<Place>& items, int from, int direction) {
+    int best = -1;
+    int best_distance = 0;
+    const Place& f = items[static_cast<std::size_t>(from)];
+    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+        const Place& c = items[static_cast<std::size_t>(i)];
+        int distance = 0;
+        if (direction == 0 && c.row < f.row) distance = (c.row - f.row) * (c.row - f.row) + (c.col - f.col) * (c.col - f.col);
+        else if (direction == 1 && c.row > f.row) distance = (c.row - f.row) * (c.row - f.row) + (c.col - f.col) * (c.col - f.col);
+        else if (direction == 2 && c.row == f.row && c.col < f.col) distance = f.col - c.col;
+        else if (direction == 3 && c.row == f.row && c.col > f.col) distance = c.col - f.col;
+        else continue;
+        if (best < 0 || distance < best_distance) {
+            best = i;
+            best_distance = distance;
+        }
+    }
+    return best;
+}
+
+// The entry that the keys make current, from the first: Up, Down, Left (and Shift-Tab),
+// Right (and Tab) to the nearest in that direction or else one step along the list with
+// wrap-around; PgUp the top row's leftmost, PgDn the bottom row's rightmost.
+int expected_entry(const std::vector<Place>& items, const std::vector<int>& moves) {
+    int n = static_cast<int>(items.size());
+    int current = 0;
+    for (int move : moves) {
+        if (move < 4) {
+            int found = nearest(items, current, move);
+            bool forward = move == 1 || move == 3;
+            current = found >= 0 ? found : (current + (forward ? 1 : n - 1)) % n;
+        } else {
+            bool top_left = move == 4;
+            int best = 0;
+            for (int i = 1; i < n; ++i) {
+                const Place& c = items[static_cast<std::size_t>(i)];
+                const Place& b = items[static_cast<std::size_t>(best)];
+                bool better = top_left ? c.row < b.row || (c.row == b.row && c.col < b.col)
+                                       : c.row > b.row || (c.row == b.row && c.col > b.col);
+                if (better) best = i;
+            }
+            current = best;
+        }
+    }
+    return current;
+}
+
+void navigation_probe(FuzzInput in) {
+    std::size_t count = 2 + in.byte() % 8;
+    std::vector<Place> items;
+    std::string text = "menu probe at 0,0 dims 25,80\n";
+    for (std::size_t i = 0; i < count; ++i) {
+        Place place{1 + in.byte() % 22, 1 + in.byte() % 70};
+        items.push_back(place);
+        text += "item x at " + std::to_string(place.row) + "," + std::to_string(place.col) + " return " +
+                std::to_string(i + 1) + "\n";
+    }
+    // Up, Down, Left, Right, PgUp, PgDn, Shift-Tab (Left), Tab (Right).
+    const uint16_t move_keys[] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_PGUP, KEY_PGDN, KEY_BACKTAB, KEY_TAB};
+    const int move_of[] = {0, 1, 2, 3, 4, 5, 2, 3};
+    std::vector<int> moves;
+    std::vector<uint16_t> keys;
+    while (in.size > 0 && moves.size() < 64) {
+        uint8_t b = in.byte() % 8;
+        moves.push_back(move_of[b]);
+        keys.push_back(move_keys[b]);
+    }
+    keys.push_back(KEY_ENTER);
+    write_data_file(text);
+    Outcome outcome = run_once({"menurun", "-f", data_path}, keys, false, true);
+    FUZZ_CHECK(outcome.ended);
+    FUZZ_CHECK(outcome.status == expected_entry(items, moves) + 1);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Nothing from the environment reaches a run: imported values would look typed or
+    // refused to the checks.
+    clearenv();
     char pattern[] = "/tmp/menurun-fuzz-XXXXXX";
     if (!mkdtemp(pattern)) std::abort();
     data_path = std::string(pattern) + "/run.dat";
@@ -80,64 +321,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FuzzInput in{data, size};
     uint8_t flags = in.byte();
     bool dump = flags & 1;
+    bool secure = flags & 4;
     locale_force_utf8(flags & 2 ? 1 : 0);
+    if (flags & 8) {
+        navigation_probe(in);
+        locale_force_utf8(-1);
+        return 0;
+    }
     std::string section = in.part();
     std::string text = in.part();
-    std::string keys = in.rest();
-    if (text.size() > 65536 || holds_label(text)) return 0;
-    {
-        FILE* f = std::fopen(data_path.c_str(), "w");
-        if (!f) std::abort();
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
+    std::string key_bytes = in.rest();
+    if (text.size() > TEXT_LIMIT) return 0;
+    if (secure) {
+        mark_apart(&section);
+        mark_apart(&text);
     }
-
-    MemoryConsole con;
-    for (char k : keys)
-        if (uint16_t key = key_of(static_cast<uint8_t>(k))) con.push_key(key);
-    int extra = 0;
-    con.on_no_keys = [&extra](MemoryConsole&) -> uint16_t {
-        static const uint16_t ending[] = {KEY_ESC, key_for_char('a'), key_for_char('A'), key_for_char('0'),
-                                          KEY_ENTER};
-        if (extra >= EXTRA_KEY_LIMIT) throw GivenUp{};
-        return ending[extra++ % 5];
-    };
-    std::vector<std::string> done;
-    con.on_command = [&done](const char* command, CommandMode) {
-        done.push_back(command ? command : "");
-        return 0;
-    };
-    con.on_mkdir = [&done](const char* path) -> int16_t {
-        done.push_back(path);
-        return 0;
-    };
-    Console* previous = console();
-    console_install(&con);
-    run = RunState{};
-    run.nested_run = counted_run;
-    nested_runs = 0;
+    write_data_file(text);
+    std::vector<uint16_t> keys;
+    for (char k : key_bytes)
+        if (uint16_t key = key_of(static_cast<uint8_t>(k), secure)) keys.push_back(key);
 
     std::vector<std::string> args = {"menurun", "-f", data_path};
     if (dump) args.push_back("-d");
     if (!section.empty()) args.push_back(section);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    bool ended = true;
-    try {
-        run_main(static_cast<int16_t>(args.size()), argv.data());
-    } catch (const GivenUp&) {
-        ended = false;
-    }
-    if (ended) {
-        // A run that ended has unwound every nested run and freed its variables.
-        FUZZ_CHECK(run.nesting_depth == 0);
-        FUZZ_CHECK(first_variable() == nullptr);
-    }
-    free_variables();
-    run = RunState{};
-    console_install(previous);
+    Outcome fast = run_once(args, keys, secure, true);
+    Outcome plain = run_once(args, keys, secure, false);
+    FUZZ_CHECK(fast.events == plain.events);
+    FUZZ_CHECK(fast.screen == plain.screen);
+    FUZZ_CHECK(fast.status == plain.status);
+    FUZZ_CHECK(fast.ended == plain.ended);
     locale_force_utf8(-1);
     return 0;
 }

@@ -53,8 +53,9 @@ void run_nested(MenuItem* item, const char* mode, const char* no_memory) {
     }
     if (!item->param.string_value || !run.nested_run) return;
     // A name cut at the buffer's end still names a section: its first word counts.
-    expand_text(name.get(), NAME_BUFFER_SIZE, item->param.string_value.get());
-    start_nested_run(mode, name.get());
+    Pasted pasted = {};
+    expand_text(name.get(), NAME_BUFFER_SIZE, item->param.string_value.get(), &pasted);
+    if (!typed_option(name.get(), &pasted)) start_nested_run(mode, name.get());
 }
 
 // The number a return variable yields: an integer's value, or a string's leading decimal

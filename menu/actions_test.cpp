@@ -251,3 +251,26 @@ TEST(ActivateItem, SecureExecuteRefusesShellActiveTypedText) {
     EXPECT_EQ(sink.messages(), (Messages{"error: typed text not allowed in command: echo a;b"}));
     free_variables();
 }
+
+// An entry's menu or script action refuses a name whose typed word would be read as an
+// option; a typed name, and an option the data file writes itself, still run.
+TEST(ActivateItem, SecureRefusesTypedOptionsOfNestedRuns) {
+    InstalledConsole ic;
+    MessageSink sink;
+    EnvironmentSetting secure{"MENURUN_SECURE", "1"};
+    NestedRecorder recorder;
+    std::string name = "dest";
+    for (const char* typed : {"-f../elsewhere/evil", "sub"}) {
+        Value v{VALUE_STR, 0, alloc_text(32), true};
+        std::strcpy(v.string_value.get(), typed);
+        set_variable(name.data(), std::move(v));
+        OpenMenu menu("item \"&Open\" menu $dest\nitem Run script \"-x $dest\"\n");
+        ASSERT_TRUE(menu.opened);
+        EXPECT_EQ(activate_item(menu.get(), menu.item(0)), 0);
+        EXPECT_EQ(activate_item(menu.get(), menu.item(1)), 0);
+    }
+    EXPECT_EQ(sink.messages(), (Messages{"error: typed text not allowed as an option: -f../elsewhere/evil",
+                                         "error: typed text not allowed as an option: -x -f../elsewhere/evil"}));
+    EXPECT_EQ(recorder.runs(), (std::vector<std::string>{"menu|sub", "script|-x sub"}));
+    free_variables();
+}

@@ -13,6 +13,7 @@
 #include "screen/message.h"
 #include "screen/video.h"
 #include "script/editor.h"
+#include "vars/commands.h"
 #include "vars/variables.h"
 
 namespace {
@@ -71,10 +72,11 @@ bool holds_blank(const char* text) {
     return false;
 }
 
-// Runs {mode, rest of the line} as a nested run; its result is not used.
-char* run_nested_section(const char* mode, char* p) {
+// Runs {mode, rest of the line} as a nested run; its result is not used. A name argument
+// with a typed word that would be read as an option is refused instead.
+char* run_nested_section(Script* script, const char* mode, char* p) {
     char* end = end_of_line(p);
-    start_nested_run(mode, p);
+    if (script == nullptr || !typed_option(p, &script->pasted)) start_nested_run(mode, p);
     return end;
 }
 
@@ -167,6 +169,6 @@ char* cmd_getstring(Script*, char* p) {
     return end_of_line(p);
 }
 
-char* cmd_runmenu(Script*, char* p) { return run_nested_section("menu", p); }
+char* cmd_runmenu(Script* script, char* p) { return run_nested_section(script, "menu", p); }
 
-char* cmd_runscript(Script*, char* p) { return run_nested_section("script", p); }
+char* cmd_runscript(Script* script, char* p) { return run_nested_section(script, "script", p); }

@@ -127,3 +127,138 @@ TEST_P(RunTest, ReturnOfTypedTextStaysTyped) {
     EXPECT_FALSE(variable("result")->typed);
 }
 
+namespace {
+
+std::vector<std::string> nested_names;
+
+int16_t record_nested(int16_t argc, char** argv) {
+    if (argc == 2) nested_names.emplace_back(argv[1]);
+    return 0;
+}
+
+// "name=shown" for each of the names, blank-separated.
+std::string summary(std::initializer_list<const char*> names) {
+    std::string text;
+    for (const char* name : names) text += std::string(text.empty() ? "" : " ") + name + "=" + shown(name);
+    return text;
+}
+
+}  // namespace
+
+// With MENURUN_SECURE a line never takes a command keyword from typed text: where the run
+// would go on at one (after mkdir's first word, after a condition that holds), the line
+// ends with the message, and the next line runs. A word there that is no keyword ends the
+// line silently as before, so typed names with blanks stay data; keywords the data file
+// writes after typed text still run. Without MENURUN_SECURE the line runs on as written.
+TEST_P(RunTest, SecureNeverTakesACommandKeywordFromTypedText) {
+    struct Row {
+        const char* keys;         // typed into the getstring field, Enter after it
+        const char* script;       // lines after "getstring t length 40"; @ is the test's directory
+        const char* refused;      // the substituted line shown with MENURUN_SECURE, or nullptr
+        const char* secure_vars;  // summary of after, ok, admin with MENURUN_SECURE
+        const char* plain_vars;   // the same without
+        const char* plain_command;
+    };
+    const char* script_end = "set after 1\nreturn\n:admin\nset admin 1\n:ok\nset ok 1\n";
+    const Row rows[] = {
+        {"\"d execute sh -i #\"", "mkdir @/$t\n", "mkdir @/d execute sh -i # ", "after=str:1 ok=none admin=none",
+         "after=str:1 ok=none admin=none", "sh -i # "},
+        {"\"/ execute sh -i #\"", "if isdir $t goto ok\n", "if isdir / execute sh -i # goto ok ",
+         "after=str:1 ok=none admin=none", "after=str:1 ok=none admin=none", "sh -i # goto ok "},
+        {"\"yes yes execute vi #\"", "if issame $t yes goto ok\n", "if issame yes yes execute vi # yes goto ok ",
+         "after=str:1 ok=none admin=none", "after=str:1 ok=none admin=none", "vi # yes goto ok "},
+        {"\"yes yes goto admin\"", "if issame $t yes goto ok\n", "if issame yes yes goto admin yes goto ok ",
+         "after=str:1 ok=none admin=none", "after=none ok=str:1 admin=str:1", nullptr},
+        {"\"d set admin 1\"", "mkdir @/$t\n", "mkdir @/d set admin 1 ", "after=str:1 ok=none admin=none",
+         "after=str:1 ok=none admin=str:1", nullptr},
+        {"\"yes yes return\"", "if issame $t yes goto ok\n", "if issame yes yes return yes goto ok ",
+         "after=str:1 ok=none admin=none", "after=none ok=none admin=none", nullptr},
+        // Through set: the copy of typed text is typed.
+        {"\"d execute sh\"", "set copy \"${t}\"\nmkdir @/$copy\n", "mkdir @/d execute sh ",
+         "after=str:1 ok=none admin=none", "after=str:1 ok=none admin=none", "sh "},
+        // Part of a keyword typed is as good as all of it.
+        {"exe", "if issame a a ${t}cute echo hi\n", "if issame a a execute echo hi ", "after=str:1 ok=none admin=none",
+         "after=str:1 ok=none admin=none", "echo hi "},
+        // Plain typed data: the keywords the data file writes run.
+        {"yes", "if issame $t yes goto ok\n", nullptr, "after=none ok=str:1 admin=none",
+         "after=none ok=str:1 admin=none", nullptr},
+        {"/", "if isdir $t goto ok\n", nullptr, "after=none ok=str:1 admin=none", "after=none ok=str:1 admin=none",
+         nullptr},
+        {"\"my dir\"", "mkdir @/$t set admin 1\nset ok 1\n", nullptr, "after=str:1 ok=str:1 admin=none",
+         "after=str:1 ok=str:1 admin=none", nullptr},
+        {"\"a b\"", "mkdir @/$t\nif isdir @/a goto ok\nif isdir \"@/a b\" set made 1\n", nullptr,
+         "after=str:1 ok=none admin=none", "after=str:1 ok=none admin=none", nullptr},
+    };
+    auto with_dir = [this](const char* text) {
+        std::string out;
+        for (const char* p = text; *p != '\0'; ++p) out += *p == '@' ? dir.path : std::string(1, *p);
+        return out;
+    };
+    for (bool secure : {true, false}) {
+        EnvironmentSetting setting{"MENURUN_SECURE", secure ? "1" : nullptr};
+        for (const Row& r : rows) {
+            SCOPED_TRACE(std::string(r.keys) + (secure ? " secure" : ""));
+            free_variables();
+            video_reset(&con.video);
+            collected_messages().clear();
+            con.commands.clear();
+            con.type(r.keys);
+            con.push_key(KEY_ENTER);
+            run_text(dir, with_dir((std::string("script s\ngetstring t length 40\n") + r.script + script_end).c_str()),
+                     "s");
+            const bool refused = secure && r.refused != nullptr;
+            EXPECT_EQ(messages(), refused ? std::vector<std::string>{"error: typed text not allowed as a command: " +
+                                                                     with_dir(r.refused)}
+                                          : std::vector<std::string>{});
+            EXPECT_EQ(summary({"after", "ok", "admin"}), secure ? r.secure_vars : r.plain_vars);
+            std::vector<std::string> commands;
+            if (!secure && r.plain_command) commands.emplace_back(r.plain_command);
+            EXPECT_EQ(con.commands, commands);
+        }
+    }
+    // The typed names with blanks were made as they were typed.
+    struct stat st = {};
+    EXPECT_EQ(stat((dir.path + "/my dir set admin 1").c_str(), &st), 0);
+    EXPECT_EQ(stat((dir.path + "/a b").c_str(), &st), 0);
+    EXPECT_EQ(stat((dir.path + "/d execute sh -i #").c_str(), &st), 0);
+}
+
+// With MENURUN_SECURE a nested run whose name argument has a typed word that begins with
+// '-' is refused: it would be read as an option. Typed names, and options the data file
+// writes itself, still reach the nested run.
+TEST_P(RunTest, SecureRefusesTypedOptionsOfNestedRuns) {
+    struct Row {
+        const char* keys;
+        const char* line;     // after "getstring t length 40"
+        const char* refused;  // the name argument shown with MENURUN_SECURE, or nullptr
+        const char* name;     // what the nested run receives when it runs
+    };
+    const Row rows[] = {
+        {"-f../elsewhere/evil", "runmenu $t\n", "-f../elsewhere/evil ", "-f../elsewhere/evil "},
+        {"-d", "runscript $t\n", "-d ", "-d "},
+        {"\"x -d\"", "runmenu $t\n", "x -d ", "x -d "},
+        {"\" -d\"", "runmenu $t\n", "-d ", "-d "},
+        {"x", "runmenu -f$t\n", "-fx ", "-fx "},
+        {"tools", "runmenu $t\n", nullptr, "tools "},
+        {"tools", "runmenu -d $t\n", nullptr, "-d tools "},
+        {"a-b", "runscript $t result\n", nullptr, "a-b result "},
+    };
+    run.nested_run = record_nested;
+    for (bool secure : {true, false}) {
+        EnvironmentSetting setting{"MENURUN_SECURE", secure ? "1" : nullptr};
+        for (const Row& r : rows) {
+            SCOPED_TRACE(std::string(r.keys) + (secure ? " secure" : ""));
+            video_reset(&con.video);
+            collected_messages().clear();
+            nested_names.clear();
+            con.type(r.keys);
+            con.push_key(KEY_ENTER);
+            run_text(dir, std::string("script s\ngetstring t length 40\n") + r.line, "s");
+            const bool refused = secure && r.refused != nullptr;
+            EXPECT_EQ(messages(), refused ? std::vector<std::string>{std::string("error: typed text not allowed as an option: ") +
+                                                                     r.refused}
+                                          : std::vector<std::string>{});
+            EXPECT_EQ(nested_names, refused ? std::vector<std::string>{} : std::vector<std::string>{r.name});
+        }
+    }
+}

@@ -160,6 +160,23 @@ int run_command_line(const char* line, const Pasted* pasted) {
 
 int run_user_shell() { return run_reporting("", COMMAND_SHELL); }
 
+bool typed_keyword(char* word, const Pasted* pasted) {
+    if (!pasted_typed_within(pasted, word, skip_nonblanks(word)) || !sys_secure()) return false;
+    show_messagef("error: typed text not allowed as a command: %s", pasted->text);
+    return true;
+}
+
+bool typed_option(char* argument, const Pasted* pasted) {
+    if (pasted == nullptr || !pasted->typed) return false;
+    for (char* word = skip_blanks(argument); *word != '\0'; word = skip_blanks(skip_nonblanks(word))) {
+        if (*word != '-' || !pasted_typed_within(pasted, word, skip_nonblanks(word))) continue;
+        if (!sys_secure()) return false;
+        show_messagef("error: typed text not allowed as an option: %s", argument);
+        return true;
+    }
+    return false;
+}
+
 char* cmd_set(Script* script, char* p) {
     char* name = skip_blanks(p);
     char* name_end = skip_nonblanks(name);

@@ -25,6 +25,15 @@ struct SetNumber {
 // stored, wrapping in 16 bits. The caller has settled that the value is an integer ("type
 // int" written, or a variable that holds one).
 void set_numbers(Script* script, char* name, const SetNumber* numbers, int16_t count);
+// Typed text is data, never language (both with MENURUN_SECURE only; each shows its message
+// when it refuses):
+// typed_keyword is true when the command keyword at word, in the substituted text that
+// pasted describes, holds typed text: the line is then not run further.
+bool typed_keyword(char* word, const Pasted* pasted);
+// typed_option is true when a word of a nested run's name argument, argument (inside the
+// substituted text), begins with '-' and holds typed text: it would be read as an option,
+// so the run is refused. A data file's own options stay as written.
+bool typed_option(char* argument, const Pasted* pasted);
 
 // Command handlers: p is the position after the keyword and its blanks; the result is where
 // the run goes on (never nullptr for these three).

@@ -32,6 +32,20 @@ bool holds_shell_active(const char* s) {
     return false;
 }
 
+// Records that the result from start up to end was typed. Past the last span, the last one
+// is stretched to the end of every text.
+void mark_typed(Pasted* pasted, std::size_t start, std::size_t end) {
+    auto from = static_cast<int16_t>(start);
+    auto to = static_cast<int16_t>(end);
+    if (pasted->span_count > 0 && pasted->spans[pasted->span_count - 1].end == from) {
+        pasted->spans[pasted->span_count - 1].end = to;  // two typed values side by side
+    } else if (pasted->span_count < PASTED_SPAN_LIMIT) {
+        pasted->spans[pasted->span_count++] = TypedSpan{from, to};
+    } else {
+        pasted->spans[PASTED_SPAN_LIMIT - 1].end = INT16_MAX;
+    }
+}
+
 // Copies n characters, as many as there is room for; the rest is a cut.
 void put_chars(Output* out, const char* from, std::size_t n) {
     std::size_t room = out->size - 1 - out->length;
@@ -65,15 +79,17 @@ void put_int(Output* out, int16_t value) {
 // undefined name as nothing.
 void put_value(Output* out, char* start, char* end) {
     const Value* value = find_reference(start, end);
-    if (value != nullptr && value->typed) {
-        out->pasted.typed = true;
-        if (value->kind == VALUE_STR && value->string_value && holds_shell_active(value->string_value.get()))
-            out->pasted.shell_active = true;
-    }
+    std::size_t before = out->length;
     if (value != nullptr && value->kind == VALUE_INT) {
         put_int(out, value->int_value);
     } else if (value != nullptr && value->kind == VALUE_STR && value->string_value) {
         put_string(out, value->string_value.get());
+    }
+    if (value != nullptr && value->typed) {
+        out->pasted.typed = true;
+        if (value->kind == VALUE_STR && value->string_value && holds_shell_active(value->string_value.get()))
+            out->pasted.shell_active = true;
+        if (out->length > before) mark_typed(&out->pasted, before, out->length);
     }
 }
 
@@ -254,10 +270,27 @@ Value* find_reference(char* start, char* end) {
     return value;
 }
 
+bool pasted_typed_within(const Pasted* pasted, const char* start, const char* end) {
+    if (pasted == nullptr || !pasted->typed || pasted->text == nullptr) return false;
+    auto text = reinterpret_cast<std::uintptr_t>(pasted->text);
+    auto from = reinterpret_cast<std::uintptr_t>(start);
+    auto to = reinterpret_cast<std::uintptr_t>(end);
+    if (from < text || from - text >= static_cast<std::uintptr_t>(INT16_MAX)) return false;
+    std::uintptr_t first = from - text;
+    std::uintptr_t last = to - text;
+    for (int16_t i = 0; i < pasted->span_count; ++i) {
+        auto span_start = static_cast<std::uintptr_t>(pasted->spans[i].start);
+        auto span_end = static_cast<std::uintptr_t>(pasted->spans[i].end);
+        if (span_start < last && first < span_end) return true;
+    }
+    return false;
+}
+
 int16_t expand_text(char* dest, std::size_t size, char* source, Pasted* pasted) {
-    if (pasted) *pasted = Pasted{false, false};
+    if (pasted) *pasted = Pasted{};
     if (size == 0) return -1;
-    Substitution substitution{Output{dest, size, 0, false, {false, false}}};
+    Substitution substitution{Output{dest, size, 0, false, Pasted{}}};
+    substitution.out.pasted.text = dest;
     char empty[1] = {'\0'};
     scan_text(source != nullptr ? source : empty, substitution);  // no text expands to nothing
     return finish(&substitution.out, pasted);
@@ -271,9 +304,10 @@ int32_t split_text(char* line, TextPiece* pieces, int32_t room) {
 
 int16_t expand_pieces(char* dest, std::size_t size, char* line, const TextPiece* pieces, int32_t count,
                       Pasted* pasted) {
-    if (pasted) *pasted = Pasted{false, false};
+    if (pasted) *pasted = Pasted{};
     if (size == 0) return -1;
-    Output out{dest, size, 0, false, {false, false}};
+    Output out{dest, size, 0, false, Pasted{}};
+    out.pasted.text = dest;
     for (int32_t i = 0; i < count && !out.cut; ++i) {
         char* from = line + pieces[i].start;
         char* to = line + pieces[i].end;

@@ -172,10 +172,55 @@ TEST_F(Expand, ReportsWhatItPastedOfTypedValues) {
         char source[64] = {};
         std::strcpy(source, r.line);
         char dest[64];
-        Pasted pasted = {true, true};
+        Pasted pasted{};
+        pasted.typed = pasted.shell_active = true;
         expand_text(dest, sizeof dest, source, &pasted);
         EXPECT_EQ(pasted.typed, r.typed_pasted);
         EXPECT_EQ(pasted.shell_active, r.shell_active);
+    }
+}
+
+// Where typed text lies in the result, one mark per character ('t' typed, '.' not), alike
+// from the text and from its pieces. Past the spans there is room for, everything after the
+// last one counts as typed.
+TEST_F(Expand, TypedSpansMarkWhereTypedTextWasPasted) {
+    struct Row {
+        const char* line;
+        const char* marks;
+    };
+    const Row rows[] = {
+        {"a $T b", "..tt.."},
+        {"${T}${T}", "tttt"},
+        {"${S}%T%", "...tt"},
+        {"$E x", ".."},
+        {"'$T' $T", "...tt"},
+        {"$T $S $T", "tt.....tt"},
+        {"${T}.${T}.${T}.${T}.${T}.${T}.${T}.${T}.${T}", "tt.tt.tt.tt.tt.tt.tt.ttttt"},
+    };
+    for (const char* name : {"T", "E"}) {
+        char text[4];
+        std::strcpy(text, name);
+        Value value{VALUE_STR, 0, std::make_unique<char[]>(3), true};
+        std::strcpy(value.string_value.get(), name[0] == 'T' ? "xy" : "");
+        ASSERT_EQ(set_variable(text, std::move(value)), 1);
+    }
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.line);
+        char source[64] = {};
+        std::strcpy(source, r.line);
+        TextPiece pieces[32];
+        int32_t count = split_text(source, pieces, 32);
+        for (bool from_pieces : {false, true}) {
+            char dest[64];
+            Pasted pasted{};
+            if (from_pieces) expand_pieces(dest, sizeof dest, source, pieces, count, &pasted);
+            else expand_text(dest, sizeof dest, source, &pasted);
+            std::string marks;
+            for (std::ptrdiff_t i = 0; dest[i] != '\0'; ++i) marks += pasted_typed_within(&pasted, dest + i, dest + i + 1) ? 't' : '.';
+            EXPECT_EQ(marks, r.marks) << dest;
+            EXPECT_TRUE(pasted.typed);
+            EXPECT_FALSE(pasted_typed_within(&pasted, source, source + std::strlen(source)));
+        }
     }
 }
 
