@@ -1,8 +1,10 @@
 // Menu figures on an 80 x 25 pseudo-terminal, each program measured in the same run in
 // interleaved rounds (medians): menurun as built and installed (the C library shared, the
-// C++ runtime linked in), the fully static menurun when given, the limit (menu_limit: a
-// minimal static program drawing the same 10-entry menu), and dialog and whiptail when
-// they are installed.
+// C++ runtime linked in), the fully static menurun when given, the limit in both forms
+// (menu_limit: a minimal program drawing the same 10-entry menu, linked statically, and
+// when given the same program linked dynamically against the C library), and dialog and
+// whiptail when they are installed. Each menurun is put beside the limit of its own form
+// and beside the static limit: the dynamic limit's own ratio is what dynamic linking costs.
 //   first frame      from the start of the process to the last byte of its first drawing
 //                    (the drawing ends when the terminal has been quiet for 50 ms)
 //   Down             bytes sent for moving the highlight one entry down
@@ -11,7 +13,7 @@
 //   CPU              of the whole process (open, Down, Enter)
 // and for menurun a whole run of a one-entry menu whose script returns at once (a menu of
 // one entry runs it without a key: from the start to the end). Prints; asserts nothing.
-//   menu_bench MENURUN MENU_LIMIT [STATIC-MENURUN]
+//   menu_bench MENURUN MENU_LIMIT [STATIC-MENURUN [DYNAMIC-MENU_LIMIT]]
 #include <poll.h>
 #include <pty.h>
 #include <sys/resource.h>
@@ -216,15 +218,17 @@ const char* const SCRIPT_DATA =
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: menu_bench MENURUN MENU_LIMIT [STATIC-MENURUN]\n");
+        std::fprintf(stderr, "usage: menu_bench MENURUN MENU_LIMIT [STATIC-MENURUN [DYNAMIC-MENU_LIMIT]]\n");
         return 2;
     }
     // The programs run in the data files' directory: their paths are made absolute first.
-    char menurun[PATH_MAX], limit[PATH_MAX], menurun_static[PATH_MAX] = "";
-    if (!realpath(argv[1], menurun) || !realpath(argv[2], limit) ||
-        (argc > 3 && !realpath(argv[3], menurun_static))) {
-        std::fprintf(stderr, "menu_bench: %s, %s or %s not found\n", argv[1], argv[2], argc > 3 ? argv[3] : "");
-        return 1;
+    char menurun[PATH_MAX], limit[PATH_MAX], menurun_static[PATH_MAX] = "", limit_dynamic[PATH_MAX] = "";
+    char* const paths[] = {menurun, limit, menurun_static, limit_dynamic};
+    for (int i = 1; i < argc && i <= 4; ++i) {
+        if (!realpath(argv[i], paths[i - 1])) {
+            std::fprintf(stderr, "menu_bench: %s not found\n", argv[i]);
+            return 1;
+        }
     }
     // A program file just written is mapped differently until it is written back: its
     // resident size would not be the one it settles at.
@@ -238,21 +242,25 @@ int main(int argc, char** argv) {
         std::fclose(f);
     }
 
+    // `own` names the limit of the program's own form (static or dynamic linking).
     struct Program {
         const char* name;
         std::vector<std::string> argv;
         std::vector<Figures> rounds;
+        const char* own = nullptr;
     };
     std::vector<std::string> entries;
     for (int i = 1; i <= 10; ++i) {
         entries.push_back(std::to_string(i));
         entries.push_back("Entry " + std::to_string(i));
     }
+    bool two_limits = limit_dynamic[0] != '\0';
     std::vector<Program> programs = {
-        {"limit", {limit}, {}},
-        {"menurun", {menurun, "-f", "menu.dat"}, {}},
+        {"limit", {limit}, {}, nullptr},
+        {"menurun", {menurun, "-f", "menu.dat"}, {}, two_limits ? "limit-dyn" : "limit"},
     };
-    if (menurun_static[0] != '\0') programs.push_back({"static", {menurun_static, "-f", "menu.dat"}, {}});
+    if (two_limits) programs.insert(programs.begin() + 1, {"limit-dyn", {limit_dynamic}, {}, "limit"});
+    if (menurun_static[0] != '\0') programs.push_back({"static", {menurun_static, "-f", "menu.dat"}, {}, "limit"});
     for (const char* other : {"dialog", "whiptail"}) {
         if (!on_path(other)) continue;
         std::vector<std::string> a = {other, "--menu", "bench", "14", "44", "10"};
@@ -269,9 +277,23 @@ int main(int argc, char** argv) {
         if (w.whole >= 0) whole_static.push_back(w.whole);
     }
 
+    struct Medians {
+        double frame = -1, exit = -1, rss = -1;
+    };
+    std::vector<std::pair<const char*, Medians>> seen;
+    auto medians_of = [&seen](const char* name) {
+        for (const auto& [n, m] : seen)
+            if (std::strcmp(n, name) == 0) return m;
+        return Medians{};
+    };
+    auto beside = [](const char* what, const Medians& m, const char* name, const Medians& l) {
+        if (l.frame <= 0) return;
+        std::printf("  %-10s beside the %s limit: first frame %.2fx, peak RSS %.2fx, exit %+.2f ms\n", what, name,
+                    m.frame / l.frame, m.rss / l.rss, m.exit - l.exit);
+    };
     std::printf("menus on an 80 x 25 pseudo-terminal, medians of %d interleaved rounds:\n", ROUNDS);
     std::printf("  %-10s %12s %10s %14s %10s %9s\n", "", "first frame", "Down", "exit (Enter)", "peak RSS", "CPU");
-    double limit_frame = -1, limit_exit = -1, limit_rss = -1, menurun_frame = -1, static_frame = -1;
+    double menurun_frame = -1, static_frame = -1;
     for (Program& p : programs) {
         std::vector<double> frame, exit, rss, cpu, down;
         for (const Figures& f : p.rounds) {
@@ -286,15 +308,22 @@ int main(int argc, char** argv) {
             std::printf("  %-10s did not draw\n", p.name);
             continue;
         }
-        std::printf("  %-10s %9.2f ms %7.0f B %11.2f ms %7.0f kB %6.2f ms\n", p.name, median(frame), median(down),
-                    median(exit), median(rss), median(cpu));
-        if (std::strcmp(p.name, "limit") == 0) {
-            limit_frame = median(frame), limit_exit = median(exit), limit_rss = median(rss);
-        } else if ((std::strcmp(p.name, "menurun") == 0 || std::strcmp(p.name, "static") == 0) && limit_frame > 0) {
-            (p.name[0] == 'm' ? menurun_frame : static_frame) = median(frame);
-            std::printf("  %s against the limit: first frame %.2fx, peak RSS %.2fx, exit %+.2f ms\n", p.name,
-                        median(frame) / limit_frame, median(rss) / limit_rss, median(exit) - limit_exit);
-        }
+        Medians m = {median(frame), median(exit), median(rss)};
+        seen.push_back({p.name, m});
+        std::printf("  %-10s %9.2f ms %7.0f B %11.2f ms %7.0f kB %6.2f ms\n", p.name, m.frame, median(down), m.exit,
+                    m.rss, median(cpu));
+        if (std::strcmp(p.name, "menurun") == 0) menurun_frame = m.frame;
+        if (std::strcmp(p.name, "static") == 0) static_frame = m.frame;
+    }
+    // Every program beside the limit of its own form, and a dynamic one beside the static
+    // limit too.
+    for (const Program& p : programs) {
+        if (!p.own) continue;
+        Medians m = medians_of(p.name);
+        if (m.frame < 0) continue;
+        bool dynamic_form = std::strcmp(p.own, "limit") != 0;
+        beside(p.name, m, dynamic_form ? "dynamic" : "static", medians_of(p.own));
+        if (dynamic_form) beside(p.name, m, "static", medians_of("limit"));
     }
     if (!whole.empty())
         std::printf("  one-entry menu whose script returns at once, whole run: %.2f ms (%.2fx menurun's first frame)\n",

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "lex/words.h"
+#include "platform/file_read.h"
 #include "platform/locale_text.h"
 #include "platform/memory.h"
 #include "screen/message.h"
@@ -58,11 +59,11 @@ char* read_piece(FILE* file, char* line, int16_t size, bool* took_newline, bool*
     // The stream is read by this program's one thread: the unlocked reads save a lock per
     // character.
     while (n < size - 1) {
-        c = getc_unlocked(file);
+        c = file_getc(file);
         if (c <= '\r') {  // one test for the printable characters
             if (c == EOF) break;
             if (c == '\r') {
-                int after = getc_unlocked(file);
+                int after = file_getc(file);
                 if (after == '\n') c = '\n';
                 else if (after != EOF) std::ungetc(after, file);
             }

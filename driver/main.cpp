@@ -8,13 +8,15 @@
 #include "driver/driver.h"
 #include "lex/words.h"
 #include "platform/memory.h"
-#include "platform/terminal_console.h"
+#include "platform/arguments.h"
+#include "platform/native_console.h"
 #include "program/run_state.h"
 
 int main(int argc, char** argv) {
+    arguments_as_text(&argc, &argv);
     // Puts the terminal back when main returns; its exit hook and signal handlers do it on
     // every other way out.
-    TerminalConsole terminal;
+    NativeConsole terminal;
     console_install(&terminal);
     run.nested_run = run_main;
 

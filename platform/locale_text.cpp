@@ -1,13 +1,6 @@
 // Text at the edges: code page 437 inside, the locale outside, converted where text crosses.
 #include "platform/locale_text.h"
 
-#include <langinfo.h>
-#include <locale.h>
-#include <strings.h>
-#ifdef __APPLE__
-#include <xlocale.h>
-#endif
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -78,18 +71,6 @@ bool codes_read_as_utf8(const uint8_t* bytes, std::size_t n) {
 }
 
 }  // namespace
-
-bool locale_utf8_from_environment() {
-    if (locale_name_is_utf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"))) return true;
-    // A locale whose name does not say it: the C library's own word, where it can tell (a
-    // static program may not).
-    locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-    if (locale == static_cast<locale_t>(0)) return false;
-    const char* codeset = nl_langinfo_l(CODESET, locale);
-    bool utf8 = codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
-    freelocale(locale);
-    return utf8;
-}
 
 bool locale_is_utf8() {
     if (decided < 0) decided = locale_utf8_from_environment() ? 1 : 0;

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/system.h"
 #include "platform/terminal_signals.h"
 
 namespace {
@@ -397,9 +399,40 @@ int run_shell(const char* command, CommandMode mode, int terminal_fd,
     return not_started ? -1 : status;
 }
 
+const char* sys_shell_active_characters() { return ";&|`$()<>\n"; }
+
 const char* command_failure() { return failure_text[0] != '\0' ? failure_text : nullptr; }
 
 void clear_command_failure() { failure_text[0] = '\0'; }
+
+namespace {
+void (*alarm_action)() = nullptr;
+void on_alarm_signal(int) {
+    if (alarm_action) alarm_action();
+}
+}  // namespace
+
+void alarm_after(double seconds, void (*on_alarm)()) {
+    alarm_action = on_alarm;
+    struct sigaction action = {};
+    action.sa_handler = on_alarm_signal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, nullptr);
+    struct itimerval timer = {};
+    timer.it_value.tv_sec = static_cast<time_t>(seconds);
+    timer.it_value.tv_usec = static_cast<suseconds_t>((seconds - static_cast<double>(timer.it_value.tv_sec)) * 1e6);
+    if (timer.it_value.tv_sec == 0 && timer.it_value.tv_usec == 0) timer.it_value.tv_usec = 1;
+    setitimer(ITIMER_REAL, &timer, nullptr);
+}
+
+void alarm_off() {
+    struct itimerval off = {};
+    setitimer(ITIMER_REAL, &off, nullptr);
+}
+
+int own_output_file(const char* path) {
+    return own_descriptor(open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+}
 
 void end_captured_commands() {
     int count = captured_count;

@@ -19,6 +19,9 @@ bool sys_secure();
 // status, or -1 when it could not run.
 // A command line goes out in the locale's form (text_to_locale).
 int sys_run_command(const char* command, CommandMode mode);
+// The characters by which typed text substituted into a command line could change what the
+// platform's shell runs (MENURUN_SECURE refuses such a line).
+const char* sys_shell_active_characters();
 // Why the last command run could not be started, in the system's words; nullptr when it
 // started. (A $SHELL that could not be started is named here while /bin/sh runs instead.)
 const char* sys_command_failure();
@@ -38,10 +41,16 @@ PathKind sys_path_kind(const char* path);
 // path is taken from the held data file directory, or from the current directory while
 // none is held. nullptr when the file cannot be opened.
 FILE* sys_open_read(const char* path);
+// A stream that reads the n bytes of data (which must stay while it is open); nullptr when
+// none can be made.
+FILE* sys_read_memory(const char* data, std::size_t n);
 // Holds the current directory as the one relative data file paths are opened from, in
 // place of any held before, so that a later change of the current directory does not
 // change which file they name.
 void sys_hold_data_directory();
+
+// Writes all n bytes to the descriptor, as far as it takes them; safe in a signal handler.
+void sys_write_descriptor(int fd, const char* data, std::size_t n);
 
 // Standard output and error: shown through the console's teletype when the stream is the
 // screen, else written to the stream.

@@ -28,14 +28,21 @@ struct Look {
 };
 
 long luminance(int pc_color) {
-    uint32_t rgb = vga_palette[pc_color & 15];
+    // Each level fits a long of any width.
+    auto rgb = static_cast<long>(vga_palette[pc_color & 15]);
     return 299L * (rgb >> 16) + 587L * ((rgb >> 8) & 0xFF) + 114L * (rgb & 0xFF);
 }
+
+}  // namespace
+
+bool monochrome_reversed(uint8_t attr) { return luminance((attr >> 4) & 7) > luminance(attr & 15); }
+
+namespace {
 
 Look look_of(uint8_t attr, ColorMode mode) {
     Look look = {attr & 15, (attr >> 4) & 7, false, false, (attr & 0x80) != 0};
     if (mode == COLOR_NONE) {
-        look.reverse = luminance(look.bg) > luminance(look.fg);
+        look.reverse = monochrome_reversed(attr);
         look.bold = (attr & 8) != 0;
         look.fg = look.bg = -1;
     }

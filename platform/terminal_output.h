@@ -37,6 +37,10 @@ bool locale_name_is_utf8(const char* lc_all, const char* lc_ctype, const char* l
 // The 24-bit VGA colour (0xRRGGBB) of a PC colour 0-15.
 uint32_t vga_rgb(int pc_color);
 
+// Whether monochrome shows the attribute in reverse video: its background (blink bit aside)
+// is lighter than its foreground.
+bool monochrome_reversed(uint8_t attr);
+
 // Room for the longest SGR sequence write_sgr writes: a full one in 24-bit colour with bold,
 // reverse and blink.
 constexpr std::size_t SGR_SIZE_MAX = 48;

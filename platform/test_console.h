@@ -2,8 +2,13 @@
 // hooks cleared on both ends), a temporary directory for data files, and a process short of
 // descriptors.
 #pragma once
+#if defined(_WIN32)
+#include <io.h>
+#include <process.h>
+#else
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -56,12 +61,16 @@ struct EnvironmentSetting {
         const char* o = std::getenv(n);
         had = o != nullptr;
         if (had) old = o;
+        put(n, value);
+    }
+    ~EnvironmentSetting() { put(name.c_str(), had ? old.c_str() : nullptr); }
+    static void put(const char* n, const char* value) {
+#if defined(_WIN32)
+        _putenv_s(n, value ? value : "");
+#else
         if (value) setenv(n, value, 1);
         else unsetenv(n);
-    }
-    ~EnvironmentSetting() {
-        if (had) setenv(name.c_str(), old.c_str(), 1);
-        else unsetenv(name.c_str());
+#endif
     }
     EnvironmentSetting(const EnvironmentSetting&) = delete;
     EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
@@ -80,9 +89,18 @@ struct ForcedLocale {
 struct TempDir {
     std::string path;
     TempDir() {
+#if defined(_WIN32)
+        std::error_code failed;
+        for (int attempt = 0; attempt < 100 && path.empty(); ++attempt) {
+            std::filesystem::path made = std::filesystem::temp_directory_path(failed) /
+                ("menurun-test-" + std::to_string(_getpid()) + "-" + std::to_string(std::rand()));
+            if (std::filesystem::create_directory(made, failed)) path = made.generic_string();
+        }
+#else
         char pattern[] = "/tmp/menurun-test-XXXXXX";
         char* made = mkdtemp(pattern);
         path = made ? made : "";
+#endif
     }
     ~TempDir() {
         std::error_code ignored;
@@ -101,6 +119,7 @@ struct TempDir {
 // Holds the process, for the lifetime of an object, to `spare` descriptors more than it has
 // open now: with none spare the next open fails; with one, no pipe can be made, but a
 // program started (the process's own descriptors closed at its start) can still load.
+#if !defined(_WIN32)
 struct FewDescriptors {
     struct rlimit saved = {};
     explicit FewDescriptors(int spare) {
@@ -115,3 +134,4 @@ struct FewDescriptors {
     FewDescriptors(const FewDescriptors&) = delete;
     FewDescriptors& operator=(const FewDescriptors&) = delete;
 };
+#endif

@@ -415,7 +415,7 @@ void check_jumps(Script* script) {
 // The checks that look at a section's lines as the file holds them: the header's quotes, and
 // the characters that the screen cannot show, on every line but a menu's comments.
 void check_section_lines(const Section& section) {
-    FILE* file = fmemopen(const_cast<char*>(checker->data + section.offset), checker->size - section.offset, "r");
+    FILE* file = sys_read_memory(checker->data + section.offset, checker->size - section.offset);
     if (!file) return;
     char line[LINE_BUFFER_SIZE];
     bool header = true;
@@ -445,7 +445,7 @@ int16_t refuse_nested_run(int16_t, char**) { return -1; }
 // Reads the section as a run of it reads it, from its header on; the messages are collected.
 // *taken receives the number of bytes the reader took.
 int16_t read_section(const Section& section, bool first_of_kind, long* taken) {
-    FILE* file = fmemopen(const_cast<char*>(checker->data + section.offset), checker->size - section.offset, "r");
+    FILE* file = sys_read_memory(checker->data + section.offset, checker->size - section.offset);
     if (!file) return -1;
     checker->reading = file;
     checker->reading_base = section.offset;
@@ -482,7 +482,7 @@ int16_t read_section(const Section& section, bool first_of_kind, long* taken) {
 // Lists the sections, and checks the lines before the first one for a misspelt section word.
 void list_sections() {
     if (checker->size == 0) return;
-    FILE* file = fmemopen(const_cast<char*>(checker->data), checker->size, "r");
+    FILE* file = sys_read_memory(checker->data, checker->size);
     if (!file) return;
     char line[LINE_BUFFER_SIZE];
     bool before_first = true;

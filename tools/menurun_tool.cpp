@@ -5,9 +5,6 @@
 //   check       reads every menu and script section as a run would and lists, by file and
 //               line, what a run would show and the mistakes a run passes over
 //   --version   the version, from the project's
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -25,6 +22,7 @@
 #include "lex/words.h"
 #include "menu/menu.h"
 #include "menu/parser.h"
+#include "platform/arguments.h"
 #include "platform/memory.h"
 #include "platform/memory_console.h"
 #include "platform/process.h"
@@ -144,14 +142,7 @@ int sim_svg_fd = -1;  // --svg: the picture's file, opened before the run
 char screen_text[SCREEN_TEXT_SIZE];
 char screen_svg[SCREEN_SVG_SIZE];
 
-void write_out(const char* data, std::size_t n) {
-    while (n > 0) {
-        ssize_t w = write(STDOUT_FILENO, data, n);
-        if (w <= 0) return;
-        data += w;
-        n -= static_cast<std::size_t>(w);
-    }
-}
+void write_out(const char* data, std::size_t n) { sys_write_descriptor(STDOUT_FILENO, data, n); }
 
 // The screen, and its picture when one was asked for; only calls that are safe in a signal
 // handler, so that a run that times out is shown the same way.
@@ -159,14 +150,7 @@ void print_screen() {
     std::size_t n = format_screen(&sim_console->video, sim_ansi, screen_text, sizeof screen_text);
     write_out(screen_text, n);
     if (sim_svg_fd >= 0) {
-        const char* p = screen_svg;
-        std::size_t left = format_svg(&sim_console->video, screen_svg, sizeof screen_svg);
-        while (left > 0) {
-            ssize_t w = write(sim_svg_fd, p, left);
-            if (w <= 0) break;
-            p += w;
-            left -= static_cast<std::size_t>(w);
-        }
+        sys_write_descriptor(sim_svg_fd, screen_svg, format_svg(&sim_console->video, screen_svg, sizeof screen_svg));
         close(sim_svg_fd);
         sim_svg_fd = -1;
     }
@@ -192,7 +176,7 @@ std::vector<std::string> held_actions;
 
 // Only what is safe in a signal handler: the commands started and their background jobs
 // ended, the screen as it stands, the status, the end.
-void on_timeout(int) {
+void on_timeout() {
     end_captured_commands();
     print_screen();
     static const char line[] = "status: timeout\n";
@@ -226,7 +210,7 @@ int run_sim(int argc, char** argv) {
             const char* value = argv[++i];
             if (arg[2] == 's') {
                 if (sim_svg_fd >= 0) close(sim_svg_fd);
-                sim_svg_fd = open(value, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+                sim_svg_fd = own_output_file(value);
                 if (sim_svg_fd < 0) return usage_error("sim", "cannot write the picture", value);
             } else if (arg[2] == 'k') {
                 // Several lists are typed one after the other.
@@ -273,15 +257,7 @@ int run_sim(int argc, char** argv) {
     console_install(&con);
     run.nested_run = run_main;
 
-    struct sigaction action = {};
-    action.sa_handler = on_timeout;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGALRM, &action, nullptr);
-    struct itimerval timer = {};
-    timer.it_value.tv_sec = static_cast<time_t>(timeout);
-    timer.it_value.tv_usec = static_cast<suseconds_t>((timeout - static_cast<double>(timer.it_value.tv_sec)) * 1e6);
-    if (timer.it_value.tv_sec == 0 && timer.it_value.tv_usec == 0) timer.it_value.tv_usec = 1;
-    setitimer(ITIMER_REAL, &timer, nullptr);
+    alarm_after(timeout, on_timeout);
 
     // The program path is "menurun", so the default data file is menurun.dat.
     static char program[] = "menurun";
@@ -292,8 +268,7 @@ int run_sim(int argc, char** argv) {
     vector[count] = nullptr;
     int result = run_main(static_cast<int16_t>(count), vector);
 
-    struct itimerval off = {};
-    setitimer(ITIMER_REAL, &off, nullptr);
+    alarm_off();
     char line[32];
     std::snprintf(line, sizeof line, "status: %d\n", result & 0xFF);
     finish_sim(line, 0);
@@ -413,6 +388,7 @@ int run_check(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    arguments_as_text(&argc, &argv);
     if (argc < 2) {
         std::fputs(USAGE, stderr);
         return EXIT_USAGE;

@@ -7,6 +7,7 @@
 
 #include "lex/words.h"
 #include "platform/decimal.h"
+#include "platform/system.h"
 #include "vars/variables.h"
 
 void (*expand_watch)(ExpandSight sight, const char* start, const char* end) = nullptr;
@@ -25,8 +26,9 @@ struct Output {
 
 // The characters by which a pasted text could change what the shell runs.
 bool holds_shell_active(const char* s) {
+    const char* active = sys_shell_active_characters();
     for (; *s != '\0'; ++s)
-        if (std::strchr(";&|`$()<>\n", *s) != nullptr) return true;
+        if (std::strchr(active, *s) != nullptr) return true;
     return false;
 }
 

@@ -1,0 +1,60 @@
+// The rules of the Windows console, as pure functions over plain data, so that they are the
+// same and tested on every build: a key event as a BIOS key code, a PC attribute as a
+// console attribute, the cursor's look as the console's cursor, the device names.
+#pragma once
+#include <cstdint>
+
+// The control-key state bits of a console key event, as the console API numbers them.
+constexpr uint32_t WIN_RIGHT_ALT = 0x0001, WIN_LEFT_ALT = 0x0002;
+constexpr uint32_t WIN_RIGHT_CTRL = 0x0004, WIN_LEFT_CTRL = 0x0008;
+constexpr uint32_t WIN_SHIFT = 0x0010, WIN_ENHANCED_KEY = 0x0100;
+
+// The virtual keys that the mapping needs to tell apart, as the console API numbers them.
+constexpr uint16_t WIN_VK_SHIFT = 0x10, WIN_VK_CONTROL = 0x11, WIN_VK_MENU = 0x12;
+
+// What one key event of the console carries.
+struct WindowsKeyEvent {
+    bool down;
+    uint16_t virtual_key;
+    uint16_t scan_code;  // the PC keyboard's scan code
+    uint32_t character;  // the character typed (a surrogate pair already joined), 0 for none
+    uint32_t control;    // the control-key state
+};
+
+// The BIOS key code of the event, 0 when it gives none: the event's own scan code with its
+// character's code page 437 code (a key without a character, as the cursor keys, gives the
+// scan code alone; F11 and F12 take the BIOS's 0x85 and 0x86), Alt and a letter the letter's
+// Alt code, Shift-Tab 0x0F00. Dropped: key releases (but the release of Alt that ends an
+// Alt-and-numbers entry, which carries the character entered), the Shift, Ctrl and Alt keys
+// alone and the other keys without a character and without a BIOS code, Ctrl or Alt with a
+// key without a character, characters that code page 437 does not hold, and control
+// characters that no key of the table gives. AltGr (right Alt with left Ctrl) types its
+// character. Where the event has no scan code (typed by another program), a character's
+// scan code is the US keyboard's.
+uint16_t windows_key_code(const WindowsKeyEvent& event);
+
+// The console attribute that shows a PC attribute. In colour it is the same byte (the
+// console numbers its colours as the PC did, and the blink bit is the bright background
+// that a VGA showed with blinking off); in monochrome (NO_COLOR) white on black, black on
+// white where the background is the lighter colour, the intensity kept.
+uint16_t windows_attribute(uint8_t pc_attr, bool monochrome);
+
+// The UTF-16 character that shows a cell's code page 437 code (code 0 a blank, as the PC
+// showed it); and the cell that a console character and attribute read back give: the
+// character's code page 437 code, '?' for one the page does not hold, the attribute's low
+// byte.
+uint16_t windows_cell_character(uint8_t code);
+uint16_t windows_cell_from_console(uint16_t character, uint16_t attributes);
+
+// The console cursor for a look: visible or not, and its height in per cent of the cell.
+struct WindowsCursor {
+    bool visible;
+    uint32_t size;
+};
+WindowsCursor windows_cursor(uint16_t look);
+
+// Whether the path names one of the devices that every Windows directory holds: NUL, CON,
+// AUX, PRN, COM1 to COM9 and LPT1 to LPT9 (and CONIN$ and CONOUT$), in any letter case, as
+// the last part of a path (after \, / or a drive's colon), with or without an extension and
+// a colon after it.
+bool windows_device_name(const char* path);

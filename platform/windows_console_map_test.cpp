@@ -1,0 +1,142 @@
+// The Windows console's key, attribute, cursor and device name rules.
+#include "platform/windows_console_map.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/keys.h"
+
+namespace {
+
+struct KeyCase {
+    const char* what;
+    WindowsKeyEvent event;
+    uint16_t key;
+};
+
+constexpr uint16_t VK_A = 0x41, VK_UP = 0x26, VK_F1 = 0x70, VK_F11 = 0x7A, VK_TAB = 0x09, VK_RETURN = 0x0D;
+
+TEST(WindowsKeyCode, EventsGiveTheBiosCodes) {
+    const KeyCase cases[] = {
+        {"letter with its scan code", {true, VK_A, 0x1E, 'a', 0}, 0x1E61},
+        {"shifted letter", {true, VK_A, 0x1E, 'A', WIN_SHIFT}, 0x1E41},
+        {"grey cursor key", {true, VK_UP, 0x48, 0, WIN_ENHANCED_KEY}, KEY_UP},
+        {"number pad cursor key", {true, VK_UP, 0x48, 0, 0}, KEY_UP},
+        {"shifted cursor key is the key", {true, VK_UP, 0x48, 0, WIN_SHIFT}, KEY_UP},
+        {"F1", {true, VK_F1, 0x3B, 0, 0}, KEY_F1},
+        {"F11 takes the BIOS code", {true, VK_F11, 0x57, 0, 0}, KEY_F11},
+        {"F12 takes the BIOS code", {true, VK_F11 + 1, 0x58, 0, 0}, KEY_F12},
+        {"Enter", {true, VK_RETURN, 0x1C, '\r', 0}, KEY_ENTER},
+        {"Ctrl-Enter", {true, VK_RETURN, 0x1C, '\n', WIN_LEFT_CTRL}, KEY_CTRL_ENTER},
+        {"Tab", {true, VK_TAB, 0x0F, '\t', 0}, KEY_TAB},
+        {"Shift-Tab", {true, VK_TAB, 0x0F, '\t', WIN_SHIFT}, KEY_BACKTAB},
+        {"Esc", {true, 0x1B, 0x01, 0x1B, 0}, KEY_ESC},
+        {"Esc without its character", {true, 0x1B, 0x01, 0, 0}, KEY_ESC},
+        {"Backspace without its character", {true, 0x08, 0x0E, 0, 0}, KEY_BACKSPACE},
+        {"Backspace", {true, 0x08, 0x0E, 0x08, 0}, KEY_BACKSPACE},
+        {"Ctrl-Backspace", {true, 0x08, 0x0E, 0x7F, WIN_LEFT_CTRL}, KEY_CTRL_BACKSPACE},
+        {"Ctrl-C with processed input off", {true, 0x43, 0x2E, 0x03, WIN_RIGHT_CTRL}, KEY_CTRL_C},
+        {"Alt-letter", {true, VK_A, 0x1E, 'a', WIN_LEFT_ALT}, key_for_alt_letter('a')},
+        {"Alt with a capital", {true, VK_A, 0x1E, 'A', WIN_LEFT_ALT | WIN_SHIFT}, key_for_alt_letter('a')},
+        {"AltGr types its character", {true, 0x51, 0x10, '@', WIN_RIGHT_ALT | WIN_LEFT_CTRL}, 0x1040},
+        {"no scan code: the US one", {true, 0, 0, 'a', 0}, 0x1E61},
+        {"e acute as its code page code", {true, 0, 0x12, 0x00E9, 0}, 0x0082},
+        {"box drawing as its code page code", {true, 0, 0, 0x2554, 0}, 0x00C9},
+        {"Alt release after the number pad", {false, WIN_VK_MENU, 0x38, 0x00E9, 0}, 0x0082},
+    };
+    for (const KeyCase& c : cases) EXPECT_EQ(windows_key_code(c.event), c.key) << c.what;
+}
+
+// Every key without a character comes as the BIOS code of its scan code, from the grey keys
+// (enhanced) and the number pad alike.
+TEST(WindowsKeyCode, KeysWithoutACharacterGiveTheirScanCode) {
+    const uint16_t keys[] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_HOME, KEY_END, KEY_PGUP, KEY_PGDN,
+                             KEY_INSERT, KEY_DELETE, KEY_F1, KEY_F2, KEY_F3, KEY_F4, KEY_F5, KEY_F6, KEY_F7,
+                             KEY_F8, KEY_F9, KEY_F10};
+    for (uint16_t key : keys) {
+        for (uint32_t control : {0u, WIN_ENHANCED_KEY}) {
+            WindowsKeyEvent event = {true, 0, key_scan(key), 0, control};
+            EXPECT_EQ(windows_key_code(event), key) << std::hex << key << " " << control;
+        }
+    }
+}
+
+TEST(WindowsKeyCode, EventsWithoutAKeyAreDropped) {
+    const KeyCase cases[] = {
+        {"release", {false, VK_A, 0x1E, 'a', 0}, 0},
+        {"Shift alone", {true, WIN_VK_SHIFT, 0x2A, 0, WIN_SHIFT}, 0},
+        {"Ctrl alone", {true, WIN_VK_CONTROL, 0x1D, 0, WIN_LEFT_CTRL}, 0},
+        {"Alt alone", {true, WIN_VK_MENU, 0x38, 0, WIN_LEFT_ALT}, 0},
+        {"Ctrl with a cursor key", {true, VK_UP, 0x48, 0, WIN_LEFT_CTRL | WIN_ENHANCED_KEY}, 0},
+        {"Alt with a function key", {true, VK_F1, 0x3B, 0, WIN_LEFT_ALT}, 0},
+        {"Shift with a function key", {true, VK_F1, 0x3B, 0, WIN_SHIFT}, 0},
+        {"a key the table lacks", {true, 0x2C, 0x37, 0, 0}, 0},
+        {"Alt with a digit", {true, 0x31, 0x02, '1', WIN_LEFT_ALT}, 0},
+        {"a character without a code page code", {true, 0, 0, 0x4E2D, 0}, 0},
+        {"a C1 control", {true, 0, 0, 0x0085, 0}, 0},
+        {"a glyph whose code is a control", {true, 0, 0, 0x263A, 0}, 0},
+        {"NUL", {true, 0, 0x03, 0, WIN_LEFT_CTRL}, 0},
+    };
+    for (const KeyCase& c : cases) EXPECT_EQ(windows_key_code(c.event), 0) << c.what;
+}
+
+TEST(WindowsAttribute, ColourIsThePcByteAndMonochromeFollowsTheLighterColour) {
+    // Blue 1, green 2, red 4, intensity 8, the background shifted by four, blink as the
+    // bright background: the PC's own numbering.
+    for (int attr = 0; attr < 256; ++attr)
+        EXPECT_EQ(windows_attribute(static_cast<uint8_t>(attr), false), attr) << attr;
+    EXPECT_EQ(windows_attribute(0x1F, true), 0x0F);  // bright white on blue: bright on black
+    EXPECT_EQ(windows_attribute(0x17, true), 0x07);
+    EXPECT_EQ(windows_attribute(0x70, true), 0x70);  // black on white stays reversed
+    EXPECT_EQ(windows_attribute(0x3E, true), 0x0F);  // yellow on cyan: yellow is lighter
+    EXPECT_EQ(windows_attribute(0x71, true), 0x70);  // blue on white: reversed
+    EXPECT_EQ(windows_attribute(0x9F, true), 0x0F);  // the blink bit is not a colour here
+}
+
+TEST(WindowsCell, CodesShowAsTheirGlyphsAndComeBackAsCodes) {
+    EXPECT_EQ(windows_cell_character('A'), u'A');
+    EXPECT_EQ(windows_cell_character(0xC9), u'\u2554');
+    EXPECT_EQ(windows_cell_character(0x01), u'\u263A');
+    EXPECT_EQ(windows_cell_character(0x00), u' ');
+    for (int code = 1; code < 256; ++code) {
+        uint16_t shown = windows_cell_character(static_cast<uint8_t>(code));
+        EXPECT_EQ(windows_cell_from_console(shown, 0x1E), 0x1E00 | code) << code;
+    }
+    EXPECT_EQ(windows_cell_from_console(0, 0x07), 0x0720);
+    EXPECT_EQ(windows_cell_from_console(0x4E2D, 0x8F07), 0x073F);  // not in the page; high bits dropped
+}
+
+TEST(WindowsCursor, LooksGiveVisibilityAndHeight) {
+    struct Case {
+        uint16_t look;
+        bool visible;
+        uint32_t size;
+    };
+    const Case cases[] = {
+        {0x0607, true, 25},   // the normal underline
+        {0x0007, true, 100},  // the input block
+        {0x2000, false, 25},  // bit 0x20 of the start line
+        {0x0100, false, 25},  // start below the end: 256
+        {0x0700, false, 25},
+        {0x0506, true, 25},
+    };
+    for (const Case& c : cases) {
+        WindowsCursor cursor = windows_cursor(c.look);
+        EXPECT_EQ(cursor.visible, c.visible) << std::hex << c.look;
+        if (c.visible) {
+            EXPECT_EQ(cursor.size, c.size) << std::hex << c.look;
+        }
+    }
+}
+
+TEST(WindowsDeviceName, ReservedNamesInAnyDirectoryAndCase) {
+    for (const char* path : {"NUL", "nul", "CON", "aux", "PRN", "COM1", "com9", "LPT1", "lpt9", "C:\\dir\\NUL",
+                             "dir/con", "NUL.txt", "nul:", "D:com3", "CONOUT$", "conin$", "NUL .txt"}) {
+        EXPECT_TRUE(windows_device_name(path)) << path;
+    }
+    for (const char* path : {"", "NULL", "COM0", "COM10", "LPT", "CONSOLE", "nul\\file", "NU", "C:\\", "menu.dat",
+                             "COMA", "x.NUL"}) {
+        EXPECT_FALSE(windows_device_name(path)) << path;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The Windows build and its tests under Wine: configures and builds build-windows with the
+# MinGW-w64 toolchain file, runs the unit tests under Wine, and runs menurun-tool.exe sim on
+# every example with a set of keys, comparing each screen with the POSIX menurun-tool's for
+# the same keys. Installs nothing: it needs g++-mingw-w64-x86-64, wine64 and googletest.
+# Then a terminal test (tmux) runs menurun.exe under Wine beside the POSIX menurun.
+# Usage: tests/windows/run.sh [POSIX-BIN-FOLDER]
+#   (the folder of the POSIX menurun and menurun-tool; without it they are built in build)
+# Status 0 when everything passed, 1 when something failed, 77 when a package is missing.
+set -u
+root=$(cd "$(dirname "$0")/../.." && pwd)
+cd "$root" || exit 1
+
+for program in x86_64-w64-mingw32-g++-posix wine cmake; do
+  command -v "$program" >/dev/null || { echo "skip: $program is not installed" >&2; exit 77; }
+done
+[ -f /usr/src/googletest/CMakeLists.txt ] || { echo "skip: googletest's sources are not installed" >&2; exit 77; }
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+jobs=${MENURUN_JOBS:-8}
+cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DMENURUN_WERROR=ON >/dev/null || exit 1
+cmake --build build-windows -j"$jobs" >/dev/null || { cmake --build build-windows -j1; exit 1; }
+
+posix_bin=${1:+$(cd "$1" && pwd)}
+if [ -z "$posix_bin" ]; then
+  cmake -S . -B build >/dev/null && cmake --build build -j"$jobs" --target menurun menurun-tool >/dev/null || exit 1
+  posix_bin=$root/build/bin
+fi
+posix_tool=$posix_bin/menurun-tool
+
+# Wine in a prefix of its own, made afresh and removed at the end, quiet.
+work=$(mktemp -d)
+trap 'wineserver -k >/dev/null 2>&1; rm -rf "$work"' EXIT
+export WINEPREFIX=$work/prefix WINEDEBUG=-all
+wineboot -i >/dev/null 2>&1
+
+# The unit tests.
+for test in build-windows/bin/*_test.exe; do
+  if ! out=$(wine "$test" 2>&1); then
+    fail "$(basename "$test"): $(grep -E 'FAILED|Failure' <<<"$out" | head -20)"
+  fi
+done
+
+# The simulator: the same screens and status from the same keys, for every example. The
+# commands are not run (their shells differ); the command lines they would run are
+# compared as well. The Windows program's standard output has CR LF line ends.
+keys_list=(
+  ''
+  'Down'
+  'Down Down Enter'
+  'Enter'
+  'Enter Esc'
+  'Right Down Enter'
+  'F1'
+  'Esc'
+  'Up Up Enter "ab-12" Enter Esc'
+)
+cd "$work" || exit 1
+for file in "$root"/examples/*.dat; do
+  name=$(basename "$file")
+  cp "$file" "$work/$name"
+  for keys in "${keys_list[@]}"; do
+    posix=$(env HOME="$work" USER=op "$posix_tool" sim --no-exec --keys "$keys" -- -f "$name" 2>&1)
+    windows=$(env HOME="$work" USER=op wine "$root/build-windows/bin/menurun-tool.exe" sim --no-exec \
+                --keys "$keys" -- -f "$name" 2>&1 | tr -d '\r')
+    if [ "$posix" != "$windows" ]; then
+      fail "$name with keys '$keys': the screens differ"
+      diff <(echo "$posix") <(echo "$windows") | head -20 >&2
+    fi
+  done
+done
+
+# The real console under Wine in a terminal.
+bash "$root/tests/windows/terminal_test.sh" "$root/build-windows/bin/menurun.exe" "$posix_bin/menurun" \
+  "$root/examples/demo.dat"
+case $? in
+  0) ;;
+  77) echo "terminal test skipped: tmux is not installed" ;;
+  *) fail "the terminal test under Wine" ;;
+esac
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures failed" >&2
+  exit 1
+fi
+echo "Windows build: unit tests and simulator screens pass under Wine"
