@@ -352,15 +352,19 @@ TEST(RenderView, ShortGapsAreWrittenOverNotJumped) {
 }
 
 // A cell holds any character, not only code page 437's: a UTF-8 terminal gets it as its
-// UTF-8 (Zhe, the euro sign, a box corner), a terminal without UTF-8 its stand-in.
+// UTF-8 (Zhe, the euro sign, a box corner), a terminal without UTF-8 its stand-in. One that
+// one cell cannot hold (an ideograph, a combining accent, a control) goes out as U+FFFD, and
+// the cell keeps it.
 TEST(RenderView, CellsHoldAnyCharacter) {
-    const uint32_t chars[] = {0x0416, 0x20AC, 0x2554, 'a'};
+    const uint32_t chars[] = {0x0416, 0x20AC, 0x2554, 'a', 0x4E2D, 0x0301, 0x85, 'b'};
     for (bool utf8 : {true, false}) {
         Screen s;
         s.style.utf8 = utf8;
-        for (int i = 0; i < 4; ++i) s.write(0, i, video_cell_make(chars[i], 0x07));
+        for (int i = 0; i < 8; ++i) s.write(0, i, video_cell_make(chars[i], 0x07));
         std::string text = glyphs_of(s.render());
-        EXPECT_EQ(text.substr(0, utf8 ? 9 : 4), utf8 ? "\u0416\u20AC\u2554a" : "??+a") << utf8;
+        const std::string want = utf8 ? "\u0416\u20AC\u2554a\uFFFD\uFFFD\uFFFDb" : "??+a???b";
+        EXPECT_EQ(text.substr(0, want.size()), want) << utf8;
+        EXPECT_EQ(video_read(&s.video, 0, 4), video_cell_make(0x4E2D, 0x07));
     }
 }
 

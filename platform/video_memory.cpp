@@ -3,6 +3,7 @@
 
 #include "platform/video_memory.h"
 
+#include "platform/cell_width.h"
 #include "platform/code_pages.h"
 
 uint32_t video_char_of_byte(uint8_t byte) { return byte == 0 ? 0 : code_page_unicode(&code_pages[0], byte); }
@@ -11,6 +12,12 @@ uint8_t video_byte_of_char(uint32_t ch) {
     if (ch == 0) return 0;
     int16_t byte = code_page_byte(&code_pages[0], ch);
     return byte < 0 ? uint8_t('?') : uint8_t(byte);
+}
+
+uint32_t video_glyph(uint32_t ch) {
+    if (ch >= 0x20 && ch < 0x7F) return ch;
+    if (ch == 0) return ' ';
+    return unicode_one_cell(ch) ? ch : 0xFFFD;
 }
 
 namespace {

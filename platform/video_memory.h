@@ -22,6 +22,10 @@ inline VideoCell video_cell_of_word(uint16_t word) {
 }
 // The code page 437 byte of a cell's character.
 inline uint8_t video_cell_byte(VideoCell cell) { return video_byte_of_char(video_cell_char(cell)); }
+// The character that shows a cell's character in one cell of a screen: the character itself
+// when one cell holds it, a blank for the character 0, and U+FFFD for a character that one
+// cell cannot hold (two columns wide, none wide, a control), which the cell still keeps.
+uint32_t video_glyph(uint32_t ch);
 // Whether a cell's character shows as a blank: the blank, the character 0, the no-break space.
 constexpr bool video_char_blank(uint32_t ch) { return ch == ' ' || ch == 0 || ch == 0xA0; }
 

@@ -85,13 +85,17 @@ uint16_t windows_attribute(uint8_t pc_attr, bool monochrome) {
     return monochrome_reversed(pc_attr) ? static_cast<uint16_t>(0x70 | bright) : static_cast<uint16_t>(0x07 | bright);
 }
 
-uint16_t windows_cell_character(uint8_t code) { return code == 0 ? u' ' : cp437_unicode[code]; }
+uint16_t windows_cell_character(uint32_t ch) {
+    uint32_t glyph = video_glyph(ch);
+    return glyph > 0xFFFF ? uint16_t(0xFFFD) : static_cast<uint16_t>(glyph);
+}
 
-uint16_t windows_cell_from_console(uint16_t character, uint16_t attributes) {
-    int code = character < 0x20 ? character : cp437_from_unicode(character);
-    if (character == 0) code = ' ';
-    if (code < 0) code = '?';
-    return static_cast<uint16_t>((attributes & 0xFF) << 8 | code);
+VideoCell windows_cell_from_console(uint16_t character, uint16_t attributes) {
+    uint32_t ch = character;
+    if (character == 0) ch = ' ';
+    else if (character < 0x20) ch = video_char_of_byte(static_cast<uint8_t>(character));
+    else if (character >= 0xD800 && character <= 0xDFFF) ch = 0xFFFD;  // half a character
+    return video_cell_make(ch, static_cast<uint8_t>(attributes));
 }
 
 WindowsCursor windows_cursor(uint16_t look) {
