@@ -27,10 +27,10 @@ void put_number(Writer* w, int value) {
 
 void put_text(Writer* w, const char* text) { put(w, text, std::strlen(text)); }
 
-// A cell's character in UTF-8; the character 0 shows as a blank.
+// The UTF-8 of the glyph that shows a cell's character (video_glyph).
 void put_char(Writer* w, uint32_t ch) {
     char glyph[UTF8_CHAR_MAX];
-    put(w, glyph, static_cast<std::size_t>(utf8_encode_char(ch == 0 ? ' ' : ch, glyph)));
+    put(w, glyph, static_cast<std::size_t>(utf8_encode_char(video_glyph(ch), glyph)));
 }
 
 void put_colour(Writer* w, int pc_color) {

@@ -42,15 +42,16 @@ TEST(FormatScreen, PlainLinesInUtf8WithoutTrailingBlanks) {
     EXPECT_EQ(newlines, 25);
 }
 
-// A cell's character beyond code page 437 is shown as itself, in the text and in the picture.
+// A cell's character beyond code page 437 is shown as itself, in the text and in the picture;
+// one that one cell cannot hold as U+FFFD.
 TEST(FormatScreen, CharactersBeyondTheCodePage) {
     Screen s;
-    const uint32_t word[] = {0x041C, 0x0438, 0x0440, 0x20AC};  // "Мир€"
-    for (int i = 0; i < 4; ++i) s.video.cells[i] = video_cell_make(word[i], 0x07);
-    EXPECT_EQ(line(s.format(false), 0), "\u041C\u0438\u0440\u20AC");
+    const uint32_t word[] = {0x041C, 0x0438, 0x0440, 0x20AC, 0x4E2D};  // "Мир€" and an ideograph
+    for (int i = 0; i < 5; ++i) s.video.cells[i] = video_cell_make(word[i], 0x07);
+    EXPECT_EQ(line(s.format(false), 0), "\u041C\u0438\u0440\u20AC\uFFFD");
     static char svg[SCREEN_SVG_SIZE];
     std::string picture(svg, format_svg(&s.video, svg, sizeof svg));
-    EXPECT_NE(picture.find(">\u041C\u0438\u0440\u20AC</text>"), std::string::npos) << picture;
+    EXPECT_NE(picture.find(">\u041C\u0438\u0440\u20AC\uFFFD</text>"), std::string::npos) << picture;
 }
 
 TEST(FormatScreen, AnsiColoursChangeWhereTheAttributeDoes) {
