@@ -196,11 +196,11 @@ TEST(DecodeKey, Utf8ToCodePage) {
     EXPECT_TRUE(decode_all("\xe2\x96").empty());
 }
 
-TEST(DecodeKey, EightBitLocaleTakesLatin1) {
-    EXPECT_EQ(decode_all("\xe9", false), std::vector<uint16_t>{0x0082});
-    EXPECT_EQ(decode_all("\xc7", false), std::vector<uint16_t>{0x0080});
-    EXPECT_TRUE(decode_all("\x80", false).empty());
-    EXPECT_TRUE(decode_all("\xa4", false).empty());  // currency sign: not in the code page
+// Outside a UTF-8 locale every byte typed arrives unchanged, whatever it stands for.
+TEST(DecodeKey, EightBitLocaleTakesEachByteAsItIs) {
+    EXPECT_EQ(decode_all("\xe9", false), std::vector<uint16_t>{0x00E9});
+    EXPECT_EQ(decode_all("\xc7\x80\xa4\xff", false), (std::vector<uint16_t>{0x00C7, 0x0080, 0x00A4, 0x00FF}));
+    EXPECT_EQ(decode_all("\xe2\x82\xac", false), (std::vector<uint16_t>{0x00E2, 0x0082, 0x00AC}));
 }
 
 TEST(DecodeKey, CursorPositionReport) {
