@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/locale_text.h"
 #include "platform/process.h"
 
 MemoryConsole::MemoryConsole() { video_reset(&video); }
@@ -78,6 +79,7 @@ int MemoryConsole::run_command(const char* command, CommandMode mode) {
     commands.emplace_back(command ? command : "");
     if (on_command) return on_command(command, mode);
     if (!exec_commands) return 0;
+    video_teletype_begin(&video, locale_is_utf8());
     return run_shell(command, mode, -1, [this](const char* data, std::size_t n) {
         video_stream_text(&video, data, n, STREAM_FROM_COMMAND, nullptr);
     });

@@ -5,6 +5,7 @@
 
 #include "platform/cell_width.h"
 #include "platform/code_pages.h"
+#include "platform/utf8.h"
 
 uint32_t video_char_of_byte(uint8_t byte) { return byte == 0 ? 0 : code_page_unicode(&code_pages[0], byte); }
 
@@ -211,6 +212,8 @@ bool sequence_byte(VideoMemory* video, uint8_t ch, bool* touched) {
     return true;
 }
 
+void show_char(VideoMemory* video, uint32_t ch, bool* touched);
+
 void show_byte(VideoMemory* video, uint8_t ch, bool* touched) {
     switch (ch) {
         case '\r': video->col = 0; break;
@@ -230,22 +233,52 @@ void show_byte(VideoMemory* video, uint8_t ch, bool* touched) {
             break;
         case 7:
         case 0: break;
-        default: {
-            if (video->col >= VIDEO_COLUMNS) {
-                video->col = 0;
-                line_feed(video, touched);
-            }
-            if (video->row >= VIDEO_ROWS) video->row = VIDEO_ROWS - 1;
-            unsigned offset = video_offset(video->row, video->col);
-            uint8_t attr = video->teletype.coloured ? teletype_attribute(&video->teletype)
-                                                    : video_cell_attr(video->cells[offset]);
-            video->cells[offset] = video_cell_make(video_char_of_byte(ch), attr);
-            if (touched && offset < unsigned(VIDEO_ROWS * VIDEO_COLUMNS)) touched[offset] = true;
-            if (++video->col >= VIDEO_COLUMNS) {
-                video->col = 0;
-                line_feed(video, touched);
-            }
-        }
+        default: show_char(video, video_char_of_byte(ch), touched);
+    }
+}
+
+// Shows a character at the cursor and moves on, wrapping and scrolling.
+void show_char(VideoMemory* video, uint32_t ch, bool* touched) {
+    if (video->col >= VIDEO_COLUMNS) {
+        video->col = 0;
+        line_feed(video, touched);
+    }
+    if (video->row >= VIDEO_ROWS) video->row = VIDEO_ROWS - 1;
+    unsigned offset = video_offset(video->row, video->col);
+    uint8_t attr = video->teletype.coloured ? teletype_attribute(&video->teletype)
+                                            : video_cell_attr(video->cells[offset]);
+    video->cells[offset] = video_cell_make(ch, attr);
+    if (touched && offset < unsigned(VIDEO_ROWS * VIDEO_COLUMNS)) touched[offset] = true;
+    if (++video->col >= VIDEO_COLUMNS) {
+        video->col = 0;
+        line_feed(video, touched);
+    }
+}
+
+// Shows the bytes held of a character that did not come whole, each as its code page glyph.
+void flush_pending(VideoMemory* video, bool* touched) {
+    TeletypeState* tty = &video->teletype;
+    for (uint8_t i = 0; i < tty->pending_count; ++i) show_byte(video, tty->pending[i], touched);
+    tty->pending_count = 0;
+}
+
+// Takes one byte of a command's text outside a sequence. Output that is UTF-8 shows its
+// characters, a character split across writes once whole; a byte that starts none shows as
+// its code page glyph, as every byte does in output that is not UTF-8.
+void command_text_byte(VideoMemory* video, uint8_t ch, bool* touched) {
+    TeletypeState* tty = &video->teletype;
+    if (!tty->utf8 || (ch < 0x80 && tty->pending_count == 0)) return show_byte(video, ch, touched);
+    tty->pending[tty->pending_count++] = ch;
+    while (tty->pending_count > 0) {
+        const char* p = reinterpret_cast<const char*>(tty->pending);
+        uint32_t c = 0;
+        int16_t n = utf8_decode_char(p, p + tty->pending_count, &c);
+        if (n == UTF8_CUT) return;  // the rest is on its way
+        if (n > 1) show_char(video, c, touched);
+        else show_byte(video, tty->pending[0], touched);  // ASCII, a NUL or a stray byte
+        uint8_t used = uint8_t(n > 1 ? n : 1);
+        tty->pending_count = uint8_t(tty->pending_count - used);
+        for (uint8_t i = 0; i < tty->pending_count; ++i) tty->pending[i] = tty->pending[i + used];
     }
 }
 
@@ -266,13 +299,19 @@ void command_byte(VideoMemory* video, uint8_t ch, bool* touched) {
         show_byte(video, 0x1B, touched);  // a lone ESC is its glyph
     }
     if (ch == 0x1B) {
+        flush_pending(video, touched);
         tty->phase = TELETYPE_ESCAPE;
         return;
     }
-    show_byte(video, ch, touched);
+    command_text_byte(video, ch, touched);
 }
 
 }  // namespace
+
+void video_teletype_begin(VideoMemory* video, bool utf8) {
+    video->teletype.utf8 = utf8;
+    video->teletype.pending_count = 0;
+}
 
 void video_teletype(VideoMemory* video, const char* data, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) command_byte(video, static_cast<uint8_t>(data[i]), nullptr);

@@ -57,6 +57,9 @@ struct TeletypeState {
     bool reverse;
     uint8_t saved_row;
     uint8_t saved_col;
+    bool utf8;               // the output is UTF-8 text: its characters show as themselves
+    uint8_t pending_count;   // the bytes held of a UTF-8 character not yet whole
+    uint8_t pending[4];
 };
 
 // The video memory and the cursor of page 0, as both consoles keep them. Page 0 holds its
@@ -83,8 +86,8 @@ VideoCell video_read(const VideoMemory* video, uint8_t row, uint8_t col);
 // The cell at an offset below VIDEO_CELLS.
 VideoCell video_cell(const VideoMemory* video, unsigned offset);
 // Shows a command's output at the cursor as a teletype: CR to column 0, LF one row down,
-// TAB to the next multiple of 8, BS one left (not past 0), BEL and NUL nothing, other bytes
-// as glyphs in the attribute of the cell there; wraps past column 79 and scrolls up below
+// TAB to the next multiple of 8, BS one left (not past 0), BEL and NUL nothing, other
+// characters (see video_teletype_begin) as themselves in the attribute of the cell there; wraps past column 79 and scrolls up below
 // row 24. ESC [ sequences act as the colour console driver's did: H and f place the cursor
 // (1-based row and column, a missing number is 1), A B C D move it (clamped to the screen),
 // J blanks from the cursor to the end of the screen (0 or none), from the top left to the
@@ -94,6 +97,11 @@ VideoCell video_cell(const VideoMemory* video, unsigned offset);
 // m on, text takes that attribute and blanks are written in it. Any other complete
 // sequence does nothing; a control byte inside one ends it and acts.
 void video_teletype(VideoMemory* video, const char* data, std::size_t n);
+// A command's output begins: whether it is UTF-8 text (a command in a UTF-8 locale writes
+// it), whose characters then show as themselves, a character split across writes once it
+// is whole, and a byte that starts none as its glyph; otherwise every byte shows as its code
+// page 437 glyph. Nothing is left of a character that an earlier output cut short.
+void video_teletype_begin(VideoMemory* video, bool utf8);
 
 // Whose text a standard stream carries: a command's output is read as video_teletype reads
 // it; the system's own text (the getchar echo, the dump) shows each byte at once as the

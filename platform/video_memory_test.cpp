@@ -61,6 +61,30 @@ TEST(Teletype, SequencesMoveClampAndSet) {
     }
 }
 
+// Output that is UTF-8 shows its characters, however the writes split them; a stray byte,
+// a character cut short by another or by an Esc, shows each of its bytes as its code page
+// glyph. Output that is not UTF-8 shows every byte as its glyph.
+TEST(Teletype, Utf8OutputShowsItsCharacters) {
+    const char* whole = "\xD0\x9F\xE2\x82\xAC\xF0\x9F\x98\x80\xC3x\x80\xE2\x82\x1b[1mz";
+    const uint32_t utf8[] = {0x041F, 0x20AC, 0x1F600, 0x251C, 'x', 0x00C7, 0x0393, 0x00E9, 'z'};
+    std::size_t length = std::strlen(whole);
+    for (std::size_t cut = 0; cut <= length; ++cut) {
+        SCOPED_TRACE(cut);
+        Teletype t;
+        video_teletype_begin(&t.video, true);
+        video_teletype(&t.video, whole, cut);
+        video_teletype(&t.video, whole + cut, length - cut);
+        for (int i = 0; i < 9; ++i) EXPECT_EQ(video_cell_char(t.video.cells[i]), utf8[i]) << i;
+        EXPECT_EQ(t.attr(0, 8), 0x0F);
+        EXPECT_EQ(t.video.col, 9);
+    }
+    Teletype bytes;
+    video_teletype_begin(&bytes.video, false);
+    video_teletype(&bytes.video, "\xD0\x9F", 2);
+    EXPECT_EQ(video_cell_char(bytes.video.cells[0]), 0x2568u);  // code page 437's 0xD0 and 0x9F
+    EXPECT_EQ(video_cell_char(bytes.video.cells[1]), 0x0192u);
+}
+
 TEST(Teletype, SequenceSplitAcrossWritesActsOnce) {
     const char* whole = "ab\033[2;5Hc\033[32md";
     for (std::size_t cut = 0; cut <= std::strlen(whole); ++cut) {
