@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/keys.h"
+#include "platform/locale_text.h"
 #include "platform/terminal_glyphs.h"
 
 namespace {
@@ -176,7 +177,7 @@ KeyDecode decode_character(const uint8_t* bytes, std::size_t n, bool waited, boo
     if (length == 0) return waited ? result(DECODE_DROP, n) : result(DECODE_MORE, 0);
     if (length < 0) return result(DECODE_DROP, 1);
     std::size_t used = static_cast<std::size_t>(length);
-    int code = cp437_from_unicode(ch);
+    int code = code_page_byte(text_code_page(), ch);
     if (code < 32 || code == 127) return result(DECODE_DROP, used);
     return result(DECODE_KEY, used, key_for_char(static_cast<uint8_t>(code)));
 }

@@ -35,7 +35,8 @@ constexpr int KEY_SEQUENCE_LIMIT = 32;
 // result is never DECODE_MORE. Mouse reports are dropped whole: Esc [ M and the three bytes
 // after it, whatever they are, and Esc [ < ... M or m.
 // With utf8, bytes from 0x80 on form UTF-8 characters, and a character arrives as its code
-// page 437 code; one that has none, or whose code is below 32 or 127, is dropped. Otherwise
+// in the text's code page (text_code_page); one that has none, or whose code is below 32 or
+// 127, is dropped. Otherwise
 // each byte from 0x80 on arrives as itself: its code page's character, unchanged. A control sequence whose
 // parameters start with '?' (a terminal's answer, never a key) is taken whole up to its
 // final byte and gives no key.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/keys.h"
+#include "platform/test_console.h"
 
 namespace {
 
@@ -194,6 +195,16 @@ TEST(DecodeKey, Utf8ToCodePage) {
     KeyDecode d = decode_key(bytes_of("\xe2\x96"), 2, false, true);
     EXPECT_EQ(d.kind, DECODE_MORE);
     EXPECT_TRUE(decode_all("\xe2\x96").empty());
+}
+
+// A typed letter arrives as its code in the text's code page: Zhe is 0x86 on page 866, and
+// has no code on page 437.
+TEST(DecodeKey, TypedLettersTakeTheTextsPage) {
+    {
+        ForcedCodePage cyrillic{866};
+        EXPECT_EQ(decode_all("\xd0\x96"), std::vector<uint16_t>{0x0086});
+    }
+    EXPECT_TRUE(decode_all("\xd0\x96").empty());
 }
 
 // Outside a UTF-8 locale every byte typed arrives unchanged, whatever it stands for.

@@ -5,13 +5,14 @@
 
 #include "platform/cell_width.h"
 #include "platform/code_pages.h"
+#include "platform/locale_text.h"
 #include "platform/utf8.h"
 
-uint32_t video_char_of_byte(uint8_t byte) { return byte == 0 ? 0 : code_page_unicode(&code_pages[0], byte); }
+uint32_t video_char_of_byte(uint8_t byte) { return byte == 0 ? 0 : code_page_unicode(text_code_page(), byte); }
 
 uint8_t video_byte_of_char(uint32_t ch) {
     if (ch == 0) return 0;
-    int16_t byte = code_page_byte(&code_pages[0], ch);
+    int16_t byte = code_page_byte(text_code_page(), ch);
     return byte < 0 ? uint8_t('?') : uint8_t(byte);
 }
 

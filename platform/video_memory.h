@@ -10,9 +10,10 @@ constexpr VideoCell video_cell_make(uint32_t ch, uint8_t attr) { return VideoCel
 constexpr uint32_t video_cell_char(VideoCell cell) { return cell & 0x1FFFFF; }
 constexpr uint8_t video_cell_attr(VideoCell cell) { return uint8_t(cell >> 24); }
 
-// Text inside is code page 437, a byte a character: the character that a byte shows as in a
-// cell (the PC's glyphs below 32, a NUL as the character 0, which shows as a blank), and
-// the byte of a cell's character again ('?' for a character the code page lacks).
+// Text inside is a DOS code page's bytes (text_code_page), a byte a character: the character
+// that a byte shows as in a cell (the PC's glyphs below 32, a NUL as the character 0, which
+// shows as a blank), and the byte of a cell's character again ('?' for a character the code
+// page lacks).
 uint32_t video_char_of_byte(uint8_t byte);
 uint8_t video_byte_of_char(uint32_t ch);
 // The cell of a code page 437 cell word, attribute << 8 | code, as the PC's video memory

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/keys.h"
+#include "platform/locale_text.h"
 #include "platform/terminal_glyphs.h"
 #include "platform/terminal_output.h"
 
@@ -33,7 +34,7 @@ uint16_t extended_key(uint8_t scan) {
 }
 
 // A typed character with the event's scan code (the US keyboard's where it has none); a
-// character beyond ASCII as its code page 437 code alone, as the terminal gives it.
+// character beyond ASCII as its code in the text's code page alone, as the terminal gives it.
 uint16_t character_key(uint32_t character, uint8_t scan) {
     if (character < 0x80) {
         // A control character stands only for a key that gives it.
@@ -41,7 +42,7 @@ uint16_t character_key(uint32_t character, uint8_t scan) {
         if (us == 0) return 0;
         return scan == 0 ? us : static_cast<uint16_t>(static_cast<uint32_t>(scan) << 8 | character);
     }
-    int code = cp437_from_unicode(character);
+    int code = code_page_byte(text_code_page(), character);
     if (code < 32 || code == 127) return 0;  // not in the page, or a control's code
     return key_for_char(static_cast<uint8_t>(code));
 }

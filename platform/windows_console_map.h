@@ -24,12 +24,12 @@ struct WindowsKeyEvent {
 };
 
 // The BIOS key code of the event, 0 when it gives none: the event's own scan code with its
-// character's code page 437 code (a key without a character, as the cursor keys, gives the
-// scan code alone; F11 and F12 take the BIOS's 0x85 and 0x86), Alt and a letter the letter's
+// character's code in the text's code page (text_code_page; a key without a character, as
+// the cursor keys, gives the scan code alone; F11 and F12 take the BIOS's 0x85 and 0x86), Alt and a letter the letter's
 // Alt code, Shift-Tab 0x0F00. Dropped: key releases (but the release of Alt that ends an
 // Alt-and-numbers entry, which carries the character entered), the Shift, Ctrl and Alt keys
 // alone and the other keys without a character and without a BIOS code, Ctrl or Alt with a
-// key without a character, characters that code page 437 does not hold, and control
+// key without a character, characters that the page does not hold, and control
 // characters that no key of the table gives. AltGr (right Alt with left Ctrl) types its
 // character. Where the event has no scan code (typed by another program), a character's
 // scan code is the US keyboard's.

@@ -39,18 +39,18 @@ void draw_border(uint16_t style, int16_t row, int16_t col, int16_t width, int16_
     const int16_t inner_col = wrap16(col + 1);
     const int16_t right_col = wrap16(col + width - 1);
 
-    scr_write_run(make_cell(b.top_left, attr), row, col, 1);
-    scr_write_run(make_cell(b.horizontal, attr), row, inner_col, inner);
-    scr_write_run(make_cell(b.top_right, attr), row, right_col, 1);
+    scr_write_run(make_glyph_cell(b.top_left, attr), row, col, 1);
+    scr_write_run(make_glyph_cell(b.horizontal, attr), row, inner_col, inner);
+    scr_write_run(make_glyph_cell(b.top_right, attr), row, right_col, 1);
     for (int32_t r = int32_t(row) + 1; r <= int32_t(row) + height - 2; ++r) {
-        scr_write_run(make_cell(b.vertical, attr), wrap16(r), col, 1);
+        scr_write_run(make_glyph_cell(b.vertical, attr), wrap16(r), col, 1);
         scr_write_run(make_cell(' ', attr), wrap16(r), inner_col, inner);
-        scr_write_run(make_cell(b.vertical, attr), wrap16(r), right_col, 1);
+        scr_write_run(make_glyph_cell(b.vertical, attr), wrap16(r), right_col, 1);
     }
     const int16_t bottom = wrap16(row + height - 1);
-    scr_write_run(make_cell(b.bottom_left, attr), bottom, col, 1);
-    scr_write_run(make_cell(b.horizontal, attr), bottom, inner_col, inner);
-    scr_write_run(make_cell(b.bottom_right, attr), bottom, right_col, 1);
+    scr_write_run(make_glyph_cell(b.bottom_left, attr), bottom, col, 1);
+    scr_write_run(make_glyph_cell(b.horizontal, attr), bottom, inner_col, inner);
+    scr_write_run(make_glyph_cell(b.bottom_right, attr), bottom, right_col, 1);
 }
 
 // Row r of the rectangle is the buffer slice from cell (r - row) * width.

@@ -113,7 +113,7 @@ void collect_message(const char* text) {
 void print_glyphs(FILE* out, const char* text, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
         char glyph[4];
-        int length = cp437_utf8(static_cast<uint8_t>(text[i]), glyph);
+        int length = text_byte_utf8(static_cast<uint8_t>(text[i]), glyph);
         std::fwrite(glyph, 1, static_cast<std::size_t>(length), out);
     }
 }
