@@ -19,6 +19,11 @@ uint8_t video_byte_of_char(uint32_t ch) {
 uint32_t video_glyph(uint32_t ch) {
     if (ch >= 0x20 && ch < 0x7F) return ch;
     if (ch == 0) return ' ';
+    // Every character of a code page from U+00A0 on takes one cell, as the tests hold against
+    // the Unicode library: the frames and the letters of the text's page are answered here,
+    // so that the library's tables are not paged in for the screen's usual characters.
+    if (ch >= 0xA0 && (code_page_byte(&code_pages[0], ch) >= 0 || code_page_byte(text_code_page(), ch) >= 0))
+        return ch;
     return unicode_one_cell(ch) ? ch : 0xFFFD;
 }
 
