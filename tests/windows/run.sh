@@ -3,7 +3,8 @@
 # MinGW-w64 toolchain file, runs the unit tests under Wine, and runs menurun-tool.exe sim on
 # every example with a set of keys, comparing each screen with the POSIX menurun-tool's for
 # the same keys. Installs nothing: it needs g++-mingw-w64-x86-64, wine64 and googletest.
-# Then a terminal test (tmux) runs menurun.exe under Wine beside the POSIX menurun.
+# It makes the release .zip with cpack and checks what it holds. Then a terminal test (tmux)
+# runs menurun.exe under Wine beside the POSIX menurun.
 # Usage: tests/windows/run.sh [POSIX-BIN-FOLDER]
 #   (the folder of the POSIX menurun and menurun-tool; without it they are built in build)
 # Status 0 when everything passed, 1 when something failed, 77 when a package is missing.
@@ -114,9 +115,11 @@ for file in "$root"/examples/*.dat; do
   done
 done
 
-# The real console under Wine in a terminal.
+# The real console under Wine in a terminal, with Ctrl-Break delivered by send_break.exe.
+x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -Wall -Wextra -Werror -Wconversion -Wpedantic -municode -static \
+  -o "$work/send_break.exe" "$root/tests/windows/send_break.cpp" || fail "send_break.exe does not build"
 bash "$root/tests/windows/terminal_test.sh" "$root/build-windows/bin/menurun.exe" "$posix_bin/menurun" \
-  "$root/examples/demo.dat"
+  "$root/examples/demo.dat" "$work/send_break.exe"
 case $? in
   0) ;;
   77) echo "terminal test skipped: tmux is not installed" ;;

@@ -2,12 +2,16 @@
 # menurun.exe under Wine in a real terminal (tmux, 80 x 25): Wine shows the program's
 # console screen buffer in the terminal it runs in. The frame and a Down must look as the
 # POSIX program draws them for the same data file; Enter on an entry ends the run with its
-# status and the caller's screen back; an execute entry's output stays around the menu.
-# Usage: terminal_test.sh MENURUN.EXE POSIX-MENURUN DATA-FILE
+# status and the caller's screen back; an execute entry's output stays around the menu; a
+# getstring field laid over a command's output starts with that output. With SEND-BREAK.EXE
+# (tests/windows/send_break.cpp), Ctrl-Break as the console delivers it: it ends the run with
+# status 255 and the menu gone, while Ctrl-C's event and a Ctrl-Break during a command do not.
+# Usage: terminal_test.sh MENURUN.EXE POSIX-MENURUN DATA-FILE [SEND-BREAK.EXE]
 # Status 77 (skipped) where tmux or Wine is not installed.
 exe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 posix=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 data=$3
+send_break=${4:+$(cd "$(dirname "$4")" && pwd)/$(basename "$4")}
 command -v wine >/dev/null 2>&1 || { echo "wine is not installed: skipped"; exit 77; }
 . "$(dirname "$0")/../tmux_lib.sh"
 
@@ -16,6 +20,20 @@ cat >"$work/echo.dat" <<'DAT'
 menu main at 10,10
 item "Echo" execute "echo hello from cmd"
 item "Quit" return 7
+DAT
+# The script's command writes a text where the cursor is and moves the cursor back over it
+# (cmd's set /p writes without a line end; the backspaces move back), then tells that it ran.
+backspaces=$(printf '\b%.0s' $(seq 1 14))
+cat >"$work/field.dat" <<DAT
+menu main at 10,10
+item "Field" script field
+item "Wait" execute "echo waiting> waiting.txt & pause"
+item "Quit" return 7
+
+script field
+execute <nul set /p "=hello-from-cmd$backspaces" & echo ran> ran.txt
+getstring answer length 14
+execute >answer.txt echo \$answer
 DAT
 # Wine in a prefix of its own, made before the pane's shell (which starts with an empty
 # environment) runs the program.
@@ -70,5 +88,42 @@ shows '║ Echo' || fail "the menu is not drawn again over the output: $(screen)
 t send-keys -t test Down Enter
 wait_for 'status=7' || fail "Quit does not end with status 7: $(screen)"
 hides '║ Quit' || fail "the menu stays after the run: $(screen)"
+
+# A getstring field laid over what a command left: the console's cells are read back, so the
+# field starts with the command's text; two letters typed over its start change only them.
+t send-keys -t test "clear; $wine -f field.dat; echo status=\$?" Enter
+wait_for '║ Quit' || fail "the field menu does not show: $(screen)"
+t send-keys -t test Enter
+wait_file "$work/ran.txt" || fail "the script's command did not run: $(screen)"
+t send-keys -t test x y
+wait_for 'xyllo-from-cmd' || fail "the field does not show the command's text under the typed letters: $(screen)"
+t send-keys -t test Enter
+wait_file "$work/answer.txt" || fail "the script did not go on after the field: $(screen)"
+# (Substitution leaves a blank after the variable's value, so echo writes one at the end.)
+answer=$(tr -d '\r' <"$work/answer.txt" | sed 's/ *$//')
+[ "$answer" = "xyllo-from-cmd" ] || fail "the field took '$answer', not the command's text with xy typed over it"
+wait_for '║ Quit' || fail "the menu is not back after the script: $(screen)"
+
+# Ctrl-Break. A terminal cannot type it; send_break.exe delivers it as the console does, by a
+# thread in menurun at the system's control routine. Ctrl-C's event is a key's business, not
+# the end; Ctrl-Break during a command is the command's; in the menu it ends the run with 255.
+if [ -n "$send_break" ]; then
+  brk() { WINEPREFIX=$work/prefix WINEDEBUG=-all wine "$send_break" menurun.exe "$@"; }
+  brk c || fail "send_break.exe could not deliver Ctrl-C's event"
+  t send-keys -t test Down Down Enter
+  wait_for 'status=7' || fail "Ctrl-C's event ended the run, or Quit did not end it with 7: $(screen)"
+
+  t send-keys -t test "clear; $wine -f field.dat; echo status=\$?" Enter
+  wait_for '║ Quit' || fail "the field menu does not show again: $(screen)"
+  t send-keys -t test Down Enter
+  wait_file "$work/waiting.txt" || fail "the waiting command did not start: $(screen)"
+  brk || fail "send_break.exe could not deliver Ctrl-Break during the command"
+  t send-keys -t test Space
+  wait_for '║ Quit' || fail "the menu is not back after the command: $(screen)"
+  shows 'status=' && fail "Ctrl-Break during a command ended the run: $(screen)"
+  brk || fail "send_break.exe could not deliver Ctrl-Break"
+  wait_for 'status=255' || fail "Ctrl-Break does not end the run with status 255: $(screen)"
+  hides '║ Quit' || fail "the menu stays after Ctrl-Break: $(screen)"
+fi
 
 [ "$failures" = 0 ]
