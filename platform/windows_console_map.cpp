@@ -39,7 +39,7 @@ uint16_t character_key(uint32_t character, uint8_t scan) {
         // A control character stands only for a key that gives it.
         uint16_t us = key_for_char(static_cast<uint8_t>(character));
         if (us == 0) return 0;
-        return scan == 0 ? us : static_cast<uint16_t>(scan << 8 | character);
+        return scan == 0 ? us : static_cast<uint16_t>(static_cast<uint32_t>(scan) << 8 | character);
     }
     int code = cp437_from_unicode(character);
     if (code < 32 || code == 127) return 0;  // not in the page, or a control's code

@@ -3,9 +3,11 @@
 # cleanly and each of their shell examples does what its text says, and cpack's .deb
 # holds the same files under the name README gives it (where cpack, dpkg-deb and
 # dpkg-shlibdeps are installed).
-# Usage: install_test.sh BUILD-FOLDER SOURCE-FOLDER
+# Usage: install_test.sh BUILD-FOLDER SOURCE-FOLDER [SANITIZED]
+# (SANITIZED 1: a sanitizer build, whose programs link the C++ runtime as the sanitizers need it)
 build=$1
 source=$2
+sanitized=${3:-0}
 . "$(dirname "$0")/script_lib.sh"
 
 prefix=$work/prefix
@@ -25,7 +27,7 @@ for f in bin/menurun bin/menurun-tool share/menurun/examples/confirm.sh; do
 done
 # menurun loads the C library alone: the C++ runtime is linked in (a sanitizer build links
 # the sanitizers' runtimes and the shared C++ one, and a static build loads nothing).
-if command -v ldd >/dev/null && [ "${MENURUN_SANITIZED:-0}" != 1 ]; then
+if command -v ldd >/dev/null && [ "$sanitized" != 1 ]; then
   libraries=$(ldd "$prefix/bin/menurun" 2>&1)
   if ! grep -q 'not a dynamic executable' <<<"$libraries"; then
     grep -q 'libc\.so' <<<"$libraries" || fail "menurun does not link the C library dynamically: $libraries"
