@@ -5,7 +5,8 @@
 # status and the caller's screen back; an execute entry's output stays around the menu; a
 # getstring field laid over a command's output starts with that output. With SEND-BREAK.EXE
 # (tests/windows/send_break.cpp), Ctrl-Break as the console delivers it: it ends the run with
-# status 255 and the menu gone, while Ctrl-C's event and a Ctrl-Break during a command do not.
+# status 255 and the menu gone, while Ctrl-C's event and a Ctrl-Break during a command do not;
+# Ctrl-C typed during a command ends the command alone.
 # Usage: terminal_test.sh MENURUN.EXE POSIX-MENURUN DATA-FILE [SEND-BREAK.EXE]
 # Status 77 (skipped) where tmux or Wine is not installed.
 exe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -28,6 +29,7 @@ cat >"$work/field.dat" <<DAT
 menu main at 10,10
 item "Field" script field
 item "Wait" execute "echo waiting> waiting.txt & pause"
+item "Long" execute "echo long> long.txt & ping -n 60 127.0.0.1 > nul & echo after> after.txt"
 item "Quit" return 7
 
 script field
@@ -104,13 +106,26 @@ answer=$(tr -d '\r' <"$work/answer.txt" | sed 's/ *$//')
 [ "$answer" = "xyllo-from-cmd" ] || fail "the field took '$answer', not the command's text with xy typed over it"
 wait_for '║ Quit' || fail "the menu is not back after the script: $(screen)"
 
+# Ctrl-C during a command ends the command line, not the menu: the rest of the line never
+# runs, and the menu takes its keys again. (The command waits without reading the console:
+# Wine keeps a console read of a process that Ctrl-C ended waiting, and it would take the
+# next line typed.)
+t send-keys -t test Down Down Enter
+wait_file "$work/long.txt" || fail "the long command did not start: $(screen)"
+t send-keys -t test C-c
+t send-keys -t test Down Enter
+wait_for 'status=7' || fail "after Ctrl-C in a command, Quit does not end the run with 7: $(screen)"
+[ -e "$work/after.txt" ] && fail "Ctrl-C did not end the command line: the rest of it ran"
+
 # Ctrl-Break. A terminal cannot type it; send_break.exe delivers it as the console does, by a
 # thread in menurun at the system's control routine. Ctrl-C's event is a key's business, not
 # the end; Ctrl-Break during a command is the command's; in the menu it ends the run with 255.
 if [ -n "$send_break" ]; then
   brk() { WINEPREFIX=$work/prefix WINEDEBUG=-all wine "$send_break" menurun.exe "$@"; }
+  t send-keys -t test "clear; $wine -f field.dat; echo status=\$?" Enter
+  wait_for '║ Quit' || fail "the field menu does not show again: $(screen)"
   brk c || fail "send_break.exe could not deliver Ctrl-C's event"
-  t send-keys -t test Down Down Enter
+  t send-keys -t test Down Down Down Enter
   wait_for 'status=7' || fail "Ctrl-C's event ended the run, or Quit did not end it with 7: $(screen)"
 
   t send-keys -t test "clear; $wine -f field.dat; echo status=\$?" Enter
@@ -118,9 +133,11 @@ if [ -n "$send_break" ]; then
   t send-keys -t test Down Enter
   wait_file "$work/waiting.txt" || fail "the waiting command did not start: $(screen)"
   brk || fail "send_break.exe could not deliver Ctrl-Break during the command"
-  t send-keys -t test Space
-  wait_for '║ Quit' || fail "the menu is not back after the command: $(screen)"
-  shows 'status=' && fail "Ctrl-Break during a command ended the run: $(screen)"
+  t send-keys -t test Space Down Down Enter
+  wait_for 'status=7' || fail "Ctrl-Break during a command ended the run, or Quit did not end it with 7: $(screen)"
+
+  t send-keys -t test "clear; $wine -f field.dat; echo status=\$?" Enter
+  wait_for '║ Quit' || fail "the field menu does not show for Ctrl-Break: $(screen)"
   brk || fail "send_break.exe could not deliver Ctrl-Break"
   wait_for 'status=255' || fail "Ctrl-Break does not end the run with status 255: $(screen)"
   hides '║ Quit' || fail "the menu stays after Ctrl-Break: $(screen)"
