@@ -15,6 +15,17 @@ data=$3
 send_break=${4:+$(cd "$(dirname "$4")" && pwd)/$(basename "$4")}
 command -v wine >/dev/null 2>&1 || { echo "wine is not installed: skipped"; exit 77; }
 . "$(dirname "$0")/../tmux_lib.sh"
+# Wine starts programs and answers keys slowly on a busy machine: the waits here last up to
+# 20 s (a wait only ends early, never passes on time alone).
+wait_long() {
+  local i
+  for i in 1 2 3 4; do wait_until "$@" && return 0; done
+  return 1
+}
+wait_for() { wait_long shows "$1"; }
+wait_file() { wait_long test -s "$1"; }
+# Whether the pane with its colours differs from a capture.
+changed_from() { ! screen_colours | cmp -s - "$1"; }
 
 cp "$data" "$work/menu.dat"
 cat >"$work/echo.dat" <<'DAT'
@@ -49,12 +60,13 @@ start_shell
 frames() {
   local program=$1 name=$2
   t send-keys -t test "clear; $program -f menu.dat; echo status=\$?" Enter
-  wait_until shows '[╔┌]' || fail "$name: no frame: $(screen)"
+  wait_long shows '[╔┌]' || fail "$name: no frame: $(screen)"
   sleep 3
   screen >"$work/$name.first"
   screen_colours >"$work/$name.first-colours"
   t send-keys -t test Down
-  sleep 1
+  wait_long changed_from "$work/$name.first-colours"
+  sleep 1  # the rest of the change
   screen >"$work/$name.down"
   screen_colours >"$work/$name.down-colours"
   t send-keys -t test Escape
@@ -107,7 +119,8 @@ answer=$(tr -d '\r' <"$work/answer.txt" | sed 's/ *$//')
 wait_for '║ Quit' || fail "the menu is not back after the script: $(screen)"
 
 # Ctrl-C during a command ends the command line, not the menu: the rest of the line never
-# runs, and the menu takes its keys again. (The command waits without reading the console:
+# runs, and the menu takes its keys again (within the wait, while the command alone would
+# last a minute). (The command waits without reading the console:
 # Wine keeps a console read of a process that Ctrl-C ended waiting, and it would take the
 # next line typed.)
 t send-keys -t test Down Down Enter
