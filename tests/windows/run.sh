@@ -3,7 +3,8 @@
 # MinGW-w64 toolchain file, runs the unit tests under Wine, and runs menurun-tool.exe sim on
 # every example with a set of keys, comparing each screen with the POSIX menurun-tool's for
 # the same keys. Installs nothing: it needs g++-mingw-w64-x86-64, wine64 and googletest.
-# Then a terminal test (tmux) runs menurun.exe under Wine beside the POSIX menurun.
+# It makes the release .zip with cpack and checks what it holds. Then a terminal test (tmux)
+# runs menurun.exe under Wine beside the POSIX menurun.
 # Usage: tests/windows/run.sh [POSIX-BIN-FOLDER]
 #   (the folder of the POSIX menurun and menurun-tool; without it they are built in build)
 # Status 0 when everything passed, 1 when something failed, 77 when a package is missing.
@@ -46,6 +47,45 @@ for test in build-windows/bin/*_test.exe; do
   fi
 done
 
+# The release .zip: exactly the two programs, the man pages as text, the guide with its
+# pictures and examples, and the copyright file, in one folder named after the version; the
+# programs in it run, and the texts are laid out, with Windows's line ends. The renderer's
+# own reading of the pages (where neither groff nor mandoc is installed) is checked as well.
+check_man_text() {  # FILE WHAT
+  local text
+  text=$(tr -d '\r' <"$1")
+  grep -q '^NAME$' <<<"$text" && grep -q '^SYNOPSIS$' <<<"$text" || fail "$2: no NAME and SYNOPSIS headings"
+  grep -q '^       menurun' <<<"$text" || fail "$2: the body is not indented"
+  ! grep -qE '^\.[A-Za-z]|\\f[BIRP]|\\-' <<<"$text" || fail "$2: roff requests or escapes are left"
+  ! grep -q $'\e\|\b' "$1" || fail "$2: escape sequences or overstriking are left"
+  [ "$(grep -c $'\r$' "$1")" = "$(wc -l <"$1")" ] || fail "$2: not every line ends in CR LF"
+}
+version=$(sed -n 's/^project(menurun VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+zip_name=menurun-$version-Windows
+rm -f "build-windows/$zip_name.zip"
+(cd build-windows && cpack -G ZIP >/dev/null) || fail "cpack makes no .zip"
+expected="$zip_name/copyright.txt $zip_name/guide.md $zip_name/menurun-tool.exe $zip_name/menurun-tool.txt"
+expected+=" $zip_name/menurun.exe $zip_name/menurun.txt"
+for picture in docs/pictures/*.svg; do expected+=" $zip_name/pictures/$(basename "$picture")"; done
+for example in docs/examples/*.dat; do expected+=" $zip_name/examples/$(basename "$example")"; done
+listed=$(cmake -E tar tf "build-windows/$zip_name.zip" | grep -v '/$' | sort | tr '\n' ' ')
+wanted=$(tr ' ' '\n' <<<"$expected" | sort | tr '\n' ' ')
+[ "$listed" = "$wanted" ] || fail "the .zip holds: $listed; it should hold: $wanted"
+mkdir "$work/zip" && (cd "$work/zip" && cmake -E tar xf "$root/build-windows/$zip_name.zip") || fail "the .zip does not unpack"
+if [ -d "$work/zip/$zip_name" ]; then
+  for page in menurun menurun-tool; do check_man_text "$work/zip/$zip_name/$page.txt" "$page.txt in the .zip"; done
+  (cd "$work/zip/$zip_name/examples" && wine ../menurun-tool.exe check first.dat >/dev/null 2>&1) ||
+    fail "the .zip's menurun-tool.exe does not check the guide's first example"
+  out=$(cd "$work/zip/$zip_name" && wine ./menurun.exe -f no-such-file 2>&1 | tr -d '\r')
+  grep -q 'no-such-file' <<<"$out" || fail "the .zip's menurun.exe does not run: $out"
+fi
+for page in menurun menurun-tool; do
+  cmake -DPAGE="build-windows/docs/man/$page.1" -DTEXT="$work/$page-read.txt" -P packaging/man_text.cmake
+  check_man_text "$work/$page-read.txt" "$page.1 read without groff"
+done
+tr -d '\r' <"$work/menurun-tool-read.txt" | grep -qF '[--keys' ||
+  fail "the bracketed options are lost without groff: $(grep -F -- '--keys' "$work/menurun-tool-read.txt")"
+
 # The simulator: the same screens and status from the same keys, for every example. The
 # commands are not run (their shells differ); the command lines they would run are
 # compared as well. The Windows program's standard output has CR LF line ends.
@@ -75,9 +115,11 @@ for file in "$root"/examples/*.dat; do
   done
 done
 
-# The real console under Wine in a terminal.
+# The real console under Wine in a terminal, with Ctrl-Break delivered by send_break.exe.
+x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -Wall -Wextra -Werror -Wconversion -Wpedantic -municode -static \
+  -o "$work/send_break.exe" "$root/tests/windows/send_break.cpp" || fail "send_break.exe does not build"
 bash "$root/tests/windows/terminal_test.sh" "$root/build-windows/bin/menurun.exe" "$posix_bin/menurun" \
-  "$root/examples/demo.dat"
+  "$root/examples/demo.dat" "$work/send_break.exe"
 case $? in
   0) ;;
   77) echo "terminal test skipped: tmux is not installed" ;;

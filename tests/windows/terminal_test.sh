@@ -2,20 +2,51 @@
 # menurun.exe under Wine in a real terminal (tmux, 80 x 25): Wine shows the program's
 # console screen buffer in the terminal it runs in. The frame and a Down must look as the
 # POSIX program draws them for the same data file; Enter on an entry ends the run with its
-# status and the caller's screen back; an execute entry's output stays around the menu.
-# Usage: terminal_test.sh MENURUN.EXE POSIX-MENURUN DATA-FILE
+# status and the caller's screen back; an execute entry's output stays around the menu; a
+# getstring field laid over a command's output starts with that output. With SEND-BREAK.EXE
+# (tests/windows/send_break.cpp), Ctrl-Break as the console delivers it: it ends the run with
+# status 255 and the menu gone, while Ctrl-C's event and a Ctrl-Break during a command do not;
+# Ctrl-C typed during a command ends the command alone.
+# Usage: terminal_test.sh MENURUN.EXE POSIX-MENURUN DATA-FILE [SEND-BREAK.EXE]
 # Status 77 (skipped) where tmux or Wine is not installed.
 exe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 posix=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 data=$3
+send_break=${4:+$(cd "$(dirname "$4")" && pwd)/$(basename "$4")}
 command -v wine >/dev/null 2>&1 || { echo "wine is not installed: skipped"; exit 77; }
 . "$(dirname "$0")/../tmux_lib.sh"
+# Wine starts programs and answers keys slowly on a busy machine: the waits here last up to
+# 20 s (a wait only ends early, never passes on time alone).
+wait_long() {
+  local i
+  for i in 1 2 3 4; do wait_until "$@" && return 0; done
+  return 1
+}
+wait_for() { wait_long shows "$1"; }
+wait_file() { wait_long test -s "$1"; }
+# Whether the pane with its colours differs from a capture.
+changed_from() { ! screen_colours | cmp -s - "$1"; }
 
 cp "$data" "$work/menu.dat"
 cat >"$work/echo.dat" <<'DAT'
 menu main at 10,10
 item "Echo" execute "echo hello from cmd"
 item "Quit" return 7
+DAT
+# The script's command writes a text where the cursor is and moves the cursor back over it
+# (cmd's set /p writes without a line end; the backspaces move back), then tells that it ran.
+backspaces=$(printf '\b%.0s' $(seq 1 14))
+cat >"$work/field.dat" <<DAT
+menu main at 10,10
+item "Field" script field
+item "Wait" execute "echo waiting> waiting.txt & pause"
+item "Long" execute "echo long> long.txt & ping -n 60 127.0.0.1 > nul & echo after> after.txt"
+item "Quit" return 7
+
+script field
+execute <nul set /p "=hello-from-cmd$backspaces" & echo ran> ran.txt
+getstring answer length 14
+execute >answer.txt echo \$answer
 DAT
 # Wine in a prefix of its own, made before the pane's shell (which starts with an empty
 # environment) runs the program.
@@ -29,12 +60,13 @@ start_shell
 frames() {
   local program=$1 name=$2
   t send-keys -t test "clear; $program -f menu.dat; echo status=\$?" Enter
-  wait_until shows '[╔┌]' || fail "$name: no frame: $(screen)"
+  wait_long shows '[╔┌]' || fail "$name: no frame: $(screen)"
   sleep 3
   screen >"$work/$name.first"
   screen_colours >"$work/$name.first-colours"
   t send-keys -t test Down
-  sleep 1
+  wait_long changed_from "$work/$name.first-colours"
+  sleep 1  # the rest of the change
   screen >"$work/$name.down"
   screen_colours >"$work/$name.down-colours"
   t send-keys -t test Escape
@@ -70,5 +102,58 @@ shows '║ Echo' || fail "the menu is not drawn again over the output: $(screen)
 t send-keys -t test Down Enter
 wait_for 'status=7' || fail "Quit does not end with status 7: $(screen)"
 hides '║ Quit' || fail "the menu stays after the run: $(screen)"
+
+# A getstring field laid over what a command left: the console's cells are read back, so the
+# field starts with the command's text; two letters typed over its start change only them.
+t send-keys -t test "clear; $wine -f field.dat; echo status=\$?" Enter
+wait_for '║ Quit' || fail "the field menu does not show: $(screen)"
+t send-keys -t test Enter
+wait_file "$work/ran.txt" || fail "the script's command did not run: $(screen)"
+t send-keys -t test x y
+wait_for 'xyllo-from-cmd' || fail "the field does not show the command's text under the typed letters: $(screen)"
+t send-keys -t test Enter
+wait_file "$work/answer.txt" || fail "the script did not go on after the field: $(screen)"
+# (Substitution leaves a blank after the variable's value, so echo writes one at the end.)
+answer=$(tr -d '\r' <"$work/answer.txt" | sed 's/ *$//')
+[ "$answer" = "xyllo-from-cmd" ] || fail "the field took '$answer', not the command's text with xy typed over it"
+wait_for '║ Quit' || fail "the menu is not back after the script: $(screen)"
+
+# Ctrl-C during a command ends the command line, not the menu: the rest of the line never
+# runs, and the menu takes its keys again (within the wait, while the command alone would
+# last a minute). (The command waits without reading the console:
+# Wine keeps a console read of a process that Ctrl-C ended waiting, and it would take the
+# next line typed.)
+t send-keys -t test Down Down Enter
+wait_file "$work/long.txt" || fail "the long command did not start: $(screen)"
+t send-keys -t test C-c
+t send-keys -t test Down Enter
+wait_for 'status=7' || fail "after Ctrl-C in a command, Quit does not end the run with 7: $(screen)"
+[ -e "$work/after.txt" ] && fail "Ctrl-C did not end the command line: the rest of it ran"
+
+# Ctrl-Break. A terminal cannot type it; send_break.exe delivers it as the console does, by a
+# thread in menurun at the system's control routine. Ctrl-C's event is a key's business, not
+# the end; Ctrl-Break during a command is the command's; in the menu it ends the run with 255.
+if [ -n "$send_break" ]; then
+  brk() { WINEPREFIX=$work/prefix WINEDEBUG=-all wine "$send_break" menurun.exe "$@"; }
+  t send-keys -t test "clear; $wine -f field.dat; echo status=\$?" Enter
+  wait_for '║ Quit' || fail "the field menu does not show again: $(screen)"
+  brk c || fail "send_break.exe could not deliver Ctrl-C's event"
+  t send-keys -t test Down Down Down Enter
+  wait_for 'status=7' || fail "Ctrl-C's event ended the run, or Quit did not end it with 7: $(screen)"
+
+  t send-keys -t test "clear; $wine -f field.dat; echo status=\$?" Enter
+  wait_for '║ Quit' || fail "the field menu does not show again: $(screen)"
+  t send-keys -t test Down Enter
+  wait_file "$work/waiting.txt" || fail "the waiting command did not start: $(screen)"
+  brk || fail "send_break.exe could not deliver Ctrl-Break during the command"
+  t send-keys -t test Space Down Down Enter
+  wait_for 'status=7' || fail "Ctrl-Break during a command ended the run, or Quit did not end it with 7: $(screen)"
+
+  t send-keys -t test "clear; $wine -f field.dat; echo status=\$?" Enter
+  wait_for '║ Quit' || fail "the field menu does not show for Ctrl-Break: $(screen)"
+  brk || fail "send_break.exe could not deliver Ctrl-Break"
+  wait_for 'status=255' || fail "Ctrl-Break does not end the run with status 255: $(screen)"
+  hides '║ Quit' || fail "the menu stays after Ctrl-Break: $(screen)"
+fi
 
 [ "$failures" = 0 ]
