@@ -248,6 +248,7 @@ struct Recorder {
 // Finishes a substitution: the terminating NUL, what was pasted, and whether it was cut.
 int16_t finish(Output* out, Pasted* pasted) {
     out->dest[out->length] = '\0';
+    out->pasted.text_length = static_cast<int16_t>(out->length);
     if (pasted) *pasted = out->pasted;
     return out->cut ? -1 : 0;
 }
@@ -275,9 +276,10 @@ bool pasted_typed_within(const Pasted* pasted, const char* start, const char* en
     auto text = reinterpret_cast<std::uintptr_t>(pasted->text);
     auto from = reinterpret_cast<std::uintptr_t>(start);
     auto to = reinterpret_cast<std::uintptr_t>(end);
-    if (from < text || from - text >= static_cast<std::uintptr_t>(INT16_MAX)) return false;
+    auto length = static_cast<std::uintptr_t>(pasted->text_length);
+    if (from < text || from - text >= length) return false;
     std::uintptr_t first = from - text;
-    std::uintptr_t last = to - text;
+    std::uintptr_t last = to - text < length ? to - text : length;
     for (int16_t i = 0; i < pasted->span_count; ++i) {
         auto span_start = static_cast<std::uintptr_t>(pasted->spans[i].start);
         auto span_end = static_cast<std::uintptr_t>(pasted->spans[i].end);

@@ -20,6 +20,7 @@ struct Pasted {
     const char* text;   // the substituted text that the spans lie in (the destination)
     int16_t span_count;
     TypedSpan spans[PASTED_SPAN_LIMIT];
+    int16_t text_length;  // the substituted text's bytes: the spans lie within them
 };
 
 // Whether any character from start up to end, inside the substituted text, was typed.
