@@ -16,17 +16,9 @@ namespace {
 
 // A file in a fresh temporary directory, removed with it.
 struct TempFile {
-    std::string dir;
+    TempDir dir;
     std::string path;
-    TempFile() {
-        char tmpl[] = "/tmp/menurun-reader-XXXXXX";
-        dir = mkdtemp(tmpl);
-        path = dir + "/data.dat";
-    }
-    ~TempFile() {
-        std::remove(path.c_str());
-        rmdir(dir.c_str());
-    }
+    TempFile() : path(dir.path + "/data.dat") {}
     void write(const std::string& bytes) const {
         FILE* f = std::fopen(path.c_str(), "wb");
         ASSERT_NE(f, nullptr);

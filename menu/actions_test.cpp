@@ -110,6 +110,8 @@ TEST(ActivateItem, ExecuteRefusesWhatItCannotRunWhole) {
         };
         OpenMenu menu(std::string("item Run execute \"") + r.command + "\"\nitem Other return 2\n");
         ASSERT_TRUE(menu.opened);
+        // Where no descriptor limit can be lowered, the row cannot be shown.
+        if (r.no_descriptors && !FewDescriptors::possible) continue;
         mem_fail_nth(r.fail_nth);
         if (r.no_descriptors) {
             FewDescriptors few(0);
@@ -135,7 +137,7 @@ TEST(ActivateItem, ExecuteRestoresADirectoryOfAnyLength) {
     std::string deep = base.path;
     for (int i = 0; i < 8; ++i) {
         deep += "/" + std::string(60, static_cast<char>('a' + i));
-        ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
+        ASSERT_EQ(test_make_dir(deep.c_str()), 0);
     }
     ASSERT_GT(deep.size(), 480u);
     ASSERT_EQ(chdir(deep.c_str()), 0);

@@ -110,9 +110,10 @@ TEST_F(ConditionsTest, InrangeThroughIfWithAndWithoutNot) {
 TEST_F(ConditionsTest, FileTestsAskForThePathKind) {
     const std::string file = dir.write("file.txt", "x");
     const std::string sub = dir.path + "/sub";
-    ASSERT_EQ(mkdir(sub.c_str(), 0777), 0);
+    ASSERT_EQ(test_make_dir(sub.c_str()), 0);
     const std::string link = dir.path + "/link";
-    ASSERT_EQ(symlink(sub.c_str(), link.c_str()), 0);
+    if (!test_have_symlinks) GTEST_SKIP() << "the system gives tests no symbolic links";
+    ASSERT_EQ(test_make_symlink(sub.c_str(), link.c_str()), 0);
     const std::string missing = dir.path + "/missing";
     struct Row {
         const char* keyword;
@@ -137,7 +138,7 @@ TEST_F(ConditionsTest, FileTestsAskForThePathKind) {
 // The path ends at the first blank; quotes are ordinary characters.
 TEST_F(ConditionsTest, PathWordEndsAtABlank) {
     const std::string with = dir.path + "/with";
-    ASSERT_EQ(mkdir(with.c_str(), 0777), 0);
+    ASSERT_EQ(test_make_dir(with.c_str()), 0);
     EXPECT_EQ(run_if("isdir " + with + " space goto a"), "space goto a");
     EXPECT_EQ(run_if("isdir \"" + with + "\" goto a"), "");
 }
