@@ -36,7 +36,7 @@ struct TempFile {
     // Every line the reader gives with a buffer of size bytes.
     std::vector<std::string> lines(int16_t size) const {
         std::vector<std::string> out;
-        FILE* f = std::fopen(path.c_str(), "r");
+        FILE* f = std::fopen(path.c_str(), "rb");
         if (!f) return out;
         std::vector<char> buffer(static_cast<std::size_t>(size) + 1, 'Z');
         while (read_line(f, buffer.data(), size)) {

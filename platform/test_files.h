@@ -62,6 +62,29 @@ inline constexpr bool test_have_symlinks = false;
 inline constexpr bool test_have_symlinks = true;
 #endif
 
+// Whether commands run through sh, whose characters ;&|`$()<>\n the tests' tables of
+// shell-active text list (cmd.exe's are others, checked with the Windows system's tests).
+#if defined(_WIN32)
+inline constexpr bool test_commands_run_by_sh = false;
+#else
+inline constexpr bool test_commands_run_by_sh = true;
+#endif
+
+// Whether paths are POSIX paths: of any length, slashes repeated at will, and names that
+// keep trailing blanks (Windows stops a path at 260 characters and drops the blanks).
+#if defined(_WIN32)
+inline constexpr bool test_paths_are_posix = false;
+#else
+inline constexpr bool test_paths_are_posix = true;
+#endif
+
+// The name of the device that discards what is written to it.
+#if defined(_WIN32)
+inline constexpr const char* test_null_device = "NUL";
+#else
+inline constexpr const char* test_null_device = "/dev/null";
+#endif
+
 // Makes link a symbolic link to target; 0 when it was made.
 inline int test_make_symlink([[maybe_unused]] const char* target, [[maybe_unused]] const char* link) {
 #if defined(_WIN32)
