@@ -20,8 +20,10 @@ struct Bench {
         video_reset(&video);
         view_reset(&view, VIDEO_ROWS, VIDEO_COLUMNS);
     }
-    void cell(int row, int col, uint16_t value) {
-        uint16_t& c = video.cells[row * VIDEO_COLUMNS + col];
+    // Writes a cell given as a code page 437 cell word, attribute << 8 | code.
+    void cell(int row, int col, uint16_t word) {
+        VideoCell value = video_cell_of_word(word);
+        VideoCell& c = video.cells[row * VIDEO_COLUMNS + col];
         if (c != value) ++changed;
         c = value;
         view_touch(&view, video_offset(uint8_t(row), uint8_t(col)), 1);

@@ -55,7 +55,6 @@ int16_t lookup_word(const char* p, const char* const table[]) {
     // word_is for each keyword, with the word's length taken once: a keyword matches when its
     // first `length` characters are the word's under letter case and it ends there. The
     // word's characters are no blanks, so a keyword that ends sooner differs at its NUL.
-    // (Keywords hold no control characters, which bit 5 would take for punctuation.)
     // A keyword whose first character differs is passed over at once; the table's closing
     // "" never matches, as the word's first character is no blank.
     std::size_t length = 0;

@@ -72,10 +72,12 @@ char* word_bounds(char* p, char** content_start, char** content_end);
 // The end of the text at p, where a command that takes the rest of its line goes on.
 char* end_of_line(char* p);
 // The one letter-case rule of keywords, names and labels: two characters are the same under
-// letter case when their folds are equal. Bit 5 decides it, so '[' matches '{' as 'a' matches
-// 'A'. Every compare, hash and head of a word that ignores letter case folds through here.
+// letter case when their folds are equal. ASCII letters fold to their small forms and no
+// other byte folds, so no two characters of a UTF-8 text compare equal by accident. Every
+// compare, hash and head of a word that ignores letter case folds through here.
 inline unsigned char fold_case(char c) {
-    return static_cast<unsigned char>(static_cast<unsigned char>(c) | 0x20u);
+    unsigned char b = static_cast<unsigned char>(c);
+    return b >= 'A' && b <= 'Z' ? static_cast<unsigned char>(b | 0x20u) : b;
 }
 inline bool same_under_case(char a, char b) { return fold_case(a) == fold_case(b); }
 // 1 when the word at p (leading blanks skipped) is the keyword, letter case ignored. Inline,
@@ -84,7 +86,7 @@ inline int16_t word_is(const char* p, const char* keyword) {
     while (is_blank(*p)) ++p;
     for (const char* k = keyword;; ++k, ++p) {
         if (ends_word(*k)) return ends_word(*p) ? 1 : 0;
-        // A word that ends sooner differs: bit 5 can take a blank for punctuation.
+        // A word that ends sooner differs, whatever the keyword has there.
         if (!same_under_case(*k, *p) || ends_word(*p)) return 0;
     }
 }

@@ -49,14 +49,16 @@ TEST(SkipScanners, StopWhereTheirRuleEnds) {
     }
 }
 
-TEST(WordIs, MatchesTheWholeFirstWordUnderBitFiveCase) {
+TEST(WordIs, MatchesTheWholeFirstWordUnderAsciiLetterCase) {
     struct Row { const char* text; const char* keyword; int16_t result; };
     const Row rows[] = {
         {"menu", "menu", 1},     {"MENU", "menu", 1},      {"Menu", "menu", 1},
         {"  menu main", "menu", 1}, {"\tmenu", "menu", 1}, {"menus", "menu", 0},
         {"men", "menu", 0},      {"menu,", "menu", 0},     {"", "menu", 0},
         {"", "", 1},             {"   ", "", 1},           {"x", "", 0},
-        {"[x", "{x", 1},         {"@", "`", 1},            {"1", "\x11", 1},
+        // Only ASCII letters fold: not punctuation, digits or the bytes of UTF-8 letters.
+        {"[x", "{x", 0},         {"@", "`", 0},            {"1", "\x11", 0},
+        {"\xC3\xA9", "\xC3\x89", 0}, {"\xD0\x96", "\xD0\xB6", 0}, {"\xC3\xA9", "\xC3\xA9", 1},
         {"set x", "set y", 1},  // the keyword's comparison ends at its blank
         {"\"set", "set", 0},
     };

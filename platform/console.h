@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/video_memory.h"
+
 // How a command runs: a command line through /bin/sh -c, whose directory change lasts, or
 // the user's interactive shell.
 enum CommandMode { COMMAND_LINE = 0, COMMAND_SHELL = 1 };
@@ -19,9 +21,9 @@ public:
     virtual void get_cursor(uint16_t* look, uint8_t* row, uint8_t* col) = 0;
     virtual void set_look(uint16_t look) = 0;
     virtual void move_cursor(uint8_t page, uint8_t row, uint8_t col) = 0;  // other pages: nothing
-    virtual uint16_t read_cell(uint8_t row, uint8_t col) = 0;
+    virtual VideoCell read_cell(uint8_t row, uint8_t col) = 0;
     // Writes the cell count times from (row, col) without moving the cursor.
-    virtual void write_cells(uint8_t row, uint8_t col, uint16_t cell, int count) = 0;
+    virtual void write_cells(uint8_t row, uint8_t col, VideoCell cell, int count) = 0;
     virtual void select_page(uint8_t page) = 0;  // only page 0 exists: never starts the screen
     // Keyboard services: test leaves the key waiting (0 when none), read waits and takes it.
     virtual uint16_t key_test() = 0;
@@ -43,8 +45,8 @@ void console_install(Console* console);
 inline void con_get_cursor(uint16_t* look, uint8_t* row, uint8_t* col) { console()->get_cursor(look, row, col); }
 inline void con_set_look(uint16_t look) { console()->set_look(look); }
 inline void con_move_cursor(uint8_t page, uint8_t row, uint8_t col) { console()->move_cursor(page, row, col); }
-inline uint16_t con_read_cell(uint8_t row, uint8_t col) { return console()->read_cell(row, col); }
-inline void con_write_cells(uint8_t row, uint8_t col, uint16_t cell, int count) {
+inline VideoCell con_read_cell(uint8_t row, uint8_t col) { return console()->read_cell(row, col); }
+inline void con_write_cells(uint8_t row, uint8_t col, VideoCell cell, int count) {
     console()->write_cells(row, col, cell, count);
 }
 inline void con_select_page(uint8_t page) { console()->select_page(page); }

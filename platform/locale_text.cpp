@@ -8,10 +8,12 @@
 #include "platform/memory.h"
 #include "platform/terminal_glyphs.h"
 #include "platform/terminal_output.h"
+#include "platform/utf8.h"
 
 namespace {
 
 int decided = -1;  // -1: not yet taken from the environment; else 0 or 1
+const CodePage* page_decided = nullptr;  // nullptr: not yet taken from the environment
 
 // How a text reads as UTF-8.
 struct Utf8Reading {
@@ -21,7 +23,7 @@ struct Utf8Reading {
 };
 
 int showable_code(uint32_t ch) {
-    int code = cp437_from_unicode(ch);
+    int code = code_page_byte(text_code_page(), ch);
     if (code == 0 || code == 9 || code == 10 || code == 13) return -1;  // would act as controls
     return code;
 }
@@ -79,6 +81,17 @@ bool locale_is_utf8() {
 
 void locale_force_utf8(int utf8) { decided = utf8 < 0 ? -1 : utf8 != 0; }
 
+const CodePage* text_code_page() {
+    if (page_decided == nullptr) page_decided = code_page_from_setting(std::getenv("MENURUN_CODEPAGE"));
+    return page_decided;
+}
+
+void text_force_code_page(const CodePage* page) { page_decided = page; }
+
+int text_byte_utf8(uint8_t byte, char* out) {
+    return utf8_encode_char(code_page_unicode(text_code_page(), byte), out);
+}
+
 bool text_from_locale(char* text) {
     if (!locale_is_utf8()) return false;
     uint8_t* bytes = reinterpret_cast<uint8_t*>(text);
@@ -110,7 +123,7 @@ LocaleText text_to_locale(const char* text, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
         char glyph[4];
         if (bytes[i] >= 0x80) high = true;
-        length += bytes[i] >= 0x80 ? static_cast<std::size_t>(cp437_utf8(bytes[i], glyph)) : 1;
+        length += bytes[i] >= 0x80 ? static_cast<std::size_t>(text_byte_utf8(bytes[i], glyph)) : 1;
     }
     if (!high || read_utf8(bytes, n).valid) return out;
     out.copy = alloc_text(length + 1);
@@ -119,7 +132,7 @@ LocaleText text_to_locale(const char* text, std::size_t n) {
     if (!out.copy) return out;
     char* p = out.copy.get();
     for (std::size_t i = 0; i < n; ++i) {
-        if (bytes[i] >= 0x80) p += cp437_utf8(bytes[i], p);
+        if (bytes[i] >= 0x80) p += text_byte_utf8(bytes[i], p);
         else *p++ = static_cast<char>(bytes[i]);
     }
     return out;

@@ -147,3 +147,33 @@ TEST(LocaleIsUtf8, FollowsTheEnvironmentUnlessForced) {
     EXPECT_TRUE(locale_is_utf8());
     locale_force_utf8(-1);
 }
+
+// The page MENURUN_CODEPAGE names holds the text: a UTF-8 line of its letters comes in as its
+// bytes and goes out as the same UTF-8, the cells show its bytes as its letters, and a line
+// that needs another page is kept as bytes. Without the setting, or with one that names no
+// page of DOS, the page is 437.
+TEST(TextCodePage, TheChosenPageHoldsTheText) {
+    const std::string privet = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";  // Привет
+    const std::string in_866 = "\x8F\xE0\xA8\xA2\xA5\xE2";
+    {
+        ForcedLocale utf8{true};
+        ForcedCodePage cyrillic{866};
+        EXPECT_EQ(from_locale(privet), in_866);
+        EXPECT_EQ(to_locale(in_866), privet);
+        EXPECT_FALSE(text_kept_unshowable(privet.c_str()));
+        EXPECT_TRUE(text_kept_unshowable("\xCE\xB1"));  // Greek alpha: not on page 866
+        EXPECT_EQ(video_char_of_byte(0x8F), 0x041Fu);
+        EXPECT_EQ(video_byte_of_char(0x0442), 0xE2);
+        EXPECT_EQ(video_char_of_byte(0x01), 0x263Au);  // the PC's glyphs are every page's
+    }
+    EXPECT_TRUE(text_kept_unshowable(privet.c_str()));
+    EXPECT_EQ(video_char_of_byte(0x8F), 0x00C5u);
+    struct Row { const char* setting; int16_t number; };
+    const Row rows[] = {{"852", 852}, {"866", 866}, {nullptr, 437}, {"", 437}, {"1251", 437}, {"866x", 437}};
+    for (const Row& r : rows) {
+        EnvironmentSetting setting{"MENURUN_CODEPAGE", r.setting};
+        text_force_code_page(nullptr);
+        EXPECT_EQ(text_code_page()->number, r.number) << (r.setting ? r.setting : "unset");
+    }
+    text_force_code_page(nullptr);
+}

@@ -33,7 +33,6 @@ std::unique_ptr<char[]> alloc_text(std::size_t n) {
     return std::unique_ptr<char[]>(new (std::nothrow) char[n]());
 }
 
-std::unique_ptr<uint16_t[]> alloc_cells(std::size_t n) {
-    if (n == 0 || !mem_allow(n * sizeof(uint16_t))) return nullptr;
-    return std::unique_ptr<uint16_t[]>(new (std::nothrow) uint16_t[n]());
+std::unique_ptr<VideoCell[]> alloc_cells(std::size_t n) {
+    return alloc_array<VideoCell>(n);
 }

@@ -6,6 +6,8 @@
 #include <memory>
 #include <new>
 
+#include "platform/video_memory.h"
+
 // Allocation hooks for tests. A limit above 0 makes every request of more bytes than the
 // limit fail ("largest free block"); fail_nth N makes the N-th request from now fail;
 // fail_from_nth N makes it and every request after it fail (memory gone for good).
@@ -36,5 +38,5 @@ std::unique_ptr<T[]> alloc_array(std::size_t n) {
 // A zero-filled block of n characters, or nullptr. A block of 0 characters is nullptr.
 std::unique_ptr<char[]> alloc_text(std::size_t n);
 
-// A zero-filled block of n cell words, or nullptr.
-std::unique_ptr<uint16_t[]> alloc_cells(std::size_t n);
+// A zero-filled block of n cells, or nullptr.
+std::unique_ptr<VideoCell[]> alloc_cells(std::size_t n);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/locale_text.h"
 #include "platform/process.h"
 
 MemoryConsole::MemoryConsole() { video_reset(&video); }
@@ -22,9 +23,9 @@ void MemoryConsole::move_cursor(uint8_t page, uint8_t row, uint8_t col) {
     video.col = col;
 }
 
-uint16_t MemoryConsole::read_cell(uint8_t row, uint8_t col) { return video_read(&video, row, col); }
+VideoCell MemoryConsole::read_cell(uint8_t row, uint8_t col) { return video_read(&video, row, col); }
 
-void MemoryConsole::write_cells(uint8_t row, uint8_t col, uint16_t cell, int count) {
+void MemoryConsole::write_cells(uint8_t row, uint8_t col, VideoCell cell, int count) {
     video_write(&video, row, col, cell, count);
 }
 
@@ -78,6 +79,7 @@ int MemoryConsole::run_command(const char* command, CommandMode mode) {
     commands.emplace_back(command ? command : "");
     if (on_command) return on_command(command, mode);
     if (!exec_commands) return 0;
+    video_teletype_begin(&video, locale_is_utf8());
     return run_shell(command, mode, -1, [this](const char* data, std::size_t n) {
         video_stream_text(&video, data, n, STREAM_FROM_COMMAND, nullptr);
     });
@@ -88,7 +90,7 @@ int16_t MemoryConsole::make_directory(const char* path) {
     return Console::make_directory(path);
 }
 
-uint16_t MemoryConsole::cell(int row, int col) const {
+VideoCell MemoryConsole::cell(int row, int col) const {
     return video_cell(&video, unsigned((row * VIDEO_COLUMNS + col) % VIDEO_CELLS));
 }
 
@@ -98,7 +100,7 @@ std::string MemoryConsole::text(int top, int left, int height, int width) const 
     std::string out;
     for (int r = 0; r < height; ++r) {
         if (r) out += '\n';
-        for (int c = 0; c < width; ++c) out += static_cast<char>(cell(top + r, left + c) & 0xFF);
+        for (int c = 0; c < width; ++c) out += static_cast<char>(video_byte_of_char(video_cell_char(cell(top + r, left + c))));
     }
     return out;
 }
@@ -109,7 +111,7 @@ std::string MemoryConsole::attrs(int top, int left, int height, int width) const
     for (int r = 0; r < height; ++r) {
         if (r) out += '\n';
         for (int c = 0; c < width; ++c) {
-            uint16_t a = cell(top + r, left + c) >> 8;
+            uint8_t a = video_cell_attr(cell(top + r, left + c));
             out += hex[a >> 4];
             out += hex[a & 15];
         }

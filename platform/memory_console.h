@@ -18,8 +18,8 @@ public:
     void get_cursor(uint16_t* look, uint8_t* row, uint8_t* col) override;
     void set_look(uint16_t look) override;
     void move_cursor(uint8_t page, uint8_t row, uint8_t col) override;
-    uint16_t read_cell(uint8_t row, uint8_t col) override;
-    void write_cells(uint8_t row, uint8_t col, uint16_t cell, int count) override;
+    VideoCell read_cell(uint8_t row, uint8_t col) override;
+    void write_cells(uint8_t row, uint8_t col, VideoCell cell, int count) override;
     void select_page(uint8_t page) override;
     uint16_t key_test() override;
     uint16_t key_read() override;
@@ -40,7 +40,7 @@ public:
     std::string text(int top, int left, int height, int width) const;
     // The attributes of the same rectangle, two hex digits per cell.
     std::string attrs(int top, int left, int height, int width) const;
-    uint16_t cell(int row, int col) const;
+    VideoCell cell(int row, int col) const;
 
     VideoMemory video;
     std::deque<uint16_t> keys;

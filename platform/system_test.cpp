@@ -84,3 +84,20 @@ TEST(SysCrossings, PathsAndCommandLinesGoOutInTheLocale) {
     }
     EXPECT_EQ(ic.con.commands, (std::vector<std::string>{"echo \xC3\xA9\x1A", "echo \x82"}));
 }
+
+// A command's output on the memory console's screen: in a UTF-8 locale its characters, in
+// another locale each byte as its glyph.
+TEST(SysCrossings, CommandOutputShowsInTheLocale) {
+    InstalledConsole ic;
+    ic.con.exec_commands = true;
+    {
+        ForcedLocale utf8{true};
+        EXPECT_EQ(sys_run_command("printf '\\320\\237\\342\\202\\254'", COMMAND_LINE), 0);
+        EXPECT_EQ(video_cell_char(ic.con.cell(0, 0)), 0x041Fu);
+        EXPECT_EQ(video_cell_char(ic.con.cell(0, 1)), 0x20ACu);
+    }
+    ForcedLocale other{false};
+    ic.con.move_cursor(0, 1, 0);
+    EXPECT_EQ(sys_run_command("printf '\\320\\237'", COMMAND_LINE), 0);
+    EXPECT_EQ(ic.con.text(1, 0, 1, 2), "\xD0\x9F");
+}

@@ -283,12 +283,12 @@ void TerminalConsole::move_cursor(uint8_t page, uint8_t row, uint8_t col) {
     video.col = col;
 }
 
-uint16_t TerminalConsole::read_cell(uint8_t row, uint8_t col) {
+VideoCell TerminalConsole::read_cell(uint8_t row, uint8_t col) {
     start();
     return video_read(&video, row, col);
 }
 
-void TerminalConsole::write_cells(uint8_t row, uint8_t col, uint16_t cell, int count) {
+void TerminalConsole::write_cells(uint8_t row, uint8_t col, VideoCell cell, int count) {
     start();
     if (count <= 0) return;
     if (count > VIDEO_CELLS) count = VIDEO_CELLS;  // more only writes the same cells again

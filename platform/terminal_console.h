@@ -34,8 +34,8 @@ public:
     void get_cursor(uint16_t* look, uint8_t* row, uint8_t* col) override;
     void set_look(uint16_t look) override;
     void move_cursor(uint8_t page, uint8_t row, uint8_t col) override;
-    uint16_t read_cell(uint8_t row, uint8_t col) override;
-    void write_cells(uint8_t row, uint8_t col, uint16_t cell, int count) override;
+    VideoCell read_cell(uint8_t row, uint8_t col) override;
+    void write_cells(uint8_t row, uint8_t col, VideoCell cell, int count) override;
     void select_page(uint8_t page) override;
     uint16_t key_test() override;
     uint16_t key_read() override;

@@ -126,7 +126,7 @@ constexpr bool sanitized = false;
 // Starts a console on the device, draws, and ends as `how` says: 0 exit(), else raise(how).
 void start_and_end(const char* device, int how) {
     static TerminalConsole con(device);
-    con.write_cells(0, 0, 0x1F41, 3);
+    con.write_cells(0, 0, video_cell_of_word(0x1F41), 3);
     con.key_test();
     if (how == 0) std::exit(0);
     raise(how);
@@ -144,7 +144,7 @@ TEST_F(TerminalConsoleTest, StartsOnlyOnScreenOrKeyboardUse) {
     EXPECT_EQ(pty.read_quiet(50), "");
     EXPECT_TRUE(same_modes(pty.modes(), before));
 
-    con.write_cells(0, 0, 0x1F41, 1);
+    con.write_cells(0, 0, video_cell_of_word(0x1F41), 1);
     EXPECT_TRUE(con.started());
     EXPECT_NE(pty.read_quiet().find("\x1b[?1049h"), std::string::npos);
     struct termios raw = pty.modes();
@@ -160,8 +160,8 @@ TEST_F(TerminalConsoleTest, StartsOnlyOnScreenOrKeyboardUse) {
 TEST_F(TerminalConsoleTest, DrawsWhenTheKeyboardIsLookedAtAndRestores) {
     struct termios before = pty.modes();
     TerminalConsole con(pty.path.c_str());
-    con.write_cells(2, 3, 0x1FC9, 1);
-    con.write_cells(2, 4, 0x1FCD, 5);
+    con.write_cells(2, 3, video_cell_of_word(0x1FC9), 1);
+    con.write_cells(2, 4, video_cell_of_word(0x1FCD), 5);
     EXPECT_EQ(pty.read_quiet(50).find("\u2554"), std::string::npos);  // not before the keys
     EXPECT_EQ(con.key_test(), 0);
     std::string out = pty.read_quiet();
@@ -237,7 +237,7 @@ TEST_P(CommandCursorTest, CommandsAndTheCursorAfterThem) {
     TerminalConsole con(pty.path.c_str());
     con.report_wait_ms = SHORT_WAIT_MS;
     con.move_cursor(0, 4, 9);
-    con.write_cells(0, 0, 0x0741, 1);
+    con.write_cells(0, 0, video_cell_of_word(0x0741), 1);
     con.key_test();
     pty.read_quiet();
     std::thread terminal([this, &r] {
@@ -263,7 +263,7 @@ TEST_P(CommandCursorTest, CommandsAndTheCursorAfterThem) {
 
     // What the command left stays: only the cells drawn now are sent.
     pty.read_quiet();
-    con.write_cells(0, 0, 0x0741, 1);
+    con.write_cells(0, 0, video_cell_of_word(0x0741), 1);
     con.key_test();
     std::string out = pty.read_quiet();
     EXPECT_NE(out.find("\x1b[0;37;40mA"), std::string::npos) << out;
@@ -421,7 +421,7 @@ TEST_F(TerminalConsoleTest, CommandsReturnToTheAlternateScreenWithoutClearingIt)
     for (const char* answers : {"kj\x1b[7;3R", "k\x1b[?1049;2$yj\x1b[7;3R"}) {
         SCOPED_TRACE(answers);
         TerminalConsole con(pty.path.c_str());
-        con.write_cells(0, 0, 0x0741, 1);
+        con.write_cells(0, 0, video_cell_of_word(0x0741), 1);
         con.key_test();
         pty.read_quiet();
         std::string asked;
@@ -442,7 +442,7 @@ TEST_F(TerminalConsoleTest, CommandsReturnToTheAlternateScreenWithoutClearingIt)
         EXPECT_EQ(con.key_read(), 0x246A);
         EXPECT_EQ(con.key_test(), 0);
         // The next drawing sends the cell again, whatever the command left.
-        con.write_cells(0, 0, 0x0741, 1);
+        con.write_cells(0, 0, video_cell_of_word(0x0741), 1);
         con.key_test();
         EXPECT_NE(pty.read_quiet().find("A"), std::string::npos);
         con.restore();
@@ -471,8 +471,8 @@ TEST_F(TerminalConsoleTest, VideoMemoryAfterACommand) {
         SCOPED_TRACE(r.name);
         TerminalConsole con(pty.path.c_str());
         con.report_wait_ms = SHORT_WAIT_MS;
-        con.write_cells(2, 3, 0x1E41, 3);
-        con.write_cells(30, 0, 0x1E42, 1);  // below the visible screen
+        con.write_cells(2, 3, video_cell_of_word(0x1E41), 3);
+        con.write_cells(30, 0, video_cell_of_word(0x1E42), 1);  // below the visible screen
         con.move_cursor(0, 4, 9);
         con.key_test();
         pty.read_quiet();
@@ -482,9 +482,9 @@ TEST_F(TerminalConsoleTest, VideoMemoryAfterACommand) {
         });
         con.run_command("true", COMMAND_LINE);
         terminal.join();
-        uint16_t want = r.blank ? VIDEO_BLANK : 0x1E41;
+        VideoCell want = r.blank ? VIDEO_BLANK : video_cell_of_word(0x1E41);
         for (uint8_t c = 3; c < 6; ++c) EXPECT_EQ(con.read_cell(2, c), want) << int(c);
-        EXPECT_EQ(con.read_cell(30, 0), r.blank ? VIDEO_BLANK : 0x1E42);
+        EXPECT_EQ(con.read_cell(30, 0), r.blank ? VIDEO_BLANK : video_cell_of_word(0x1E42));
         EXPECT_EQ(con.read_cell(0, 0), VIDEO_BLANK);
         con.move_cursor(0, 4, 9);
         con.key_test();
@@ -584,28 +584,28 @@ TEST_F(TerminalConsoleTest, OwnStreamTextShowsEachByteAtOnce) {
     TerminalConsole con(pty.path.c_str());
     con.move_cursor(0, 2, 4);
     EXPECT_TRUE(con.stream_write(STREAM_ERR, "\033", 1));
-    EXPECT_EQ(con.read_cell(2, 4), 0x071B);
+    EXPECT_EQ(con.read_cell(2, 4), video_cell_of_word(0x071B));
     con.key_test();
     EXPECT_NE(pty.read_quiet().find("\xE2\x86\x90"), std::string::npos);  // the arrow, before any other key
     con.stream_write(STREAM_ERR, "\b", 1);
     con.stream_write(STREAM_ERR, "a", 1);
-    EXPECT_EQ(con.read_cell(2, 4), 0x0761);
+    EXPECT_EQ(con.read_cell(2, 4), video_cell_of_word(0x0761));
     EXPECT_EQ(con.read_cell(2, 5), VIDEO_BLANK);
     con.stream_write(STREAM_ERR, "[5;1Hx\tb\nc", 11);
     dup2(saved_stderr, STDERR_FILENO);
     close(saved_stderr);
-    EXPECT_EQ(con.read_cell(2, 5), 0x075B);  // '[': no sequence begun by the Esc before
-    EXPECT_EQ(con.read_cell(2, 10), 0x0778);
-    EXPECT_EQ(con.read_cell(2, 16), 0x0762);
-    EXPECT_EQ(con.read_cell(3, 0), 0x0763);
+    EXPECT_EQ(con.read_cell(2, 5), video_cell_of_word(0x075B));  // '[': no sequence begun by the Esc before
+    EXPECT_EQ(con.read_cell(2, 10), video_cell_of_word(0x0778));
+    EXPECT_EQ(con.read_cell(2, 16), video_cell_of_word(0x0762));
+    EXPECT_EQ(con.read_cell(3, 0), video_cell_of_word(0x0763));
 }
 
 // A resize repaints at once, in either direction: at the top left of a larger terminal, the notice
 // in a smaller one, the whole screen again when it is large enough.
 TEST_F(TerminalConsoleTest, ResizeRepaintsAtOnce) {
     TerminalConsole con(pty.path.c_str());
-    con.write_cells(0, 0, 0x074C, 1);
-    con.write_cells(24, 79, 0x0752, 1);
+    con.write_cells(0, 0, video_cell_of_word(0x074C), 1);
+    con.write_cells(24, 79, video_cell_of_word(0x0752), 1);
     con.key_test();
     pty.read_quiet();
     struct Row { int rows, cols; const char* shows; const char* not_shown; };
@@ -643,13 +643,13 @@ TEST_F(TerminalConsoleTest, ResizeRepaintsAtOnce) {
 // later. A drawing that changes a cell keeps it awake; drawing the same cells does not.
 TEST_F(TerminalConsoleTest, IdleKeyTestSleepsUntilAKey) {
     TerminalConsole con(pty.path.c_str());
-    con.write_cells(3, 3, 0x1F41, 1);
+    con.write_cells(3, 3, video_cell_of_word(0x1F41), 1);
     EXPECT_EQ(con.key_test(), 0);  // drew: it only looked
     std::thread typist([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         pty.type("z");
     });
-    con.write_cells(3, 3, 0x1F41, 1);  // the menu loop's redraw of the same entry
+    con.write_cells(3, 3, video_cell_of_word(0x1F41), 1);  // the menu loop's redraw of the same entry
     EXPECT_EQ(con.key_test(), 0x2C7A);
     typist.join();
     EXPECT_EQ(con.key_read(), 0x2C7A);
@@ -659,7 +659,7 @@ TEST_F(TerminalConsoleTest, IdleKeyTestSleepsUntilAKey) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         pty.type("y");
     });
-    con.write_cells(3, 3, 0x1F42, 1);  // a changed cell: it is drawn, and the test looks only
+    con.write_cells(3, 3, video_cell_of_word(0x1F42), 1);  // a changed cell: it is drawn, and the test looks only
     EXPECT_EQ(con.key_test(), 0);
     EXPECT_EQ(con.key_test(), 0x1579);
     typist2.join();
@@ -671,7 +671,7 @@ TEST_F(TerminalConsoleTest, NoTerminalOrTerminalLostEndsWithStatus255) {
         ScopedEnv dumb("TERM", "dumb");
         TerminalConsole con(pty.path.c_str());
         con.select_page(0);  // no screen use yet: nothing happens
-        EXPECT_EXIT(con.write_cells(0, 0, 0x0741, 1), testing::ExitedWithCode(255),
+        EXPECT_EXIT(con.write_cells(0, 0, video_cell_of_word(0x0741), 1), testing::ExitedWithCode(255),
                     "^menurun: no terminal: TERM is dumb\n$");
     }
     {
@@ -735,7 +735,7 @@ TEST_F(TerminalConsoleTest, StopAndContinueFromOutside) {
         // discarded as it is in an orphaned group, however the tests were started.
         setpgid(0, 0);
         TerminalConsole con(pty.path.c_str());
-        con.write_cells(0, 0, 0x0751, 1);
+        con.write_cells(0, 0, video_cell_of_word(0x0751), 1);
         while (con.key_read() != 0x1071) {
         }
         con.restore();
@@ -769,9 +769,9 @@ TEST_F(TerminalConsoleTest, StopThatDoesNotHappenTakesTheTerminalAgain) {
     if (child == 0) {
         setsid();  // its parent is in another session: the group is orphaned
         TerminalConsole con(pty.path.c_str());
-        con.write_cells(0, 0, 0x0751, 1);
+        con.write_cells(0, 0, video_cell_of_word(0x0751), 1);
         for (uint16_t key; (key = con.key_read()) != 0x1071;) {
-            if (key == 0x1372) con.write_cells(0, 1, 0x0752, 1);  // r: an R beside the Q
+            if (key == 0x1372) con.write_cells(0, 1, video_cell_of_word(0x0752), 1);  // r: an R beside the Q
         }
         con.restore();
         _exit(0);

@@ -13,22 +13,22 @@ int cp437_from_unicode(uint32_t ch) {
     return -1;
 }
 
-char cp437_ascii(uint8_t code) {
-    if (code >= 0x20 && code < 0x7F) return static_cast<char>(code);
-    if (code == 0 || code == 0xFF) return ' ';
-    switch (code) {
-        case 0xB3: case 0xBA:  // single and double vertical lines
+char glyph_ascii(uint32_t ch) {
+    if (ch >= 0x20 && ch < 0x7F) return static_cast<char>(ch);
+    if (ch == 0 || ch == 0xA0) return ' ';
+    switch (ch) {
+        case 0x2502: case 0x2551:  // single and double vertical lines
             return '|';
-        case 0xC4: case 0xCD:  // single and double horizontal lines
+        case 0x2500: case 0x2550:  // single and double horizontal lines
             return '-';
         default: break;
     }
     // Corners, tees and crosses of the single and double line sets.
-    if ((code >= 0xB4 && code <= 0xBF && code != 0xBA) ||
-        (code >= 0xC0 && code <= 0xDA && code != 0xC4 && code != 0xCD))
-        return '+';
+    if (ch >= 0x2500 && ch <= 0x257F) return '+';
     return '?';
 }
+
+char cp437_ascii(uint8_t code) { return glyph_ascii(code == 0 ? 0 : cp437_unicode[code]); }
 
 int utf8_encode(uint32_t ch, char* out) { return utf8_encode_char(ch, out); }
 

@@ -12,8 +12,11 @@ extern const uint16_t cp437_unicode[256];
 // A blank gives 0x20 (never 0), the no-break space 0xFF.
 int cp437_from_unicode(uint32_t ch);
 
-// The stand-in of a code on a terminal without UTF-8: printable ASCII as itself, the
-// line-drawing characters as + - |, blanks (0, 0xFF) as a blank, every other code as ?.
+// The stand-in of a cell's character on a terminal without UTF-8: printable ASCII as
+// itself, the line-drawing characters as + - |, blanks (the character 0, the no-break
+// space) as a blank, every other character as ?.
+char glyph_ascii(uint32_t ch);
+// The same for a code page 437 code.
 char cp437_ascii(uint8_t code);
 
 // Writes the UTF-8 form of the code's glyph into out (room for 3 bytes, no NUL); returns

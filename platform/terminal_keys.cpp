@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/keys.h"
+#include "platform/locale_text.h"
 #include "platform/terminal_glyphs.h"
 
 namespace {
@@ -168,15 +169,15 @@ KeyDecode decode_escape(const uint8_t* bytes, std::size_t n, bool waited) {
 }
 
 KeyDecode decode_character(const uint8_t* bytes, std::size_t n, bool waited, bool utf8) {
-    uint32_t ch = bytes[0];
-    std::size_t used = 1;
-    if (utf8) {
-        int length = utf8_decode(bytes, n, &ch);
-        if (length == 0) return waited ? result(DECODE_DROP, n) : result(DECODE_MORE, 0);
-        if (length < 0) return result(DECODE_DROP, 1);
-        used = static_cast<std::size_t>(length);
-    }
-    int code = cp437_from_unicode(ch);
+    // Outside a UTF-8 locale a byte is its code page's character, and text inside holds it
+    // as that byte: it arrives as it was typed, so a command gets the byte it came with.
+    if (!utf8) return result(DECODE_KEY, 1, key_for_char(bytes[0]));
+    uint32_t ch = 0;
+    int length = utf8_decode(bytes, n, &ch);
+    if (length == 0) return waited ? result(DECODE_DROP, n) : result(DECODE_MORE, 0);
+    if (length < 0) return result(DECODE_DROP, 1);
+    std::size_t used = static_cast<std::size_t>(length);
+    int code = code_page_byte(text_code_page(), ch);
     if (code < 32 || code == 127) return result(DECODE_DROP, used);
     return result(DECODE_KEY, used, key_for_char(static_cast<uint8_t>(code)));
 }

@@ -34,9 +34,10 @@ constexpr int KEY_SEQUENCE_LIMIT = 32;
 // answer split across reads: the rest is on its way and must not arrive as keys), and the
 // result is never DECODE_MORE. Mouse reports are dropped whole: Esc [ M and the three bytes
 // after it, whatever they are, and Esc [ < ... M or m.
-// With utf8, bytes from 0x80 on form UTF-8 characters; otherwise each is taken as the ISO
-// 8859-1 character of its value. A character arrives as its code page 437 code; one that
-// has none, or whose code is below 32 or 127, is dropped. A control sequence whose
+// With utf8, bytes from 0x80 on form UTF-8 characters, and a character arrives as its code
+// in the text's code page (text_code_page); one that has none, or whose code is below 32 or
+// 127, is dropped. Otherwise
+// each byte from 0x80 on arrives as itself: its code page's character, unchanged. A control sequence whose
 // parameters start with '?' (a terminal's answer, never a key) is taken whole up to its
 // final byte and gives no key.
 KeyDecode decode_key(const uint8_t* bytes, std::size_t n, bool waited, bool utf8);

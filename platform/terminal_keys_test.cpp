@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/keys.h"
+#include "platform/test_console.h"
 
 namespace {
 
@@ -196,11 +197,21 @@ TEST(DecodeKey, Utf8ToCodePage) {
     EXPECT_TRUE(decode_all("\xe2\x96").empty());
 }
 
-TEST(DecodeKey, EightBitLocaleTakesLatin1) {
-    EXPECT_EQ(decode_all("\xe9", false), std::vector<uint16_t>{0x0082});
-    EXPECT_EQ(decode_all("\xc7", false), std::vector<uint16_t>{0x0080});
-    EXPECT_TRUE(decode_all("\x80", false).empty());
-    EXPECT_TRUE(decode_all("\xa4", false).empty());  // currency sign: not in the code page
+// A typed letter arrives as its code in the text's code page: Zhe is 0x86 on page 866, and
+// has no code on page 437.
+TEST(DecodeKey, TypedLettersTakeTheTextsPage) {
+    {
+        ForcedCodePage cyrillic{866};
+        EXPECT_EQ(decode_all("\xd0\x96"), std::vector<uint16_t>{0x0086});
+    }
+    EXPECT_TRUE(decode_all("\xd0\x96").empty());
+}
+
+// Outside a UTF-8 locale every byte typed arrives unchanged, whatever it stands for.
+TEST(DecodeKey, EightBitLocaleTakesEachByteAsItIs) {
+    EXPECT_EQ(decode_all("\xe9", false), std::vector<uint16_t>{0x00E9});
+    EXPECT_EQ(decode_all("\xc7\x80\xa4\xff", false), (std::vector<uint16_t>{0x00C7, 0x0080, 0x00A4, 0x00FF}));
+    EXPECT_EQ(decode_all("\xe2\x82\xac", false), (std::vector<uint16_t>{0x00E2, 0x0082, 0x00AC}));
 }
 
 TEST(DecodeKey, CursorPositionReport) {

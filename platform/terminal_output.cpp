@@ -94,24 +94,19 @@ void next_param(SgrText* t, bool* first) {
     *first = false;
 }
 
-bool is_blank_code(uint8_t ch) { return ch == ' ' || ch == 0 || ch == 0xFF; }
-
-// Appends the glyph of the code and returns its byte count.
-std::size_t append_glyph(std::string* out, uint8_t code, bool utf8) {
+// The bytes that show a cell's character: UTF-8, or the ASCII stand-in; the character 0
+// shows as a blank. Returns their count.
+std::size_t glyph_bytes(uint32_t ch, bool utf8, char* out) {
     if (!utf8) {
-        out->push_back(cp437_ascii(code));
+        out[0] = glyph_ascii(ch);
         return 1;
     }
-    char bytes[4];
-    int n = cp437_utf8(code, bytes);
-    out->append(bytes, static_cast<std::size_t>(n));
-    return static_cast<std::size_t>(n);
+    return static_cast<std::size_t>(utf8_encode(video_glyph(ch), out));
 }
 
-std::size_t glyph_length(uint8_t code, bool utf8) {
-    if (!utf8) return 1;
+void append_glyph(std::string* out, uint32_t ch, bool utf8) {
     char bytes[4];
-    return static_cast<std::size_t>(cp437_utf8(code, bytes));
+    out->append(bytes, glyph_bytes(ch, utf8, bytes));
 }
 
 // The number of bytes that "Esc [ n X" takes.
@@ -131,12 +126,14 @@ bool gap_is_cheaper(const TerminalView* view, const VideoMemory* video, int row,
     std::size_t bytes = 0;
     for (int c = view->cursor_col; c < col; ++c) {
         int i = row * VIDEO_COLUMNS + c;
-        uint16_t cell = video->cells[i];
+        VideoCell cell = video->cells[i];
         if (!view->known[i] || view->cells[i] != cell) return false;
-        uint8_t attr = static_cast<uint8_t>(cell >> 8), ch = static_cast<uint8_t>(cell);
-        if (view->attr != attr && !(is_blank_code(ch) && blank_looks_same(view->attr, attr, style->color)))
+        uint8_t attr = video_cell_attr(cell);
+        uint32_t ch = video_cell_char(cell);
+        if (view->attr != attr && !(video_char_blank(ch) && blank_looks_same(view->attr, attr, style->color)))
             return false;
-        bytes += glyph_length(ch, style->utf8);
+        char glyph[4];
+        bytes += glyph_bytes(ch, style->utf8, glyph);
         if (bytes > move_length(gap)) return false;
     }
     return true;
@@ -150,7 +147,7 @@ void move_to(TerminalView* view, const VideoMemory* video, int row, int col,
     if (known && view->cursor_row == row && view->cursor_col < col) {
         if (gap_is_cheaper(view, video, row, col, style)) {
             for (int c = view->cursor_col; c < col; ++c)
-                append_glyph(out, static_cast<uint8_t>(video->cells[row * VIDEO_COLUMNS + c]), style->utf8);
+                append_glyph(out, video_cell_char(video->cells[row * VIDEO_COLUMNS + c]), style->utf8);
         } else {
             append_relative(out, col - view->cursor_col, 'C');
         }
@@ -359,12 +356,13 @@ void render_view(TerminalView* view, const VideoMemory* video, const OutputStyle
     for (int row = 0; row < VIDEO_ROWS; ++row) {
         for (int col = 0; col < VIDEO_COLUMNS; ++col) {
             int i = row * VIDEO_COLUMNS + col;
-            uint16_t cell = video->cells[i];
+            VideoCell cell = video->cells[i];
             bool send = view->known[i] ? view->cells[i] != cell : view->touched[i];
             if (!send) continue;
             move_to(view, video, row, col, style, out);
-            uint8_t attr = static_cast<uint8_t>(cell >> 8), ch = static_cast<uint8_t>(cell);
-            if (view->attr != attr && !(is_blank_code(ch) && blank_looks_same(view->attr, attr, style->color))) {
+            uint8_t attr = video_cell_attr(cell);
+            uint32_t ch = video_cell_char(cell);
+            if (view->attr != attr && !(video_char_blank(ch) && blank_looks_same(view->attr, attr, style->color))) {
                 append_sgr(out, view->attr, attr, style->color);
                 view->attr = attr;
             }

@@ -74,7 +74,7 @@ constexpr int SCREEN_CELLS = VIDEO_ROWS * VIDEO_COLUMNS;
 
 // What the terminal shows, as far as the console knows it.
 struct TerminalView {
-    uint16_t cells[SCREEN_CELLS];
+    VideoCell cells[SCREEN_CELLS];
     bool known[SCREEN_CELLS];    // false: the terminal may show anything there
     bool touched[SCREEN_CELLS];  // written by the system since the last drawing
     int16_t rows;                // the terminal's size

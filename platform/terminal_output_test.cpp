@@ -18,7 +18,7 @@ namespace {
 // that what it shows can be compared with the video memory, and which cells were written.
 struct EmulatedTerminal {
     int rows, cols;
-    std::vector<uint16_t> cells;
+    std::vector<VideoCell> cells;
     std::vector<bool> written;
     int row = 0, col = 0;
     bool pending_wrap = false;
@@ -27,9 +27,9 @@ struct EmulatedTerminal {
     int moves = 0;  // cursor movements
 
     explicit EmulatedTerminal(int rows_ = VIDEO_ROWS, int cols_ = VIDEO_COLUMNS)
-        : rows(rows_), cols(cols_), cells(static_cast<std::size_t>(rows_ * cols_), 0x0720),
+        : rows(rows_), cols(cols_), cells(static_cast<std::size_t>(rows_ * cols_), VIDEO_BLANK),
           written(static_cast<std::size_t>(rows_ * cols_), false) {}
-    uint16_t& at(int r, int c) { return cells[static_cast<std::size_t>(r * cols + c)]; }
+    VideoCell& at(int r, int c) { return cells[static_cast<std::size_t>(r * cols + c)]; }
 
     void sgr(int p) {
         static const int pc_of_ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -69,14 +69,12 @@ struct EmulatedTerminal {
             uint32_t ch = 0;
             int n = utf8_decode(reinterpret_cast<const uint8_t*>(out.data() + i), out.size() - i, &ch);
             ASSERT_GT(n, 0);
-            int code = ch == 0x20 ? 0x20 : cp437_from_unicode(ch);
-            ASSERT_GE(code, 0);
-            put(static_cast<uint8_t>(code));
+            put(ch);
             i += static_cast<std::size_t>(n);
         }
     }
 
-    void put(uint8_t code) {
+    void put(uint32_t ch) {
         if (pending_wrap) {
             col = 0, pending_wrap = false;
             ASSERT_LT(row + 1, rows) << "writing would scroll";
@@ -84,7 +82,7 @@ struct EmulatedTerminal {
         }
         ASSERT_LT(row, rows);
         ASSERT_LT(col, cols);
-        at(row, col) = uint16_t(attr << 8 | code);
+        at(row, col) = video_cell_make(ch, attr);
         written[static_cast<std::size_t>(row * cols + col)] = true;
         if (col + 1 == cols) pending_wrap = true;
         else ++col;
@@ -133,7 +131,7 @@ struct Screen {
         video_reset(&video);
         view_reset(&view, rows, cols);
     }
-    void write(int row, int col, uint16_t cell, int count = 1) {
+    void write(int row, int col, VideoCell cell, int count = 1) {
         video_write(&video, uint8_t(row), uint8_t(col), cell, count);
         view_touch(&view, video_offset(uint8_t(row), uint8_t(col)), count);
     }
@@ -318,13 +316,13 @@ TEST(CursorShape, FromLook) {
 
 TEST(RenderView, SameCellsTwiceSendNothingTheSecondTime) {
     Screen s;
-    s.write(3, 10, 0x1FC9);
-    s.write(3, 11, 0x1FCD, 20);
+    s.write(3, 10, video_cell_of_word(0x1FC9));
+    s.write(3, 11, video_cell_of_word(0x1FCD), 20);
     std::string first = s.render();
     EXPECT_NE(first.find("\u2554\u2550\u2550"), std::string::npos);
     EXPECT_EQ(s.render(), "");
     // Writing the same cells again changes nothing the terminal shows.
-    s.write(3, 11, 0x1FCD, 20);
+    s.write(3, 11, video_cell_of_word(0x1FCD), 20);
     EXPECT_EQ(s.render(), "");
 }
 
@@ -332,12 +330,12 @@ TEST(RenderView, OneChangedCellSendsOneCellAndAMove) {
     Screen s;
     s.render();
     s.video.row = 5, s.video.col = 11;  // where writing a cell leaves the cursor
-    s.write(5, 10, 0x0758);
+    s.write(5, 10, video_cell_of_word(0x0758));
     EXPECT_EQ(s.render(), "\x1b[6;11HX");
-    s.write(5, 10, 0x1F59);
+    s.write(5, 10, video_cell_of_word(0x1F59));
     EXPECT_EQ(s.render(), "\x1b[D\x1b[97;44mY");
     s.video.row = 0, s.video.col = 0;
-    s.write(24, 79, 0x1F5A);
+    s.write(24, 79, video_cell_of_word(0x1F5A));
     EXPECT_EQ(s.render(), "\x1b[25;80HZ\x1b[H");
 }
 
@@ -345,19 +343,36 @@ TEST(RenderView, ShortGapsAreWrittenOverNotJumped) {
     Screen s;
     s.render();
     s.video.row = 3, s.video.col = 13;
-    s.write(3, 10, 0x0758);
-    s.write(3, 12, 0x0759);
+    s.write(3, 10, video_cell_of_word(0x0758));
+    s.write(3, 12, video_cell_of_word(0x0759));
     EXPECT_EQ(s.render(), "\x1b[4;11HX Y");
-    s.write(3, 0, 0x0741);
-    s.write(3, 40, 0x0742);
+    s.write(3, 0, video_cell_of_word(0x0741));
+    s.write(3, 40, video_cell_of_word(0x0742));
     EXPECT_EQ(s.render(), "\rA\x1b[39CB\x1b[28D");
+}
+
+// A cell holds any character, not only code page 437's: a UTF-8 terminal gets it as its
+// UTF-8 (Zhe, the euro sign, a box corner), a terminal without UTF-8 its stand-in. One that
+// one cell cannot hold (an ideograph, a combining accent, a control) goes out as U+FFFD, and
+// the cell keeps it.
+TEST(RenderView, CellsHoldAnyCharacter) {
+    const uint32_t chars[] = {0x0416, 0x20AC, 0x2554, 'a', 0x4E2D, 0x0301, 0x85, 'b'};
+    for (bool utf8 : {true, false}) {
+        Screen s;
+        s.style.utf8 = utf8;
+        for (int i = 0; i < 8; ++i) s.write(0, i, video_cell_make(chars[i], 0x07));
+        std::string text = glyphs_of(s.render());
+        const std::string want = utf8 ? "\u0416\u20AC\u2554a\uFFFD\uFFFD\uFFFDb" : "??+a???b";
+        EXPECT_EQ(text.substr(0, want.size()), want) << utf8;
+        EXPECT_EQ(video_read(&s.video, 0, 4), video_cell_make(0x4E2D, 0x07));
+    }
 }
 
 TEST(RenderView, BlanksKeepTheColourWhenOnlyTheForegroundDiffers) {
     Screen s;
-    s.write(0, 0, 0x1F41);
-    s.write(0, 1, 0x1720, 5);  // blanks in another foreground on the same background
-    s.write(0, 6, 0x1F42);
+    s.write(0, 0, video_cell_of_word(0x1F41));
+    s.write(0, 1, video_cell_of_word(0x1720), 5);  // blanks in another foreground on the same background
+    s.write(0, 6, video_cell_of_word(0x1F42));
     std::string out = s.render();
     EXPECT_NE(out.find("\x1b[0;97;44mA     B"), std::string::npos) << out;
 }
@@ -374,17 +389,17 @@ TEST(RenderView, SmallTerminalShowsTheNotice) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.notice);
         Screen s(r.rows, r.cols);
-        s.write(0, 0, 0x1F41);
+        s.write(0, 0, video_cell_of_word(0x1F41));
         EXPECT_EQ(s.render(), std::string("\x1b[0m\x1b[H\x1b[2J\x1b[?25l") + r.notice);
-        s.write(2, 5, 0x1F42);
+        s.write(2, 5, video_cell_of_word(0x1F42));
         s.video.row = 3;
         EXPECT_EQ(s.render(), "");
         // Large enough again: the whole screen is drawn.
         view_reset(&s.view, 25, 80);
         EmulatedTerminal term;
         term.feed(s.render());
-        EXPECT_EQ(term.at(0, 0), 0x1F41);
-        EXPECT_EQ(term.at(2, 5), 0x1F42);
+        EXPECT_EQ(term.at(0, 0), video_cell_of_word(0x1F41));
+        EXPECT_EQ(term.at(2, 5), video_cell_of_word(0x1F42));
     }
 }
 
@@ -397,15 +412,15 @@ TEST(RenderView, LargeTerminalShowsTheScreenAtItsTopLeft) {
         SCOPED_TRACE(testing::Message() << r.cols << " x " << r.rows);
         Screen s(r.rows, r.cols);
         EmulatedTerminal term(r.rows, r.cols);
-        s.write(0, 0, 0x1F41);
-        s.write(24, 79, 0x1F5A);
-        s.write(10, 0, 0x1F43, 160);  // two whole rows, the second from its first column
+        s.write(0, 0, video_cell_of_word(0x1F41));
+        s.write(24, 79, video_cell_of_word(0x1F5A));
+        s.write(10, 0, video_cell_of_word(0x1F43), 160);  // two whole rows, the second from its first column
         s.video.row = 11, s.video.col = 0;
         term.feed(s.render());
         ASSERT_FALSE(testing::Test::HasFailure());
-        EXPECT_EQ(term.at(0, 0), 0x1F41);
-        EXPECT_EQ(term.at(24, 79), 0x1F5A);
-        EXPECT_EQ(term.at(11, 0), 0x1F43);
+        EXPECT_EQ(term.at(0, 0), video_cell_of_word(0x1F41));
+        EXPECT_EQ(term.at(24, 79), video_cell_of_word(0x1F5A));
+        EXPECT_EQ(term.at(11, 0), video_cell_of_word(0x1F43));
         EXPECT_EQ(term.row, 11);
         EXPECT_EQ(term.col, 0);
         for (int row = 0; row < r.rows; ++row)
@@ -415,11 +430,11 @@ TEST(RenderView, LargeTerminalShowsTheScreenAtItsTopLeft) {
                 }
             }
         // Moves within the screen land on the screen's cells.
-        s.write(11, 0, 0x1F44);
-        s.write(11, 5, 0x1F45);
+        s.write(11, 0, video_cell_of_word(0x1F44));
+        s.write(11, 5, video_cell_of_word(0x1F45));
         term.feed(s.render());
-        EXPECT_EQ(term.at(11, 0), 0x1F44);
-        EXPECT_EQ(term.at(11, 5), 0x1F45);
+        EXPECT_EQ(term.at(11, 0), video_cell_of_word(0x1F44));
+        EXPECT_EQ(term.at(11, 5), video_cell_of_word(0x1F45));
     }
 }
 
@@ -456,7 +471,7 @@ TEST(RenderView, CursorFollowsTheVideoCursorAndItsLook) {
 // After foreign output only the cells that the system writes are sent, changed or not.
 TEST(RenderView, ForgottenViewSendsOnlyTouchedCells) {
     Screen s;
-    s.write(1, 1, 0x0741);
+    s.write(1, 1, video_cell_of_word(0x0741));
     s.render();
     view_forget(&s.view);
     s.video.row = 1, s.video.col = 2;
@@ -464,7 +479,7 @@ TEST(RenderView, ForgottenViewSendsOnlyTouchedCells) {
     EXPECT_EQ(glyphs_of(out), "");
     // The cursor is placed in full: its place and look are not known.
     EXPECT_EQ(out, "\x1b[2;3H\x1b[3 q\x1b[?25h");
-    s.write(1, 1, 0x0741);
+    s.write(1, 1, video_cell_of_word(0x0741));
     EXPECT_EQ(s.render(), "\x1b[D\x1b[0;37;40mA");
 }
 
@@ -486,7 +501,7 @@ TEST(RenderView, TerminalShowsTheVideoMemory) {
                 // A command wrote over the screen and left the cursor and colours anywhere.
                 view_forget(&s.view);
                 for (int i = 0; i < SCREEN_CELLS; ++i) {
-                    term->at(top + i / 80, left + i % 80) = uint16_t(0x4E00 | ('a' + i % 26));
+                    term->at(top + i / 80, left + i % 80) = video_cell_of_word(uint16_t(0x4E00 | ('a' + i % 26)));
                     must_match[i] = false;
                 }
                 term->row = 12, term->col = 33, term->attr = 0x4E;
@@ -498,8 +513,8 @@ TEST(RenderView, TerminalShowsTheVideoMemory) {
                 // now and then any cell at all.
                 const uint16_t attrs[] = {0x1F00, 0x1700, 0x7000, 0x9E00};
                 const uint8_t glyphs[] = {' ', 'x', 0xC4, 0x00, 0xFF, 'Q'};
-                uint16_t cell = uint16_t(attrs[random() % 4] | glyphs[random() % 6]);
-                if (random() % 8 == 0) cell = static_cast<uint16_t>(random() % 0x10000);
+                VideoCell cell = video_cell_of_word(uint16_t(attrs[random() % 4] | glyphs[random() % 6]));
+                if (random() % 8 == 0) cell = video_cell_of_word(static_cast<uint16_t>(random() % 0x10000));
                 int count = 1 + static_cast<int>(random() % 30);
                 s.write(row, col, cell, count);
                 for (int i = row * 80 + col; i < row * 80 + col + count && i < SCREEN_CELLS; ++i) must_match[i] = true;
@@ -509,19 +524,19 @@ TEST(RenderView, TerminalShowsTheVideoMemory) {
             term->feed(s.render());
             ASSERT_FALSE(testing::Test::HasFailure());
             for (int i = 0; i < SCREEN_CELLS; ++i) {
-                uint16_t shown = term->at(top + i / 80, left + i % 80);
+                VideoCell shown = term->at(top + i / 80, left + i % 80);
                 if (!must_match[i]) {  // what the command left stays
-                    ASSERT_EQ(shown, uint16_t(0x4E00 | ('a' + i % 26))) << "cell " << i;
+                    ASSERT_EQ(shown, video_cell_of_word(uint16_t(0x4E00 | ('a' + i % 26)))) << "cell " << i;
                     continue;
                 }
-                uint16_t want = s.video.cells[i];
-                auto blank = [](uint16_t cell) {
-                    uint8_t ch = uint8_t(cell);
-                    return ch == 0 || ch == ' ' || ch == 0xFF;
+                VideoCell want = s.video.cells[i];
+                auto blank = [](VideoCell cell) {
+                    uint32_t ch = video_cell_char(cell);
+                    return ch == 0 || ch == ' ' || ch == 0xA0;
                 };
                 if (blank(want)) {  // of a blank only the background shows
                     ASSERT_TRUE(blank(shown)) << "cell " << i;
-                    ASSERT_EQ(shown & 0x7000, want & 0x7000) << "cell " << i;
+                    ASSERT_EQ(video_cell_attr(shown) & 0x70, video_cell_attr(want) & 0x70) << "cell " << i;
                 } else {
                     ASSERT_EQ(shown, want) << "cell " << i;
                 }

@@ -76,6 +76,14 @@ struct ForcedLocale {
     ForcedLocale& operator=(const ForcedLocale&) = delete;
 };
 
+// The text's code page forced to a DOS page for the lifetime of an object.
+struct ForcedCodePage {
+    explicit ForcedCodePage(int16_t number) { text_force_code_page(code_page_by_number(number)); }
+    ~ForcedCodePage() { text_force_code_page(nullptr); }
+    ForcedCodePage(const ForcedCodePage&) = delete;
+    ForcedCodePage& operator=(const ForcedCodePage&) = delete;
+};
+
 // A fresh temporary directory, removed with what it holds.
 struct TempDir {
     std::string path;

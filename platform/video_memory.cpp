@@ -3,12 +3,36 @@
 
 #include "platform/video_memory.h"
 
+#include "platform/cell_width.h"
+#include "platform/code_pages.h"
+#include "platform/locale_text.h"
+#include "platform/utf8.h"
+
+uint32_t video_char_of_byte(uint8_t byte) { return byte == 0 ? 0 : code_page_unicode(text_code_page(), byte); }
+
+uint8_t video_byte_of_char(uint32_t ch) {
+    if (ch == 0) return 0;
+    int16_t byte = code_page_byte(text_code_page(), ch);
+    return byte < 0 ? uint8_t('?') : uint8_t(byte);
+}
+
+uint32_t video_glyph(uint32_t ch) {
+    if (ch >= 0x20 && ch < 0x7F) return ch;
+    if (ch == 0) return ' ';
+    // Every character of a code page from U+00A0 on takes one cell, as the tests hold against
+    // the Unicode library: the frames and the letters of the text's page are answered here,
+    // so that the library's tables are not paged in for the screen's usual characters.
+    if (ch >= 0xA0 && (code_page_byte(&code_pages[0], ch) >= 0 || code_page_byte(text_code_page(), ch) >= 0))
+        return ch;
+    return unicode_one_cell(ch) ? ch : 0xFFFD;
+}
+
 namespace {
 
 unsigned page_of(unsigned offset) { return offset / VIDEO_PAGE_CELLS; }
 
 void fill_page(VideoMemory* video, unsigned page) {
-    uint16_t* cells = video->cells + page * VIDEO_PAGE_CELLS;
+    VideoCell* cells = video->cells + page * VIDEO_PAGE_CELLS;
     for (int i = 0; i < VIDEO_PAGE_CELLS; ++i) cells[i] = VIDEO_BLANK;
     video->filled_pages = uint8_t(video->filled_pages | 1u << page);
 }
@@ -29,7 +53,7 @@ unsigned video_offset(uint8_t row, uint8_t col) {
     return (unsigned(row) * VIDEO_COLUMNS + col) % VIDEO_CELLS;
 }
 
-void video_write(VideoMemory* video, uint8_t row, uint8_t col, uint16_t cell, int count) {
+void video_write(VideoMemory* video, uint8_t row, uint8_t col, VideoCell cell, int count) {
     unsigned offset = video_offset(row, col);
     for (int i = 0; i < count; ++i) {
         unsigned at = (offset + unsigned(i)) % VIDEO_CELLS;
@@ -38,12 +62,12 @@ void video_write(VideoMemory* video, uint8_t row, uint8_t col, uint16_t cell, in
     }
 }
 
-uint16_t video_cell(const VideoMemory* video, unsigned offset) {
+VideoCell video_cell(const VideoMemory* video, unsigned offset) {
     if (!(video->filled_pages >> page_of(offset) & 1)) return VIDEO_BLANK;
     return video->cells[offset];
 }
 
-uint16_t video_read(const VideoMemory* video, uint8_t row, uint8_t col) {
+VideoCell video_read(const VideoMemory* video, uint8_t row, uint8_t col) {
     return video_cell(video, video_offset(row, col));
 }
 
@@ -55,12 +79,12 @@ void touch_all(bool* touched) {
 }
 
 void scroll_up(VideoMemory* video) {
-    uint16_t* cells = video->cells;
+    VideoCell* cells = video->cells;
     std::memmove(cells, cells + VIDEO_COLUMNS,
-                 sizeof(uint16_t) * VIDEO_COLUMNS * (VIDEO_ROWS - 1));
-    uint16_t attr = cells[(VIDEO_ROWS - 1) * VIDEO_COLUMNS] & 0xFF00;
+                 sizeof(VideoCell) * VIDEO_COLUMNS * (VIDEO_ROWS - 1));
+    uint8_t attr = video_cell_attr(cells[(VIDEO_ROWS - 1) * VIDEO_COLUMNS]);
     for (int c = 0; c < VIDEO_COLUMNS; ++c)
-        cells[(VIDEO_ROWS - 1) * VIDEO_COLUMNS + c] = uint16_t(attr | ' ');
+        cells[(VIDEO_ROWS - 1) * VIDEO_COLUMNS + c] = video_cell_make(' ', attr);
 }
 
 void line_feed(VideoMemory* video, bool* touched) {
@@ -83,7 +107,7 @@ uint8_t teletype_attribute(const TeletypeState* tty) {
 }
 
 void blank_cells(VideoMemory* video, unsigned from, unsigned to, bool* touched) {
-    uint16_t blank = uint16_t(teletype_attribute(&video->teletype) << 8 | ' ');
+    VideoCell blank = video_cell_make(' ', teletype_attribute(&video->teletype));
     for (unsigned offset = from; offset < to; ++offset) {
         video->cells[offset] = blank;
         if (touched) touched[offset] = true;
@@ -194,6 +218,8 @@ bool sequence_byte(VideoMemory* video, uint8_t ch, bool* touched) {
     return true;
 }
 
+void show_char(VideoMemory* video, uint32_t ch, bool* touched);
+
 void show_byte(VideoMemory* video, uint8_t ch, bool* touched) {
     switch (ch) {
         case '\r': video->col = 0; break;
@@ -213,22 +239,52 @@ void show_byte(VideoMemory* video, uint8_t ch, bool* touched) {
             break;
         case 7:
         case 0: break;
-        default: {
-            if (video->col >= VIDEO_COLUMNS) {
-                video->col = 0;
-                line_feed(video, touched);
-            }
-            if (video->row >= VIDEO_ROWS) video->row = VIDEO_ROWS - 1;
-            unsigned offset = video_offset(video->row, video->col);
-            uint16_t attr = video->teletype.coloured ? uint16_t(teletype_attribute(&video->teletype) << 8)
-                                                     : uint16_t(video->cells[offset] & 0xFF00);
-            video->cells[offset] = uint16_t(attr | ch);
-            if (touched && offset < unsigned(VIDEO_ROWS * VIDEO_COLUMNS)) touched[offset] = true;
-            if (++video->col >= VIDEO_COLUMNS) {
-                video->col = 0;
-                line_feed(video, touched);
-            }
-        }
+        default: show_char(video, video_char_of_byte(ch), touched);
+    }
+}
+
+// Shows a character at the cursor and moves on, wrapping and scrolling.
+void show_char(VideoMemory* video, uint32_t ch, bool* touched) {
+    if (video->col >= VIDEO_COLUMNS) {
+        video->col = 0;
+        line_feed(video, touched);
+    }
+    if (video->row >= VIDEO_ROWS) video->row = VIDEO_ROWS - 1;
+    unsigned offset = video_offset(video->row, video->col);
+    uint8_t attr = video->teletype.coloured ? teletype_attribute(&video->teletype)
+                                            : video_cell_attr(video->cells[offset]);
+    video->cells[offset] = video_cell_make(ch, attr);
+    if (touched && offset < unsigned(VIDEO_ROWS * VIDEO_COLUMNS)) touched[offset] = true;
+    if (++video->col >= VIDEO_COLUMNS) {
+        video->col = 0;
+        line_feed(video, touched);
+    }
+}
+
+// Shows the bytes held of a character that did not come whole, each as its code page glyph.
+void flush_pending(VideoMemory* video, bool* touched) {
+    TeletypeState* tty = &video->teletype;
+    for (uint8_t i = 0; i < tty->pending_count; ++i) show_byte(video, tty->pending[i], touched);
+    tty->pending_count = 0;
+}
+
+// Takes one byte of a command's text outside a sequence. Output that is UTF-8 shows its
+// characters, a character split across writes once whole; a byte that starts none shows as
+// its code page glyph, as every byte does in output that is not UTF-8.
+void command_text_byte(VideoMemory* video, uint8_t ch, bool* touched) {
+    TeletypeState* tty = &video->teletype;
+    if (!tty->utf8 || (ch < 0x80 && tty->pending_count == 0)) return show_byte(video, ch, touched);
+    tty->pending[tty->pending_count++] = ch;
+    while (tty->pending_count > 0) {
+        const char* p = reinterpret_cast<const char*>(tty->pending);
+        uint32_t c = 0;
+        int16_t n = utf8_decode_char(p, p + tty->pending_count, &c);
+        if (n == UTF8_CUT) return;  // the rest is on its way
+        if (n > 1) show_char(video, c, touched);
+        else show_byte(video, tty->pending[0], touched);  // ASCII, a NUL or a stray byte
+        uint8_t used = uint8_t(n > 1 ? n : 1);
+        tty->pending_count = uint8_t(tty->pending_count - used);
+        for (uint8_t i = 0; i < tty->pending_count; ++i) tty->pending[i] = tty->pending[i + used];
     }
 }
 
@@ -249,13 +305,19 @@ void command_byte(VideoMemory* video, uint8_t ch, bool* touched) {
         show_byte(video, 0x1B, touched);  // a lone ESC is its glyph
     }
     if (ch == 0x1B) {
+        flush_pending(video, touched);
         tty->phase = TELETYPE_ESCAPE;
         return;
     }
-    show_byte(video, ch, touched);
+    command_text_byte(video, ch, touched);
 }
 
 }  // namespace
+
+void video_teletype_begin(VideoMemory* video, bool utf8) {
+    video->teletype.utf8 = utf8;
+    video->teletype.pending_count = 0;
+}
 
 void video_teletype(VideoMemory* video, const char* data, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) command_byte(video, static_cast<uint8_t>(data[i]), nullptr);

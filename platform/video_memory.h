@@ -3,12 +3,38 @@
 #include <cstddef>
 #include <cstdint>
 
-// A cell is character | attribute << 8.
+// A cell is a character, any Unicode value (21 bits), and its attribute: attribute << 24 |
+// character. video_cell_make and the two readers below are the only ones that know the layout.
+using VideoCell = uint32_t;
+constexpr VideoCell video_cell_make(uint32_t ch, uint8_t attr) { return VideoCell(attr) << 24 | (ch & 0x1FFFFF); }
+constexpr uint32_t video_cell_char(VideoCell cell) { return cell & 0x1FFFFF; }
+constexpr uint8_t video_cell_attr(VideoCell cell) { return uint8_t(cell >> 24); }
+
+// Text inside is a DOS code page's bytes (text_code_page), a byte a character: the character
+// that a byte shows as in a cell (the PC's glyphs below 32, a NUL as the character 0, which
+// shows as a blank), and the byte of a cell's character again ('?' for a character the code
+// page lacks).
+uint32_t video_char_of_byte(uint8_t byte);
+uint8_t video_byte_of_char(uint32_t ch);
+// The cell of a code page 437 cell word, attribute << 8 | code, as the PC's video memory
+// held it.
+inline VideoCell video_cell_of_word(uint16_t word) {
+    return video_cell_make(video_char_of_byte(uint8_t(word)), uint8_t(word >> 8));
+}
+// The code page 437 byte of a cell's character.
+inline uint8_t video_cell_byte(VideoCell cell) { return video_byte_of_char(video_cell_char(cell)); }
+// The character that shows a cell's character in one cell of a screen: the character itself
+// when one cell holds it, a blank for the character 0, and U+FFFD for a character that one
+// cell cannot hold (two columns wide, none wide, a control), which the cell still keeps.
+uint32_t video_glyph(uint32_t ch);
+// Whether a cell's character shows as a blank: the blank, the character 0, the no-break space.
+constexpr bool video_char_blank(uint32_t ch) { return ch == ' ' || ch == 0 || ch == 0xA0; }
+
 constexpr int VIDEO_COLUMNS = 80;
 constexpr int VIDEO_ROWS = 25;
 constexpr int VIDEO_PAGE_CELLS = 2048;
 constexpr int VIDEO_CELLS = 8 * VIDEO_PAGE_CELLS;
-constexpr uint16_t VIDEO_BLANK = 0x0720;
+constexpr VideoCell VIDEO_BLANK = video_cell_make(' ', 0x07);
 constexpr uint16_t VIDEO_START_LOOK = 0x0607;
 
 constexpr int TELETYPE_PARAMETERS = 8;
@@ -32,6 +58,9 @@ struct TeletypeState {
     bool reverse;
     uint8_t saved_row;
     uint8_t saved_col;
+    bool utf8;               // the output is UTF-8 text: its characters show as themselves
+    uint8_t pending_count;   // the bytes held of a UTF-8 character not yet whole
+    uint8_t pending[4];
 };
 
 // The video memory and the cursor of page 0, as both consoles keep them. Page 0 holds its
@@ -39,7 +68,7 @@ struct TeletypeState {
 // first write to it fills it, so that its memory is not taken while nothing uses it: its
 // cells are read through video_read or video_cell.
 struct VideoMemory {
-    uint16_t cells[VIDEO_CELLS];
+    VideoCell cells[VIDEO_CELLS];
     uint8_t filled_pages;  // bit k: page k holds its cells
     uint16_t look;
     uint8_t row;
@@ -53,13 +82,13 @@ void video_reset(VideoMemory* video);
 // Offset of (row, col): row * 80 + col of the low bytes, modulo the whole memory.
 unsigned video_offset(uint8_t row, uint8_t col);
 // Writes the cell count times from (row, col) on; a count of 0 or less writes nothing.
-void video_write(VideoMemory* video, uint8_t row, uint8_t col, uint16_t cell, int count);
-uint16_t video_read(const VideoMemory* video, uint8_t row, uint8_t col);
+void video_write(VideoMemory* video, uint8_t row, uint8_t col, VideoCell cell, int count);
+VideoCell video_read(const VideoMemory* video, uint8_t row, uint8_t col);
 // The cell at an offset below VIDEO_CELLS.
-uint16_t video_cell(const VideoMemory* video, unsigned offset);
+VideoCell video_cell(const VideoMemory* video, unsigned offset);
 // Shows a command's output at the cursor as a teletype: CR to column 0, LF one row down,
-// TAB to the next multiple of 8, BS one left (not past 0), BEL and NUL nothing, other bytes
-// as glyphs in the attribute of the cell there; wraps past column 79 and scrolls up below
+// TAB to the next multiple of 8, BS one left (not past 0), BEL and NUL nothing, other
+// characters (see video_teletype_begin) as themselves in the attribute of the cell there; wraps past column 79 and scrolls up below
 // row 24. ESC [ sequences act as the colour console driver's did: H and f place the cursor
 // (1-based row and column, a missing number is 1), A B C D move it (clamped to the screen),
 // J blanks from the cursor to the end of the screen (0 or none), from the top left to the
@@ -69,6 +98,11 @@ uint16_t video_cell(const VideoMemory* video, unsigned offset);
 // m on, text takes that attribute and blanks are written in it. Any other complete
 // sequence does nothing; a control byte inside one ends it and acts.
 void video_teletype(VideoMemory* video, const char* data, std::size_t n);
+// A command's output begins: whether it is UTF-8 text (a command in a UTF-8 locale writes
+// it), whose characters then show as themselves, a character split across writes once it
+// is whole, and a byte that starts none as its glyph; otherwise every byte shows as its code
+// page 437 glyph. Nothing is left of a character that an earlier output cut short.
+void video_teletype_begin(VideoMemory* video, bool utf8);
 
 // Whose text a standard stream carries: a command's output is read as video_teletype reads
 // it; the system's own text (the getchar echo, the dump) shows each byte at once as the

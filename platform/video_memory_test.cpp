@@ -14,17 +14,17 @@ struct Teletype {
     // The characters of a visible row from col, count cells.
     std::string text(int row, int col, int count) const {
         std::string out;
-        for (int c = col; c < col + count; ++c) out += char(video.cells[row * VIDEO_COLUMNS + c] & 0xFF);
+        for (int c = col; c < col + count; ++c) out += char(video_byte_of_char(video_cell_char(video.cells[row * VIDEO_COLUMNS + c])));
         return out;
     }
-    uint8_t attr(int row, int col) const { return uint8_t(video.cells[row * VIDEO_COLUMNS + col] >> 8); }
+    uint8_t attr(int row, int col) const { return video_cell_attr(video.cells[row * VIDEO_COLUMNS + col]); }
 };
 
 }  // namespace
 
 TEST(Teletype, PlacesAndColoursAsTheColourConsoleDriver) {
     Teletype t;
-    for (int i = 0; i < VIDEO_ROWS * VIDEO_COLUMNS; ++i) t.video.cells[i] = 0x1E2E;  // dots, yellow on blue
+    for (int i = 0; i < VIDEO_ROWS * VIDEO_COLUMNS; ++i) t.video.cells[i] = video_cell_of_word(0x1E2E);  // dots, yellow on blue
     t.write("\033[2J\033[5;10HHi\033[1;31mRed");
     EXPECT_EQ(t.text(0, 0, 3), "   ");
     EXPECT_EQ(t.attr(0, 0), 0x07);  // blanked in the current attribute
@@ -61,6 +61,30 @@ TEST(Teletype, SequencesMoveClampAndSet) {
     }
 }
 
+// Output that is UTF-8 shows its characters, however the writes split them; a stray byte,
+// a character cut short by another or by an Esc, shows each of its bytes as its code page
+// glyph. Output that is not UTF-8 shows every byte as its glyph.
+TEST(Teletype, Utf8OutputShowsItsCharacters) {
+    const char* whole = "\xD0\x9F\xE2\x82\xAC\xF0\x9F\x98\x80\xC3x\x80\xE2\x82\x1b[1mz";
+    const uint32_t utf8[] = {0x041F, 0x20AC, 0x1F600, 0x251C, 'x', 0x00C7, 0x0393, 0x00E9, 'z'};
+    std::size_t length = std::strlen(whole);
+    for (std::size_t cut = 0; cut <= length; ++cut) {
+        SCOPED_TRACE(cut);
+        Teletype t;
+        video_teletype_begin(&t.video, true);
+        video_teletype(&t.video, whole, cut);
+        video_teletype(&t.video, whole + cut, length - cut);
+        for (int i = 0; i < 9; ++i) EXPECT_EQ(video_cell_char(t.video.cells[i]), utf8[i]) << i;
+        EXPECT_EQ(t.attr(0, 8), 0x0F);
+        EXPECT_EQ(t.video.col, 9);
+    }
+    Teletype bytes;
+    video_teletype_begin(&bytes.video, false);
+    video_teletype(&bytes.video, "\xD0\x9F", 2);
+    EXPECT_EQ(video_cell_char(bytes.video.cells[0]), 0x2568u);  // code page 437's 0xD0 and 0x9F
+    EXPECT_EQ(video_cell_char(bytes.video.cells[1]), 0x0192u);
+}
+
 TEST(Teletype, SequenceSplitAcrossWritesActsOnce) {
     const char* whole = "ab\033[2;5Hc\033[32md";
     for (std::size_t cut = 0; cut <= std::strlen(whole); ++cut) {
@@ -92,11 +116,11 @@ TEST(Teletype, EraseFormsOfJAndK) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text + 1);
         Teletype t;
-        for (int i = 0; i < screen; ++i) t.video.cells[i] = 0x1E2E;
+        for (int i = 0; i < screen; ++i) t.video.cells[i] = video_cell_of_word(0x1E2E);
         t.write("\033[44m\033[3;6H");
         t.write(r.text);
         for (int i = 0; i < screen; ++i) {
-            uint16_t want = i >= r.first && i < r.end ? 0x1720 : 0x1E2E;
+            VideoCell want = video_cell_of_word(i >= r.first && i < r.end ? 0x1720 : 0x1E2E);
             ASSERT_EQ(t.video.cells[i], want) << "offset " << i;
         }
         EXPECT_EQ(t.video.row, r.row);
@@ -144,12 +168,12 @@ TEST(Teletype, TouchesTheCellsItBlanks) {
 TEST(VideoMemory, PagesBeyondTheFirstAreBlankUntilWritten) {
     VideoMemory video;
     video_reset(&video);
-    for (int i = VIDEO_PAGE_CELLS; i < VIDEO_CELLS; ++i) video.cells[i] = 0xAAAA;
+    for (int i = VIDEO_PAGE_CELLS; i < VIDEO_CELLS; ++i) video.cells[i] = video_cell_of_word(0xAAAA);
     auto at = [&](unsigned offset) { return video_read(&video, uint8_t(offset / 80), uint8_t(offset % 80)); };
     EXPECT_EQ(at(2 * VIDEO_PAGE_CELLS), VIDEO_BLANK);
-    video_write(&video, 76, 60, 0x1E41, 8);  // offsets 6140 to 6147: the end of page 2, the start of page 3
+    video_write(&video, 76, 60, video_cell_of_word(0x1E41), 8);  // offsets 6140 to 6147: the end of page 2, the start of page 3
     for (unsigned offset : {6139u, 6148u, 4096u, 8191u}) EXPECT_EQ(at(offset), VIDEO_BLANK) << offset;
-    for (unsigned offset = 6140; offset < 6148; ++offset) EXPECT_EQ(at(offset), 0x1E41) << offset;
+    for (unsigned offset = 6140; offset < 6148; ++offset) EXPECT_EQ(at(offset), video_cell_of_word(0x1E41)) << offset;
     EXPECT_EQ(at(4 * VIDEO_PAGE_CELLS), VIDEO_BLANK);  // a page not written
     EXPECT_EQ(video_cell(&video, VIDEO_CELLS - 1), VIDEO_BLANK);
     video_reset(&video);

@@ -120,9 +120,9 @@ void WindowsConsole::flush() {
         }
         if (first < 0) continue;
         for (int col = first; col <= last; ++col) {
-            uint16_t cell = video.cells[row * VIDEO_COLUMNS + col];
-            row_cells[col - first].Char.UnicodeChar = static_cast<WCHAR>(windows_cell_character(static_cast<uint8_t>(cell)));
-            row_cells[col - first].Attributes = windows_attribute(static_cast<uint8_t>(cell >> 8), monochrome);
+            VideoCell cell = video.cells[row * VIDEO_COLUMNS + col];
+            row_cells[col - first].Char.UnicodeChar = static_cast<WCHAR>(windows_cell_character(video_cell_char(cell)));
+            row_cells[col - first].Attributes = windows_attribute(video_cell_attr(cell), monochrome);
             shown[row * VIDEO_COLUMNS + col] = cell;
         }
         SMALL_RECT area = {static_cast<SHORT>(first), static_cast<SHORT>(row), static_cast<SHORT>(last),
@@ -210,12 +210,12 @@ void WindowsConsole::move_cursor(uint8_t page, uint8_t row, uint8_t col) {
     video.col = col;
 }
 
-uint16_t WindowsConsole::read_cell(uint8_t row, uint8_t col) {
+VideoCell WindowsConsole::read_cell(uint8_t row, uint8_t col) {
     start();
     return video_read(&video, row, col);
 }
 
-void WindowsConsole::write_cells(uint8_t row, uint8_t col, uint16_t cell, int count) {
+void WindowsConsole::write_cells(uint8_t row, uint8_t col, VideoCell cell, int count) {
     start();
     video_write(&video, row, col, cell, count);
 }
@@ -264,7 +264,7 @@ void WindowsConsole::read_back() {
     area.Bottom = static_cast<SHORT>(area.Top + VIDEO_ROWS - 1);
     if (!ReadConsoleOutputW(buffer, cells, COORD{VIDEO_COLUMNS, VIDEO_ROWS}, COORD{0, 0}, &area)) return;
     for (int at = 0; at < SCREEN_CELLS; ++at) {
-        uint16_t cell = windows_cell_from_console(cells[at].Char.UnicodeChar, cells[at].Attributes);
+        VideoCell cell = windows_cell_from_console(cells[at].Char.UnicodeChar, cells[at].Attributes);
         video.cells[at] = cell;
         shown[at] = cell;
     }

@@ -24,8 +24,8 @@ public:
     void get_cursor(uint16_t* look, uint8_t* row, uint8_t* col) override;
     void set_look(uint16_t look) override;
     void move_cursor(uint8_t page, uint8_t row, uint8_t col) override;
-    uint16_t read_cell(uint8_t row, uint8_t col) override;
-    void write_cells(uint8_t row, uint8_t col, uint16_t cell, int count) override;
+    VideoCell read_cell(uint8_t row, uint8_t col) override;
+    void write_cells(uint8_t row, uint8_t col, VideoCell cell, int count) override;
     void select_page(uint8_t page) override;
     uint16_t key_test() override;
     uint16_t key_read() override;
@@ -61,7 +61,7 @@ private:
     bool idle = false;  // the last key test found nothing, and nothing was drawn since
 
     VideoMemory video;
-    uint16_t shown[VIDEO_ROWS * VIDEO_COLUMNS];  // what the buffer holds, as far as known
+    VideoCell shown[VIDEO_ROWS * VIDEO_COLUMNS];  // what the buffer holds, as far as known
     bool known = false;                          // false: everything is drawn anew
     uint16_t shown_look = 0;
     int shown_row = -1, shown_col = -1;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/keys.h"
+#include "platform/locale_text.h"
 #include "platform/terminal_glyphs.h"
 #include "platform/terminal_output.h"
 
@@ -33,7 +34,7 @@ uint16_t extended_key(uint8_t scan) {
 }
 
 // A typed character with the event's scan code (the US keyboard's where it has none); a
-// character beyond ASCII as its code page 437 code alone, as the terminal gives it.
+// character beyond ASCII as its code in the text's code page alone, as the terminal gives it.
 uint16_t character_key(uint32_t character, uint8_t scan) {
     if (character < 0x80) {
         // A control character stands only for a key that gives it.
@@ -41,7 +42,7 @@ uint16_t character_key(uint32_t character, uint8_t scan) {
         if (us == 0) return 0;
         return scan == 0 ? us : static_cast<uint16_t>(static_cast<uint32_t>(scan) << 8 | character);
     }
-    int code = cp437_from_unicode(character);
+    int code = code_page_byte(text_code_page(), character);
     if (code < 32 || code == 127) return 0;  // not in the page, or a control's code
     return key_for_char(static_cast<uint8_t>(code));
 }
@@ -85,13 +86,17 @@ uint16_t windows_attribute(uint8_t pc_attr, bool monochrome) {
     return monochrome_reversed(pc_attr) ? static_cast<uint16_t>(0x70 | bright) : static_cast<uint16_t>(0x07 | bright);
 }
 
-uint16_t windows_cell_character(uint8_t code) { return code == 0 ? u' ' : cp437_unicode[code]; }
+uint16_t windows_cell_character(uint32_t ch) {
+    uint32_t glyph = video_glyph(ch);
+    return glyph > 0xFFFF ? uint16_t(0xFFFD) : static_cast<uint16_t>(glyph);
+}
 
-uint16_t windows_cell_from_console(uint16_t character, uint16_t attributes) {
-    int code = character < 0x20 ? character : cp437_from_unicode(character);
-    if (character == 0) code = ' ';
-    if (code < 0) code = '?';
-    return static_cast<uint16_t>((attributes & 0xFF) << 8 | code);
+VideoCell windows_cell_from_console(uint16_t character, uint16_t attributes) {
+    uint32_t ch = character;
+    if (character == 0) ch = ' ';
+    else if (character < 0x20) ch = video_char_of_byte(static_cast<uint8_t>(character));
+    else if (character >= 0xD800 && character <= 0xDFFF) ch = 0xFFFD;  // half a character
+    return video_cell_make(ch, static_cast<uint8_t>(attributes));
 }
 
 WindowsCursor windows_cursor(uint16_t look) {

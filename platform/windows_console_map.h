@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/video_memory.h"
+
 // The control-key state bits of a console key event, as the console API numbers them.
 constexpr uint32_t WIN_RIGHT_ALT = 0x0001, WIN_LEFT_ALT = 0x0002;
 constexpr uint32_t WIN_RIGHT_CTRL = 0x0004, WIN_LEFT_CTRL = 0x0008;
@@ -22,12 +24,12 @@ struct WindowsKeyEvent {
 };
 
 // The BIOS key code of the event, 0 when it gives none: the event's own scan code with its
-// character's code page 437 code (a key without a character, as the cursor keys, gives the
-// scan code alone; F11 and F12 take the BIOS's 0x85 and 0x86), Alt and a letter the letter's
+// character's code in the text's code page (text_code_page; a key without a character, as
+// the cursor keys, gives the scan code alone; F11 and F12 take the BIOS's 0x85 and 0x86), Alt and a letter the letter's
 // Alt code, Shift-Tab 0x0F00. Dropped: key releases (but the release of Alt that ends an
 // Alt-and-numbers entry, which carries the character entered), the Shift, Ctrl and Alt keys
 // alone and the other keys without a character and without a BIOS code, Ctrl or Alt with a
-// key without a character, characters that code page 437 does not hold, and control
+// key without a character, characters that the page does not hold, and control
 // characters that no key of the table gives. AltGr (right Alt with left Ctrl) types its
 // character. Where the event has no scan code (typed by another program), a character's
 // scan code is the US keyboard's.
@@ -39,12 +41,12 @@ uint16_t windows_key_code(const WindowsKeyEvent& event);
 // white where the background is the lighter colour, the intensity kept.
 uint16_t windows_attribute(uint8_t pc_attr, bool monochrome);
 
-// The UTF-16 character that shows a cell's code page 437 code (code 0 a blank, as the PC
-// showed it); and the cell that a console character and attribute read back give: the
-// character's code page 437 code, '?' for one the page does not hold, the attribute's low
-// byte.
-uint16_t windows_cell_character(uint8_t code);
-uint16_t windows_cell_from_console(uint16_t character, uint16_t attributes);
+// The UTF-16 character that shows a cell's character in one console cell: its glyph
+// (video_glyph), and U+FFFD for one beyond what one UTF-16 unit holds; and
+// the cell that a console character and attribute read back give: the character, a
+// control character below 32 as the PC's glyph of that code, the attribute's low byte.
+uint16_t windows_cell_character(uint32_t ch);
+VideoCell windows_cell_from_console(uint16_t character, uint16_t attributes);
 
 // The console cursor for a look: visible or not, and its height in per cent of the cell.
 struct WindowsCursor {

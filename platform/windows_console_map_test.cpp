@@ -92,17 +92,23 @@ TEST(WindowsAttribute, ColourIsThePcByteAndMonochromeFollowsTheLighterColour) {
     EXPECT_EQ(windows_attribute(0x9F, true), 0x0F);  // the blink bit is not a colour here
 }
 
-TEST(WindowsCell, CodesShowAsTheirGlyphsAndComeBackAsCodes) {
+// A cell's character shows as itself and comes back as itself; a code page 437 byte's cell
+// as its glyph, and back as the same cell.
+TEST(WindowsCell, CharactersShowAsThemselvesAndComeBack) {
     EXPECT_EQ(windows_cell_character('A'), u'A');
-    EXPECT_EQ(windows_cell_character(0xC9), u'\u2554');
-    EXPECT_EQ(windows_cell_character(0x01), u'\u263A');
+    EXPECT_EQ(windows_cell_character(0x2554), u'\u2554');
+    EXPECT_EQ(windows_cell_character(0x0416), u'\u0416');
     EXPECT_EQ(windows_cell_character(0x00), u' ');
+    EXPECT_EQ(windows_cell_character(0x1F600), 0xFFFDu);  // beyond one UTF-16 unit
     for (int code = 1; code < 256; ++code) {
-        uint16_t shown = windows_cell_character(static_cast<uint8_t>(code));
-        EXPECT_EQ(windows_cell_from_console(shown, 0x1E), 0x1E00 | code) << code;
+        VideoCell cell = video_cell_of_word(static_cast<uint16_t>(0x1E00 | code));
+        uint16_t shown = windows_cell_character(video_cell_char(cell));
+        EXPECT_EQ(windows_cell_from_console(shown, 0x1E), cell) << code;
     }
-    EXPECT_EQ(windows_cell_from_console(0, 0x07), 0x0720);
-    EXPECT_EQ(windows_cell_from_console(0x4E2D, 0x8F07), 0x073F);  // not in the page; high bits dropped
+    EXPECT_EQ(windows_cell_from_console(0, 0x07), VIDEO_BLANK);
+    EXPECT_EQ(windows_cell_from_console(0x01, 0x07), video_cell_of_word(0x0701));  // the PC's glyph
+    EXPECT_EQ(windows_cell_from_console(0x4E2D, 0x8F07), video_cell_make(0x4E2D, 0x07));  // high bits dropped
+    EXPECT_EQ(windows_cell_from_console(0xD83D, 0x07), video_cell_make(0xFFFD, 0x07));
 }
 
 TEST(WindowsCursor, LooksGiveVisibilityAndHeight) {

@@ -39,23 +39,23 @@ void draw_border(uint16_t style, int16_t row, int16_t col, int16_t width, int16_
     const int16_t inner_col = wrap16(col + 1);
     const int16_t right_col = wrap16(col + width - 1);
 
-    scr_write_run(make_cell(b.top_left, attr), row, col, 1);
-    scr_write_run(make_cell(b.horizontal, attr), row, inner_col, inner);
-    scr_write_run(make_cell(b.top_right, attr), row, right_col, 1);
+    scr_write_run(make_glyph_cell(b.top_left, attr), row, col, 1);
+    scr_write_run(make_glyph_cell(b.horizontal, attr), row, inner_col, inner);
+    scr_write_run(make_glyph_cell(b.top_right, attr), row, right_col, 1);
     for (int32_t r = int32_t(row) + 1; r <= int32_t(row) + height - 2; ++r) {
-        scr_write_run(make_cell(b.vertical, attr), wrap16(r), col, 1);
+        scr_write_run(make_glyph_cell(b.vertical, attr), wrap16(r), col, 1);
         scr_write_run(make_cell(' ', attr), wrap16(r), inner_col, inner);
-        scr_write_run(make_cell(b.vertical, attr), wrap16(r), right_col, 1);
+        scr_write_run(make_glyph_cell(b.vertical, attr), wrap16(r), right_col, 1);
     }
     const int16_t bottom = wrap16(row + height - 1);
-    scr_write_run(make_cell(b.bottom_left, attr), bottom, col, 1);
-    scr_write_run(make_cell(b.horizontal, attr), bottom, inner_col, inner);
-    scr_write_run(make_cell(b.bottom_right, attr), bottom, right_col, 1);
+    scr_write_run(make_glyph_cell(b.bottom_left, attr), bottom, col, 1);
+    scr_write_run(make_glyph_cell(b.horizontal, attr), bottom, inner_col, inner);
+    scr_write_run(make_glyph_cell(b.bottom_right, attr), bottom, right_col, 1);
 }
 
 // Row r of the rectangle is the buffer slice from cell (r - row) * width.
 int16_t scr_save_area(ScreenSave* save) {
-    uint16_t* buffer = save->buffer.get();
+    VideoCell* buffer = save->buffer.get();
     if (!buffer || save->width <= 0) return 0;
     for (int32_t r = 0; r < save->height; ++r)
         scr_read_row(buffer + r * save->width, wrap16(save->row + r), save->col, save->width);
@@ -63,7 +63,7 @@ int16_t scr_save_area(ScreenSave* save) {
 }
 
 int16_t scr_restore_area(ScreenSave* save) {
-    const uint16_t* buffer = save->buffer.get();
+    const VideoCell* buffer = save->buffer.get();
     if (!buffer || save->width <= 0) return 0;
     for (int32_t r = 0; r < save->height; ++r)
         scr_write_row(buffer + r * save->width, wrap16(save->row + r), save->col, save->width);

@@ -101,10 +101,10 @@ TEST(ScreenArea, SavesRowByRowAndRestores) {
     scr_write_string(4, 4, "def", 0x2700);
     ScreenSave save = {3, 4, 3, 2, alloc_cells(6)};
     EXPECT_EQ(scr_save_area(&save), 0);
-    EXPECT_EQ(save.buffer[0], 0x1761);
-    EXPECT_EQ(save.buffer[2], 0x1763);
-    EXPECT_EQ(save.buffer[3], 0x2764);
-    EXPECT_EQ(save.buffer[5], 0x2766);
+    EXPECT_EQ(save.buffer[0], video_cell_of_word(0x1761));
+    EXPECT_EQ(save.buffer[2], video_cell_of_word(0x1763));
+    EXPECT_EQ(save.buffer[3], video_cell_of_word(0x2764));
+    EXPECT_EQ(save.buffer[5], video_cell_of_word(0x2766));
 
     draw_border(0x4F00, 2, 3, 6, 4);
     EXPECT_EQ(scr_restore_area(&save), 0);

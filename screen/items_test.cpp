@@ -315,15 +315,15 @@ TEST(DrawValue, CutsAt199AndRestoresTheCursor) {
     Value v = {VALUE_STR, 0, owned_text("end")};
     EXPECT_EQ(draw_value(&v, item), 0);
     // 297 blanks and "end" would follow; 199 cells are drawn.
-    EXPECT_EQ(s.ic.con.cell(2, 38), 0x2E20);
-    EXPECT_EQ(s.ic.con.cell(2, 39), 0x0778);
+    EXPECT_EQ(s.ic.con.cell(2, 38), video_cell_of_word(0x2E20));
+    EXPECT_EQ(s.ic.con.cell(2, 39), video_cell_of_word(0x0778));
     EXPECT_EQ(s.ic.con.video.row, 20);
     EXPECT_EQ(s.ic.con.video.col, 5);
 
     Value none = {};
     EXPECT_EQ(draw_value(&none, item), 0);
     EXPECT_EQ(draw_value(nullptr, item), 0);
-    EXPECT_EQ(s.ic.con.cell(2, 39), 0x0778);
+    EXPECT_EQ(s.ic.con.cell(2, 39), video_cell_of_word(0x0778));
 }
 
 // A value's string as the text of an entry with no format and no text draws nothing.

@@ -95,7 +95,7 @@ void show_message(const char* text) {
     const MessageRows rows = fold_message(text, length);
     const std::size_t width = rows.width + MESSAGE_MARGIN;
     const int16_t height = static_cast<int16_t>(rows.count + 2);
-    std::unique_ptr<uint16_t[]> saved = alloc_cells(std::size_t(height) * width);
+    std::unique_ptr<VideoCell[]> saved = alloc_cells(std::size_t(height) * width);
 
     CursorState cursor = {};
     scr_get_cursor(&cursor);

@@ -11,13 +11,13 @@
 
 namespace {
 
-std::vector<uint16_t> snapshot(const MemoryConsole& con) {
-    return std::vector<uint16_t>(con.video.cells, con.video.cells + VIDEO_CELLS);
+std::vector<VideoCell> snapshot(const MemoryConsole& con) {
+    return std::vector<VideoCell>(con.video.cells, con.video.cells + VIDEO_CELLS);
 }
 
 // A screen that is not blank, so that restoring shows.
 void paint(MemoryConsole& con) {
-    for (int i = 0; i < VIDEO_CELLS; ++i) con.video.cells[i] = uint16_t(0x1E00 | ('a' + i % 80 % 26));
+    for (int i = 0; i < VIDEO_CELLS; ++i) con.video.cells[i] = video_cell_of_word(uint16_t(0x1E00 | ('a' + i % 80 % 26)));
     con.video.look = 0x0D0E;
     con.video.row = 4;
     con.video.col = 9;
@@ -75,7 +75,7 @@ TEST(ShowMessage, RestoresCellsAndCursorAndConsumesTheKey) {
         InstalledConsole ic;
         MemoryConsole& con = ic.con;
         paint(con);
-        const std::vector<uint16_t> before = snapshot(con);
+        const std::vector<VideoCell> before = snapshot(con);
         bool changed = false;
         con.on_key_wait = [&](MemoryConsole& c) { changed = snapshot(c) != before; };
         con.push_keys({KEY_ENTER, KEY_DOWN});
@@ -130,7 +130,7 @@ TEST(ShowMessage, LongTextFoldsWithinTheScreen) {
         InstalledConsole ic;
         MemoryConsole& con = ic.con;
         paint(con);
-        const std::vector<uint16_t> before = snapshot(con);
+        const std::vector<VideoCell> before = snapshot(con);
         std::vector<std::string> seen;
         bool outside_kept = true;
         con.on_key_wait = [&](MemoryConsole& c) {
@@ -187,7 +187,7 @@ TEST(ShowMessage, SinkTakesTheTextInsteadOfAWindow) {
     MemoryConsole& con = ic.con;
     SinkGuard guard;
     paint(con);
-    const std::vector<uint16_t> before = snapshot(con);
+    const std::vector<VideoCell> before = snapshot(con);
     con.push_key('k');
     show_message("warning: no memory for item");
     show_messagef("error: %s\t%s", "one", "two");
@@ -219,7 +219,7 @@ TEST(ShowMessage, WithoutMemoryWritesToStandardError) {
         InstalledConsole ic;
         MemoryConsole& con = ic.con;
         paint(con);
-        const std::vector<uint16_t> before = snapshot(con);
+        const std::vector<VideoCell> before = snapshot(con);
         con.push_key('k');
         r.arrange();
         if (r.formatted) show_messagef("error: %s", "a\tb");

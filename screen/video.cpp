@@ -39,21 +39,21 @@ void scr_write_string(int16_t row, int16_t col, const char* text, uint16_t attr)
 
 // One positioning and one write of count cells; a count of 0 or less positions the cursor
 // and writes nothing.
-void scr_write_run(uint16_t cell, int16_t row, int16_t col, int16_t count) {
+void scr_write_run(VideoCell cell, int16_t row, int16_t col, int16_t count) {
     con_move_cursor(0, low_byte(row), low_byte(col));
     if (count > 0) con_write_cells(low_byte(row), low_byte(col), cell, count);
 }
 
-uint16_t scr_read_cell(int16_t row, int16_t col) {
+VideoCell scr_read_cell(int16_t row, int16_t col) {
     con_move_cursor(0, low_byte(row), low_byte(col));
     return con_read_cell(low_byte(row), low_byte(col));
 }
 
-void scr_read_row(uint16_t* buffer, int16_t row, int16_t col, int16_t count) {
+void scr_read_row(VideoCell* buffer, int16_t row, int16_t col, int16_t count) {
     for (int16_t i = 0; i < count; ++i) buffer[i] = scr_read_cell(row, wrap16(col + i));
 }
 
-void scr_write_row(const uint16_t* buffer, int16_t row, int16_t col, int16_t count) {
+void scr_write_row(const VideoCell* buffer, int16_t row, int16_t col, int16_t count) {
     for (int16_t i = 0; i < count; ++i) {
         uint8_t c = low_byte(col + i);
         con_move_cursor(0, low_byte(row), c);

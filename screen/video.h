@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/code_pages.h"
+#include "platform/video_memory.h"
+
 // The cursor as the video service reports and accepts it.
 struct CursorState {
     int16_t page;
@@ -22,17 +25,27 @@ struct ScreenSave {
     int16_t col;
     int16_t width;
     int16_t height;
-    std::unique_ptr<uint16_t[]> buffer;  // null while nothing has been saved
+    std::unique_ptr<VideoCell[]> buffer;  // null while nothing has been saved
 };
 
-constexpr uint16_t make_cell(uint8_t ch, uint16_t attr) { return uint16_t((attr & 0xFF00) | ch); }
+// The drawing routines hold an attribute as a word, attribute << 8, and text as code page
+// 437 bytes: the cell of a byte in such an attribute, and the attribute word of a cell.
+inline VideoCell make_cell(uint8_t ch, uint16_t attr) {
+    return video_cell_of_word(uint16_t((attr & 0xFF00) | ch));
+}
+// The cell of one of the system's own code page 437 codes (the frames' lines and corners),
+// which is that page's character whatever page the text is in.
+inline VideoCell make_glyph_cell(uint8_t code, uint16_t attr) {
+    return video_cell_make(code == 0 ? 0 : cp437_unicode[code], uint8_t(attr >> 8));
+}
+inline uint16_t cell_attr_word(VideoCell cell) { return uint16_t(video_cell_attr(cell) << 8); }
 
 void scr_get_cursor(CursorState* cursor);
 void scr_set_cursor(const CursorState* cursor);
 void scr_move_cursor(int16_t row, int16_t col);
 // Each routine leaves the cursor on the last cell it positioned, not after it.
 void scr_write_string(int16_t row, int16_t col, const char* text, uint16_t attr);
-void scr_write_run(uint16_t cell, int16_t row, int16_t col, int16_t count);
-uint16_t scr_read_cell(int16_t row, int16_t col);
-void scr_read_row(uint16_t* buffer, int16_t row, int16_t col, int16_t count);
-void scr_write_row(const uint16_t* buffer, int16_t row, int16_t col, int16_t count);
+void scr_write_run(VideoCell cell, int16_t row, int16_t col, int16_t count);
+VideoCell scr_read_cell(int16_t row, int16_t col);
+void scr_read_row(VideoCell* buffer, int16_t row, int16_t col, int16_t count);
+void scr_write_row(const VideoCell* buffer, int16_t row, int16_t col, int16_t count);

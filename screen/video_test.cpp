@@ -33,14 +33,14 @@ TEST(VideoWriteString, HighCharactersKeepTheirCode) {
     InstalledConsole ic;
     const char text[] = {'\xC9', '\xCD', 0};
     scr_write_string(0, 0, text, 0x0700);
-    EXPECT_EQ(ic.con.cell(0, 0), 0x07C9);
-    EXPECT_EQ(ic.con.cell(0, 1), 0x07CD);
+    EXPECT_EQ(ic.con.cell(0, 0), video_cell_of_word(0x07C9));
+    EXPECT_EQ(ic.con.cell(0, 1), video_cell_of_word(0x07CD));
 }
 
 TEST(VideoWriteRun, WritesCountCellsFromOnePositioning) {
     InstalledConsole ic;
     MemoryConsole& con = ic.con;
-    scr_write_run(0x1F41, 2, 10, 4);
+    scr_write_run(video_cell_of_word(0x1F41), 2, 10, 4);
     EXPECT_EQ(con.text(2, 9, 1, 6), " AAAA ");
     EXPECT_EQ(con.attrs(2, 10, 1, 4), "1F1F1F1F");
     expect_cursor(con, 2, 10);
@@ -49,7 +49,7 @@ TEST(VideoWriteRun, WritesCountCellsFromOnePositioning) {
     for (int16_t count : empty_counts) {
         SCOPED_TRACE(count);
         scr_move_cursor(2, 10);
-        scr_write_run(0x1F42, 7, 7, count);
+        scr_write_run(video_cell_of_word(0x1F42), 7, 7, count);
         EXPECT_EQ(con.row_text(7), std::string(80, ' '));
         expect_cursor(con, 7, 7);
     }
@@ -59,21 +59,21 @@ TEST(VideoRows, ReadAndWriteCellByCellLeavingCursorOnLastCell) {
     InstalledConsole ic;
     MemoryConsole& con = ic.con;
     scr_write_string(1, 0, "xyz", 0x3000);
-    uint16_t cells[4] = {1, 1, 1, 1};
+    VideoCell cells[4] = {1, 1, 1, 1};
     scr_read_row(cells, 1, 0, 3);
-    EXPECT_EQ(cells[0], 0x3078);
-    EXPECT_EQ(cells[2], 0x307A);
-    EXPECT_EQ(cells[3], 1);
+    EXPECT_EQ(cells[0], video_cell_of_word(0x3078));
+    EXPECT_EQ(cells[2], video_cell_of_word(0x307A));
+    EXPECT_EQ(cells[3], 1u);
     expect_cursor(con, 1, 2);
     scr_write_row(cells, 9, 20, 3);
     EXPECT_EQ(con.text(9, 20, 1, 3), "xyz");
     EXPECT_EQ(con.attrs(9, 20, 1, 3), "303030");
     expect_cursor(con, 9, 22);
 
-    uint16_t untouched[1] = {5};
+    VideoCell untouched[1] = {5};
     scr_read_row(untouched, 9, 20, 0);
     scr_write_row(cells, 12, 0, 0);
-    EXPECT_EQ(untouched[0], 5);
+    EXPECT_EQ(untouched[0], 5u);
     EXPECT_EQ(con.row_text(12), std::string(80, ' '));
     expect_cursor(con, 9, 22);
 }
@@ -119,6 +119,6 @@ TEST(VideoCursor, BytesWidenWithSignAndOnlyLowBytesApply) {
     scr_move_cursor(-256 + 9, 512 + 3);
     expect_cursor(con, 9, 3);
     scr_write_string(0, 255, "ab", 0x0700);
-    EXPECT_EQ(con.cell(3, 15), 0x0761);  // column byte 255 is offset 255
-    EXPECT_EQ(con.cell(0, 0), 0x0762);   // and the next one is column 0 again
+    EXPECT_EQ(con.cell(3, 15), video_cell_of_word(0x0761));  // column byte 255 is offset 255
+    EXPECT_EQ(con.cell(0, 0), video_cell_of_word(0x0762));   // and the next one is column 0 again
 }

@@ -13,8 +13,8 @@
 
 namespace {
 
-std::vector<uint16_t> snapshot(const MemoryConsole& con) {
-    return std::vector<uint16_t>(con.video.cells, con.video.cells + VIDEO_CELLS);
+std::vector<VideoCell> snapshot(const MemoryConsole& con) {
+    return std::vector<VideoCell>(con.video.cells, con.video.cells + VIDEO_CELLS);
 }
 
 struct WindowScreen {
@@ -28,7 +28,7 @@ struct WindowScreen {
         menu->height = height;
         menu->attr = 0x1E;
         std::strcpy(menu->title, name);
-        for (int i = 0; i < VIDEO_CELLS; ++i) con.video.cells[i] = uint16_t(0x0700 | ('a' + i % 80 % 26));
+        for (int i = 0; i < VIDEO_CELLS; ++i) con.video.cells[i] = video_cell_of_word(uint16_t(0x0700 | ('a' + i % 80 % 26)));
         con.video.look = 0x0D0E;
         con.video.row = 22;
         con.video.col = 40;
@@ -73,7 +73,7 @@ TEST(OpenWindow, DrawsFrameEntriesAndPutsTheCursorBack) {
     EXPECT_EQ(w.menu->screen.height, 4);
 }
 
-std::vector<uint16_t> looks_seen;
+std::vector<VideoCell> looks_seen;
 void record_look(const char*) { looks_seen.push_back(static_cast<MemoryConsole*>(console())->video.look); }
 
 // The cursor is hidden while the entries are drawn: a text entry that finds no memory for
@@ -98,9 +98,9 @@ TEST(OpenWindow, HidesTheCursorWhileDrawing) {
 TEST(OpenWindow, CloseAndReopenRestoreWhatWasFirstUnder) {
     WindowScreen w(5, 10, 12, 5, "Main");
     w.add_label(6, 11, "One");
-    const std::vector<uint16_t> before = snapshot(w.con);
+    const std::vector<VideoCell> before = snapshot(w.con);
     ASSERT_EQ(open_window(w.menu.get()), 0);
-    const std::vector<uint16_t> opened = snapshot(w.con);
+    const std::vector<VideoCell> opened = snapshot(w.con);
     EXPECT_FALSE(opened == before);
 
     EXPECT_EQ(close_window(w.menu.get()), 0);
@@ -111,7 +111,7 @@ TEST(OpenWindow, CloseAndReopenRestoreWhatWasFirstUnder) {
     scr_move_cursor(9, 9);
     w.con.video.look = 0x0607;
     ASSERT_EQ(open_window(w.menu.get()), 0);
-    std::vector<uint16_t> reopened = snapshot(w.con);
+    std::vector<VideoCell> reopened = snapshot(w.con);
     EXPECT_TRUE(std::equal(reopened.begin() + 5 * 80 + 10, reopened.begin() + 5 * 80 + 22,
                            opened.begin() + 5 * 80 + 10));
     w.expect_cursor_as_at_start();  // the cursor of the first opening
@@ -119,7 +119,7 @@ TEST(OpenWindow, CloseAndReopenRestoreWhatWasFirstUnder) {
     // Inside the window everything is back; the two cells of output left of it stay.
     EXPECT_EQ(close_window(w.menu.get()), 0);
     EXPECT_EQ(w.con.text(6, 8, 1, 14), "coklmnopqrstuv");
-    std::vector<uint16_t> after = snapshot(w.con);
+    std::vector<VideoCell> after = snapshot(w.con);
     after[6 * 80 + 8] = before[6 * 80 + 8];
     after[6 * 80 + 9] = before[6 * 80 + 9];
     EXPECT_TRUE(after == before);
@@ -143,10 +143,10 @@ TEST(OpenWindow, TitlePlacementByIntegerHalves) {
         ASSERT_EQ(open_window(w.menu.get()), 0);
         const int n = int(std::strlen(r.name));
         std::string shown;
-        for (int i = 0; i < n; ++i) shown += char(w.con.video.cells[80 + r.first + i] & 0xFF);
+        for (int i = 0; i < n; ++i) shown += char(video_cell_byte(w.con.video.cells[80 + r.first + i]));
         EXPECT_EQ(shown, r.name);
-        EXPECT_EQ(w.con.video.cells[80 + r.first] >> 8, 0x1E);
-        EXPECT_NE(w.con.video.cells[80 + r.first - 1] & 0xFF, r.name[0]);
+        EXPECT_EQ(video_cell_attr(w.con.video.cells[80 + r.first]), 0x1E);
+        EXPECT_NE(video_cell_byte(w.con.video.cells[80 + r.first - 1]), r.name[0]);
     }
 }
 
@@ -158,7 +158,7 @@ TEST(OpenWindow, EmptyNameLeavesTheTopEdge) {
 
 TEST(OpenWindow, NoMemoryForTheSaveBuffer) {
     WindowScreen w(3, 3, 30, 10, "Big");
-    const std::vector<uint16_t> before = snapshot(w.con);
+    const std::vector<VideoCell> before = snapshot(w.con);
     std::string seen;
     uint16_t look_seen = 0;
     w.con.on_key_wait = [&](MemoryConsole& c) {
@@ -166,7 +166,7 @@ TEST(OpenWindow, NoMemoryForTheSaveBuffer) {
         look_seen = c.video.look;
     };
     w.con.push_key(KEY_ENTER);
-    mem_set_largest_block(500);  // the 600 bytes of the window fail, the message fits
+    mem_set_largest_block(1000);  // the 1200 bytes of the window fail, the message fits
     EXPECT_EQ(open_window(w.menu.get()), -1);
     EXPECT_EQ(seen, "warning: no memory for screen buffer");
     EXPECT_EQ(look_seen, 0x0D0E);
@@ -178,7 +178,7 @@ TEST(OpenWindow, NoMemoryForTheSaveBuffer) {
 // Never opened: nothing is restored, only the cursor record (all zero) is applied.
 TEST(CloseWindow, NeverOpenedOnlyRestoresTheCursor) {
     WindowScreen w(3, 3, 10, 4, "M");
-    const std::vector<uint16_t> before = snapshot(w.con);
+    const std::vector<VideoCell> before = snapshot(w.con);
     EXPECT_EQ(close_window(w.menu.get()), 0);
     EXPECT_TRUE(snapshot(w.con) == before);
     EXPECT_EQ(w.con.video.look, 0);

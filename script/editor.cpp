@@ -27,7 +27,7 @@ struct Field {
 int16_t field_col(const Field& field, int16_t pos) { return wrap16(field.col + pos); }
 
 uint8_t field_char(const Field& field, int16_t pos) {
-    return uint8_t(scr_read_cell(field.row, field_col(field, pos)) & 0xFF);
+    return video_cell_byte(scr_read_cell(field.row, field_col(field, pos)));
 }
 
 void put_char(const Field& field, int16_t pos, uint8_t ch) {
@@ -60,7 +60,7 @@ void take_text(const Field& field, char* buffer) {
 int16_t edit_field(char* buffer, int16_t length, const CursorState* start) {
     if (length <= 0) return 0;
     Field field{start->row, start->col, length, 0};
-    field.attr = scr_read_cell(field.row, field.col) & 0xFF00;
+    field.attr = cell_attr_word(scr_read_cell(field.row, field.col));
     scr_move_cursor(field.row, field.col);
     // A field laid over text starts with that text, in the field's colours.
     for (int16_t i = 0; i < length; ++i) put_char(field, i, field_char(field, i));

@@ -20,7 +20,7 @@ struct EditorTest : ::testing::Test {
 
     void lay(const std::string& text, uint16_t attr = 0x0700) {
         for (std::size_t i = 0; i < text.size(); ++i)
-            video_write(&con.video, ROW, uint8_t(COL + i), uint16_t(attr | uint8_t(text[i])), 1);
+            video_write(&con.video, ROW, uint8_t(COL + i), video_cell_of_word(uint16_t(attr | uint8_t(text[i]))), 1);
         con.video.row = ROW;
         con.video.col = COL;
         con.video.look = INPUT_LOOK;
@@ -111,7 +111,7 @@ TEST_F(EditorTest, KeysThatEndTheFieldWithoutBeingTakenStayInTheBuffer) {
 
 TEST_F(EditorTest, FieldTakesTheAttributeOfItsFirstCell) {
     lay("ab  ", 0x0700);
-    video_write(&con.video, ROW, COL, uint16_t(0x1F00 | 'a'), 1);
+    video_write(&con.video, ROW, COL, video_cell_of_word(uint16_t(0x1F00 | 'a')), 1);
     con.push_keys({key_for_char('X'), KEY_DELETE, KEY_ENTER});
     EXPECT_EQ(edit(4), "X");
     EXPECT_EQ(con.attrs(ROW, COL, 1, 5), "1F1F1F1F07");
@@ -144,8 +144,8 @@ TEST_F(EditorTest, DeleteHidesTheCursorWhileItShifts) {
             inner->set_look(l);
         }
         void move_cursor(uint8_t p, uint8_t r, uint8_t c) override { inner->move_cursor(p, r, c); }
-        uint16_t read_cell(uint8_t r, uint8_t c) override { return inner->read_cell(r, c); }
-        void write_cells(uint8_t r, uint8_t c, uint16_t cell, int n) override { inner->write_cells(r, c, cell, n); }
+        VideoCell read_cell(uint8_t r, uint8_t c) override { return inner->read_cell(r, c); }
+        void write_cells(uint8_t r, uint8_t c, VideoCell cell, int n) override { inner->write_cells(r, c, cell, n); }
         void select_page(uint8_t p) override { inner->select_page(p); }
         uint16_t key_test() override { return inner->key_test(); }
         uint16_t key_read() override { return inner->key_read(); }

@@ -140,8 +140,8 @@ TEST_F(InputTest, GetstringStoresTheFirstWordOfTheField) {
 }
 
 TEST_F(InputTest, GetstringEditsAFieldOfItsLengthAtTheCursor) {
-    video_write(&con.video, ROW, COL, uint16_t(0x1E00 | 'o'), 1);
-    video_write(&con.video, ROW, COL + 1, uint16_t(0x0700 | 'k'), 1);
+    video_write(&con.video, ROW, COL, video_cell_of_word(uint16_t(0x1E00 | 'o')), 1);
+    video_write(&con.video, ROW, COL + 1, video_cell_of_word(uint16_t(0x0700 | 'k')), 1);
     int waits = 0;
     con.on_key_wait = [&](MemoryConsole& c) {
         ++waits;

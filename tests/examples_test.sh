@@ -83,4 +83,13 @@ grep -q 'Menü für das Büro' <<<"$out" || fail "cp437: the title"
 grep -q '│ Café, Crêpes, Garçon  *│' <<<"$out" || fail "cp437: the accented letters"
 grep -qx 'command: clear; echo Grüße aus München; sleep 2' <<<"$out" || fail "cp437: the command: $out"
 
+# The old code page 866 file: with the setting its Cyrillic letters, and its commands get
+# them as UTF-8; without it the bytes are code page 437's glyphs.
+MENURUN_CODEPAGE=866 sim --no-exec --keys 'Down Enter' -- -f "$examples/cp866.dat"
+grep -q '═ Главное меню ═' <<<"$out" || fail "cp866: the title: $out"
+grep -q '│ Привет! Выберите пункт меню\.  *│' <<<"$out" || fail "cp866: the text"
+grep -qx 'command: clear; echo Привет из Москвы; sleep 2' <<<"$out" || fail "cp866: the command: $out"
+sim --no-exec -- -f "$examples/cp866.dat"
+grep -q 'Главное' <<<"$out" && fail "cp866: Cyrillic without the setting"
+
 finish

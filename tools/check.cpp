@@ -15,12 +15,14 @@
 #include "lex/words.h"
 #include "menu/menu.h"
 #include "menu/parser.h"
+#include "platform/cell_width.h"
 #include "platform/keys.h"
 #include "platform/locale_text.h"
 #include "platform/memory.h"
 #include "platform/memory_console.h"
 #include "platform/system.h"
 #include "platform/terminal_glyphs.h"
+#include "platform/utf8.h"
 #include "program/run_state.h"
 #include "screen/message.h"
 #include "script/conditions.h"
@@ -111,7 +113,7 @@ void collect_message(const char* text) {
 void print_glyphs(FILE* out, const char* text, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
         char glyph[4];
-        int length = cp437_utf8(static_cast<uint8_t>(text[i]), glyph);
+        int length = text_byte_utf8(static_cast<uint8_t>(text[i]), glyph);
         std::fwrite(glyph, 1, static_cast<std::size_t>(length), out);
     }
 }
@@ -412,6 +414,21 @@ void check_jumps(Script* script) {
     message_sink = sink;
 }
 
+// Names each character of a UTF-8 line that one cell cannot hold (two columns wide, none
+// wide, a control from 0x80 on), by its code point; the reader takes the controls below 0x80
+// as blanks.
+void note_characters_beyond_a_cell(long line, const char* text) {
+    if (!utf8_valid(text, nullptr)) return;
+    uint32_t ch = 0;
+    for (int16_t n; (n = utf8_decode_char(text, nullptr, &ch)) > 0; text += n) {
+        if (ch < 0x80 || unicode_one_cell(ch)) continue;
+        char message[64];
+        std::snprintf(message, sizeof message, "warning: one cell cannot hold the character U+%04X",
+                      static_cast<unsigned>(ch));
+        add(line, message);
+    }
+}
+
 // The checks that look at a section's lines as the file holds them: the header's quotes, and
 // the characters that the screen cannot show, on every line but a menu's comments.
 void check_section_lines(const Section& section) {
@@ -422,12 +439,15 @@ void check_section_lines(const Section& section) {
     while (read_line_bytes(file, line, LINE_BUFFER_SIZE)) {
         checker->lint_line = line_at(section.offset + static_cast<std::size_t>(std::ftell(file)));
         bool unshowable = text_kept_unshowable(line);
+        const std::string as_written = line;
         text_from_locale(line);  // the text the reader gives
         blank_controls(line);
         char* p = skip_blanks(line);
         if (*p == '\0') continue;
         if (!header && lookup_word(p, section_words) >= 0) break;
-        if (unshowable && checker->comment_lines.count(checker->lint_line) == 0)
+        bool shown = checker->comment_lines.count(checker->lint_line) == 0;
+        if (shown) note_characters_beyond_a_cell(checker->lint_line, as_written.c_str());
+        if (unshowable && shown)
             add(checker->lint_line, "warning: this line holds a character the screen cannot show, so it is read as "
                                     "bytes: it shows garbled, and its commands get its bytes unchanged");
         if (header) {

@@ -9,6 +9,7 @@
 
 #include "lex/words.h"
 #include "platform/keys.h"
+#include "platform/locale_text.h"
 #include "platform/terminal_glyphs.h"
 
 namespace {
@@ -25,15 +26,16 @@ const uint16_t named_keys[] = {
 };
 static_assert(std::size(named_keys) == std::size(key_names) - 1);
 
-// The key of the UTF-8 character at text (length bytes at most), with *used set; 0 when the
-// bytes are no character or the character has no code page 437 code.
+// The key of the UTF-8 character at text (length bytes at most), with *used set, as a
+// terminal delivers it: 0 when the bytes are no character or the character has no code in
+// the text's code page.
 uint16_t key_for_character(const char* text, std::size_t length, std::size_t* used) {
     uint32_t ch = 0;
     int n = utf8_decode(reinterpret_cast<const uint8_t*>(text), length, &ch);
     *used = n > 0 ? static_cast<std::size_t>(n) : 1;
     if (n <= 0) return 0;
     if (ch < 0x80) return key_for_char(static_cast<uint8_t>(ch));
-    int code = cp437_from_unicode(ch);
+    int code = code_page_byte(text_code_page(), ch);
     return code < 0 ? 0 : key_for_char(static_cast<uint8_t>(code));
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/keys.h"
+#include "platform/test_console.h"
 
 namespace {
 
@@ -48,6 +49,11 @@ TEST(KeyNames, ListsAndQuotedTexts) {
               (std::vector<uint16_t>{0x1F73, 0x1E61, 0x1579, 0x3920, 0x2822, 0x2368, 0x1769, 0x2822,
                                      0x3920, 0x2B5C}));
     EXPECT_EQ(keys_of("\"caf\xc3\xa9\""), (std::vector<uint16_t>{0x2E63, 0x1E61, 0x2166, 0x0082}));
+    {
+        ForcedCodePage cyrillic{866};  // the letters of the text's page, as a terminal gives them
+        EXPECT_EQ(keys_of("\"\xd0\x96\""), (std::vector<uint16_t>{0x0086}));
+    }
+    EXPECT_EQ(keys_of("\"\xd0\x96\""), (std::vector<uint16_t>{0xFFFF}));  // none on page 437
     EXPECT_TRUE(keys_of("").empty());
     EXPECT_TRUE(keys_of("\"\"").empty());
 }

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "platform/decimal.h"
-#include "platform/terminal_glyphs.h"
 #include "platform/terminal_output.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -26,6 +26,12 @@ void put_number(Writer* w, int value) {
 }
 
 void put_text(Writer* w, const char* text) { put(w, text, std::strlen(text)); }
+
+// The UTF-8 of the glyph that shows a cell's character (video_glyph).
+void put_char(Writer* w, uint32_t ch) {
+    char glyph[UTF8_CHAR_MAX];
+    put(w, glyph, static_cast<std::size_t>(utf8_encode_char(video_glyph(ch), glyph)));
+}
 
 void put_colour(Writer* w, int pc_color) {
     static const char hex[] = "0123456789ABCDEF";
@@ -55,25 +61,23 @@ void put_sgr(Writer* w, uint8_t attr) {
 std::size_t format_screen(const VideoMemory* video, bool ansi, char* out, std::size_t size) {
     Writer w = {out, size, 0};
     for (int row = 0; row < VIDEO_ROWS; ++row) {
-        const uint16_t* cells = video->cells + row * VIDEO_COLUMNS;
+        const VideoCell* cells = video->cells + row * VIDEO_COLUMNS;
         int end = VIDEO_COLUMNS;
         if (!ansi) {
             while (end > 0) {
-                uint8_t ch = static_cast<uint8_t>(cells[end - 1]);
+                uint32_t ch = video_cell_char(cells[end - 1]);
                 if (ch != ' ' && ch != 0) break;
                 --end;
             }
         }
         int shown = -1;
         for (int col = 0; col < end; ++col) {
-            uint8_t attr = static_cast<uint8_t>(cells[col] >> 8);
+            uint8_t attr = video_cell_attr(cells[col]);
             if (ansi && attr != shown) {
                 put_sgr(&w, attr);
                 shown = attr;
             }
-            char glyph[4];
-            int n = cp437_utf8(static_cast<uint8_t>(cells[col]), glyph);
-            put(&w, glyph, static_cast<std::size_t>(n));
+            put_char(&w, video_cell_char(cells[col]));
         }
         if (ansi) put(&w, "\x1b[0m", 4);
         put(&w, "\n", 1);
@@ -86,13 +90,11 @@ namespace {
 
 constexpr int CELL_WIDTH = 9, CELL_HEIGHT = 16, BASELINE = 12;
 
-bool is_blank_cell(uint8_t ch) { return ch == ' ' || ch == 0 || ch == 0xFF; }
-
 // The colour a cell's glyph is drawn in: blinking text in its bright phase.
 int glyph_colour(uint8_t attr) { return (attr & 0x0F) | ((attr & 0x80) ? 0x08 : 0); }
 
 uint8_t attr_at(const VideoMemory* video, int row, int col) {
-    return static_cast<uint8_t>(video->cells[row * VIDEO_COLUMNS + col] >> 8);
+    return video_cell_attr(video->cells[row * VIDEO_COLUMNS + col]);
 }
 
 // One rect for each run of cells of the same background on a row.
@@ -112,16 +114,12 @@ void put_background_runs(Writer* w, const VideoMemory* video, int row) {
     }
 }
 
-void put_glyph(Writer* w, uint8_t ch) {
-    if (is_blank_cell(ch)) put_text(w, " ");
+void put_glyph(Writer* w, uint32_t ch) {
+    if (video_char_blank(ch)) put_text(w, " ");
     else if (ch == '&') put_text(w, "&amp;");
     else if (ch == '<') put_text(w, "&lt;");
     else if (ch == '>') put_text(w, "&gt;");
-    else {
-        char glyph[4];
-        int n = cp437_utf8(ch, glyph);
-        put(w, glyph, static_cast<std::size_t>(n));
-    }
+    else put_char(w, ch);
 }
 
 // One text for each run of glyphs of the same colour on a row, from its first glyph to its
@@ -129,17 +127,17 @@ void put_glyph(Writer* w, uint8_t ch) {
 // at 14.95 pixels DejaVu Sans Mono's own advance is the 9-pixel cell, for renderers that
 // ignore textLength.
 void put_glyph_runs(Writer* w, const VideoMemory* video, int row) {
-    const uint16_t* cells = video->cells + row * VIDEO_COLUMNS;
+    const VideoCell* cells = video->cells + row * VIDEO_COLUMNS;
     for (int col = 0; col < VIDEO_COLUMNS;) {
-        if (is_blank_cell(static_cast<uint8_t>(cells[col]))) {
+        if (video_char_blank(video_cell_char(cells[col]))) {
             ++col;
             continue;
         }
-        int colour = glyph_colour(static_cast<uint8_t>(cells[col] >> 8));
+        int colour = glyph_colour(video_cell_attr(cells[col]));
         int last = col;
         for (int c = col + 1; c < VIDEO_COLUMNS; ++c) {
-            if (is_blank_cell(static_cast<uint8_t>(cells[c]))) continue;
-            if (glyph_colour(static_cast<uint8_t>(cells[c] >> 8)) != colour) break;
+            if (video_char_blank(video_cell_char(cells[c]))) continue;
+            if (glyph_colour(video_cell_attr(cells[c])) != colour) break;
             last = c;
         }
         put_text(w, "<text");
@@ -149,7 +147,7 @@ void put_glyph_runs(Writer* w, const VideoMemory* video, int row) {
         put_text(w, "\" fill=\"");
         put_colour(w, colour);
         put_text(w, "\">");
-        for (int c = col; c <= last; ++c) put_glyph(w, static_cast<uint8_t>(cells[c]));
+        for (int c = col; c <= last; ++c) put_glyph(w, video_cell_char(cells[c]));
         put_text(w, "</text>\n");
         col = last + 1;
     }
@@ -175,7 +173,7 @@ std::size_t format_svg(const VideoMemory* video, char* out, std::size_t size) {
     if (shape != CURSOR_HIDDEN && video->row < VIDEO_ROWS && video->col < VIDEO_COLUMNS) {
         int end = shape == CURSOR_BLOCK ? 7 : std::min(video->look & 0x1F, 7);
         int start = shape == CURSOR_BLOCK ? 0 : std::min((video->look >> 8) & 0x1F, end);
-        uint8_t attr = static_cast<uint8_t>(video->cells[video->row * VIDEO_COLUMNS + video->col] >> 8);
+        uint8_t attr = video_cell_attr(video->cells[video->row * VIDEO_COLUMNS + video->col]);
         put_text(&w, "<rect class=\"cursor\"");
         put_position(&w, video->col * CELL_WIDTH, video->row * CELL_HEIGHT + start * 2);
         put_text(&w, " width=\"9\" height=\"");

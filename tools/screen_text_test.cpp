@@ -10,7 +10,7 @@ struct Screen {
     VideoMemory video;
     Screen() { video_reset(&video); }
     void text(int row, int col, const char* s, uint16_t attr) {
-        for (int i = 0; s[i]; ++i) video.cells[row * 80 + col + i] = uint16_t(attr | static_cast<uint8_t>(s[i]));
+        for (int i = 0; s[i]; ++i) video.cells[row * 80 + col + i] = video_cell_of_word(uint16_t(attr | static_cast<uint8_t>(s[i])));
     }
     std::string format(bool ansi) {
         static char out[SCREEN_TEXT_SIZE];
@@ -31,7 +31,7 @@ TEST(FormatScreen, PlainLinesInUtf8WithoutTrailingBlanks) {
     Screen s;
     s.text(0, 2, "\xc9\xcd\xbb", 0x1F00);
     s.text(1, 0, "\x01 x\x7f", 0x0700);
-    s.video.cells[2 * 80 + 79] = 0x0741;
+    s.video.cells[2 * 80 + 79] = video_cell_of_word(0x0741);
     std::string out = s.format(false);
     EXPECT_EQ(line(out, 0), "  \u2554\u2550\u2557");
     EXPECT_EQ(line(out, 1), "\u263A x\u2302");
@@ -40,6 +40,18 @@ TEST(FormatScreen, PlainLinesInUtf8WithoutTrailingBlanks) {
     int newlines = 0;
     for (char c : out) newlines += c == '\n';
     EXPECT_EQ(newlines, 25);
+}
+
+// A cell's character beyond code page 437 is shown as itself, in the text and in the picture;
+// one that one cell cannot hold as U+FFFD.
+TEST(FormatScreen, CharactersBeyondTheCodePage) {
+    Screen s;
+    const uint32_t word[] = {0x041C, 0x0438, 0x0440, 0x20AC, 0x4E2D};  // "Мир€" and an ideograph
+    for (int i = 0; i < 5; ++i) s.video.cells[i] = video_cell_make(word[i], 0x07);
+    EXPECT_EQ(line(s.format(false), 0), "\u041C\u0438\u0440\u20AC\uFFFD");
+    static char svg[SCREEN_SVG_SIZE];
+    std::string picture(svg, format_svg(&s.video, svg, sizeof svg));
+    EXPECT_NE(picture.find(">\u041C\u0438\u0440\u20AC\uFFFD</text>"), std::string::npos) << picture;
 }
 
 TEST(FormatScreen, AnsiColoursChangeWhereTheAttributeDoes) {
@@ -80,7 +92,7 @@ std::size_t count_of(const std::string& text, const std::string& part) {
 TEST(FormatSvg, OneRectPerBackgroundRunAndOneTextPerColourRun) {
     Screen s;
     s.text(0, 2, "ab  cd", 0x1F00);  // white on blue, cols 0-9
-    for (int col = 0; col < 10; ++col) s.video.cells[col] = uint16_t((s.video.cells[col] & 0xFF) | 0x1F00);
+    for (int col = 0; col < 10; ++col) s.video.cells[col] = video_cell_make(video_cell_char(s.video.cells[col]), 0x1F);
     s.text(0, 10, "e<", 0x4F00);     // bright white on red: the same glyph colour as "ab  cd"
     s.text(0, 12, "&", 0x4E00);      // yellow on red
     s.text(0, 20, "z", 0x8700);      // blinking white on black: bright white

@@ -17,9 +17,9 @@ inline std::string message_text(const MemoryConsole& con) {
     std::size_t width = top.find('\xBB') + 1;
     std::string text;
     std::size_t previous = 62;
-    for (int row = 11; row < 24 && (con.cell(row, 10) & 0xFF) == 0xBA; ++row) {
+    for (int row = 11; row < 24 && video_cell_byte(con.cell(row, 10)) == 0xBA; ++row) {
         std::string line = con.text(row, 11, 1, static_cast<int>(width) - 2);
-        if (row == 11 && (con.cell(12, 10) & 0xFF) == 0xC8) return line.substr(0, line.size() - 6);
+        if (row == 11 && video_cell_byte(con.cell(12, 10)) == 0xC8) return line.substr(0, line.size() - 6);
         line.erase(line.find_last_not_of(' ') + 1);
         if (previous < 62) text += ' ';
         text += line;
