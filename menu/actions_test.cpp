@@ -130,7 +130,7 @@ TEST(ActivateItem, ExecuteRefusesWhatItCannotRunWhole) {
 
 // The directory comes back exactly however long its path, past any path buffer's size.
 TEST(ActivateItem, ExecuteRestoresADirectoryOfAnyLength) {
-    if (!test_paths_are_posix) GTEST_SKIP() << "the system's paths stop at 260 characters";
+    if (!test_paths_are_posix()) GTEST_SKIP() << "the system's paths stop at 260 characters";
     InstalledConsole ic;
     MessageSink sink;
     TempDir base, elsewhere;
@@ -238,7 +238,7 @@ TEST(ActivateItem, Results) {
 // The menu's execute entries refuse typed text as the script's execute command does; a
 // value of the data file holding the same characters still runs.
 TEST(ActivateItem, SecureExecuteRefusesShellActiveTypedText) {
-    if (!test_commands_run_by_sh) GTEST_SKIP() << "the table lists the shell-active characters of sh";
+    if (!test_commands_run_by_sh()) GTEST_SKIP() << "the table lists the shell-active characters of sh";
     InstalledConsole ic;
     MessageSink sink;
     EnvironmentSetting secure{"MENURUN_SECURE", "1"};

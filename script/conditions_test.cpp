@@ -120,11 +120,11 @@ TEST_F(ConditionsTest, FileTestsAskForThePathKind) {
     std::vector<Row> rows = {
         {"isdir", sub, true},         {"isdir", file, false},
         {"isdir", missing, false},    {"isfile", file, true},
-        {"isfile", sub, false},       {"isfile", missing, false},  {"isdev", test_null_device, true},
+        {"isfile", sub, false},       {"isfile", missing, false},  {"isdev", test_null_device(), true},
         {"isdev", file, false},       {"isdev", sub, false},       {"ISDIR", sub, true},
     };
     // A link to a directory is a directory, where the system gives tests symbolic links.
-    if (test_have_symlinks) {
+    if (test_have_symlinks()) {
         const std::string link = dir.path + "/link";
         ASSERT_EQ(test_make_symlink(sub.c_str(), link.c_str()), 0);
         rows.push_back({"isdir", link, true});
@@ -148,7 +148,7 @@ TEST_F(ConditionsTest, PathWordEndsAtABlank) {
 
 // A path that does not fit the 260-byte buffer is never cut: the test is false.
 TEST_F(ConditionsTest, PathOfTwoHundredSixtyCharactersOrMoreIsFalse) {
-    if (!test_paths_are_posix) GTEST_SKIP() << "the paths are /tmp with slashes repeated, which only POSIX paths allow";
+    if (!test_paths_are_posix()) GTEST_SKIP() << "the paths are /tmp with slashes repeated, which only POSIX paths allow";
     for (std::size_t length : {259u, 260u, 400u}) {
         SCOPED_TRACE(length);
         const std::string path = std::string(length - 3, '/') + "tmp";  // names /tmp at any length

@@ -267,7 +267,7 @@ TEST_F(Mkdir, MakesTheWholeRestWithoutTrailingBlanks) {
     std::string text = dir + "/dir1 set x 1 ";
     EXPECT_EQ(mkdir(text), static_cast<long>(dir.size() + 6));  // at "set x 1 "
     EXPECT_TRUE(is_dir(dir + "/dir1 set x 1"));
-    if (test_paths_are_posix) {  // elsewhere the name's blank is dropped
+    if (test_paths_are_posix()) {  // elsewhere the name's blank is dropped
         EXPECT_FALSE(is_dir(dir + "/dir1 set x 1 "));
     }
     EXPECT_FALSE(is_dir(dir + "/dir1"));

@@ -149,7 +149,7 @@ TEST_F(Expand, CutsAtTheBufferAndSaysSo) {
 // is reported; the same characters in the line itself or in a value that was not typed are
 // not, nor is a typed value that is referred to but undefined.
 TEST_F(Expand, ReportsWhatItPastedOfTypedValues) {
-    if (!test_commands_run_by_sh) GTEST_SKIP() << "the table lists the shell-active characters of sh";
+    if (!test_commands_run_by_sh()) GTEST_SKIP() << "the table lists the shell-active characters of sh";
     struct Row {
         const char* typed;  // value of T, typed
         const char* line;
