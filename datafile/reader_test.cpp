@@ -16,17 +16,9 @@ namespace {
 
 // A file in a fresh temporary directory, removed with it.
 struct TempFile {
-    std::string dir;
+    TempDir dir;
     std::string path;
-    TempFile() {
-        char tmpl[] = "/tmp/menurun-reader-XXXXXX";
-        dir = mkdtemp(tmpl);
-        path = dir + "/data.dat";
-    }
-    ~TempFile() {
-        std::remove(path.c_str());
-        rmdir(dir.c_str());
-    }
+    TempFile() : path(dir.path + "/data.dat") {}
     void write(const std::string& bytes) const {
         FILE* f = std::fopen(path.c_str(), "wb");
         ASSERT_NE(f, nullptr);
@@ -44,7 +36,7 @@ struct TempFile {
     // Every line the reader gives with a buffer of size bytes.
     std::vector<std::string> lines(int16_t size) const {
         std::vector<std::string> out;
-        FILE* f = std::fopen(path.c_str(), "r");
+        FILE* f = std::fopen(path.c_str(), "rb");
         if (!f) return out;
         std::vector<char> buffer(static_cast<std::size_t>(size) + 1, 'Z');
         while (read_line(f, buffer.data(), size)) {

@@ -25,9 +25,8 @@ const std::string BANNER = driver_messages[DRIVER_BANNER];
 class Driver : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/menurun-driver-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        dir = test_make_temp_dir();
+        ASSERT_FALSE(dir.empty());
         old_dir = std::filesystem::current_path();
         std::filesystem::current_path(dir);
         run = RunState{};

@@ -110,6 +110,8 @@ TEST(ActivateItem, ExecuteRefusesWhatItCannotRunWhole) {
         };
         OpenMenu menu(std::string("item Run execute \"") + r.command + "\"\nitem Other return 2\n");
         ASSERT_TRUE(menu.opened);
+        // Where no descriptor limit can be lowered, the row cannot be shown.
+        if (r.no_descriptors && !FewDescriptors::possible) continue;
         mem_fail_nth(r.fail_nth);
         if (r.no_descriptors) {
             FewDescriptors few(0);
@@ -128,6 +130,7 @@ TEST(ActivateItem, ExecuteRefusesWhatItCannotRunWhole) {
 
 // The directory comes back exactly however long its path, past any path buffer's size.
 TEST(ActivateItem, ExecuteRestoresADirectoryOfAnyLength) {
+    if (!test_paths_are_posix()) GTEST_SKIP() << "the system's paths stop at 260 characters";
     InstalledConsole ic;
     MessageSink sink;
     TempDir base, elsewhere;
@@ -135,7 +138,7 @@ TEST(ActivateItem, ExecuteRestoresADirectoryOfAnyLength) {
     std::string deep = base.path;
     for (int i = 0; i < 8; ++i) {
         deep += "/" + std::string(60, static_cast<char>('a' + i));
-        ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
+        ASSERT_EQ(test_make_dir(deep.c_str()), 0);
     }
     ASSERT_GT(deep.size(), 480u);
     ASSERT_EQ(chdir(deep.c_str()), 0);
@@ -235,6 +238,7 @@ TEST(ActivateItem, Results) {
 // The menu's execute entries refuse typed text as the script's execute command does; a
 // value of the data file holding the same characters still runs.
 TEST(ActivateItem, SecureExecuteRefusesShellActiveTypedText) {
+    if (!test_commands_run_by_sh()) GTEST_SKIP() << "the table lists the shell-active characters of sh";
     InstalledConsole ic;
     MessageSink sink;
     EnvironmentSetting secure{"MENURUN_SECURE", "1"};

@@ -2,10 +2,7 @@
 // hooks cleared on both ends), a temporary directory for data files, and a process short of
 // descriptors.
 #pragma once
-#if defined(_WIN32)
-#include <io.h>
-#include <process.h>
-#else
+#if !defined(_WIN32)
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -20,6 +17,7 @@
 #include "platform/memory_console.h"
 #include "platform/keys.h"
 #include "platform/terminal_glyphs.h"
+#include "platform/test_files.h"
 
 // Cells' characters (code page 437, as MemoryConsole::text gives them) as the UTF-8 text of
 // their glyphs, so that a test writes the screen it expects as it looks: "╔══╗". The line
@@ -64,14 +62,7 @@ struct EnvironmentSetting {
         put(n, value);
     }
     ~EnvironmentSetting() { put(name.c_str(), had ? old.c_str() : nullptr); }
-    static void put(const char* n, const char* value) {
-#if defined(_WIN32)
-        _putenv_s(n, value ? value : "");
-#else
-        if (value) setenv(n, value, 1);
-        else unsetenv(n);
-#endif
-    }
+    static void put(const char* n, const char* value) { test_set_env(n, value); }
     EnvironmentSetting(const EnvironmentSetting&) = delete;
     EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
 };
@@ -96,20 +87,7 @@ struct ForcedCodePage {
 // A fresh temporary directory, removed with what it holds.
 struct TempDir {
     std::string path;
-    TempDir() {
-#if defined(_WIN32)
-        std::error_code failed;
-        for (int attempt = 0; attempt < 100 && path.empty(); ++attempt) {
-            std::filesystem::path made = std::filesystem::temp_directory_path(failed) /
-                ("menurun-test-" + std::to_string(_getpid()) + "-" + std::to_string(std::rand()));
-            if (std::filesystem::create_directory(made, failed)) path = made.generic_string();
-        }
-#else
-        char pattern[] = "/tmp/menurun-test-XXXXXX";
-        char* made = mkdtemp(pattern);
-        path = made ? made : "";
-#endif
-    }
+    TempDir() : path(test_make_temp_dir()) {}
     ~TempDir() {
         std::error_code ignored;
         if (!path.empty()) std::filesystem::remove_all(path, ignored);
@@ -127,8 +105,18 @@ struct TempDir {
 // Holds the process, for the lifetime of an object, to `spare` descriptors more than it has
 // open now: with none spare the next open fails; with one, no pipe can be made, but a
 // program started (the process's own descriptors closed at its start) can still load.
-#if !defined(_WIN32)
+// Windows has no such limit to lower: there `possible` is false and the object does
+// nothing, and the tests that need it are skipped.
+#if defined(_WIN32)
 struct FewDescriptors {
+    static constexpr bool possible = false;
+    explicit FewDescriptors(int) {}
+    FewDescriptors(const FewDescriptors&) = delete;
+    FewDescriptors& operator=(const FewDescriptors&) = delete;
+};
+#else
+struct FewDescriptors {
+    static constexpr bool possible = true;
     struct rlimit saved = {};
     explicit FewDescriptors(int spare) {
         getrlimit(RLIMIT_NOFILE, &saved);

@@ -295,7 +295,7 @@ TEST(DrawItem, ShorterValueLeavesTheOldTail) {
 // The failed lookup upper-cases the name in place, and the name is shown that way.
 TEST(DrawItem, UndefinedVariableShowsItsNameUpperCased) {
     ItemScreen s;
-    unsetenv("MENURUN_NO_SUCH_VAR");
+    test_unset_env("MENURUN_NO_SUCH_VAR");
     MenuItem* item = s.add_display(KIND_DISPLAY, "menurun_no_such_var", nullptr);
     s.draw();
     EXPECT_EQ(s.ic.con.text(2, 2, 1, 21), "xMENURUN_NO_SUCH_VARx");

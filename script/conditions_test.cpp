@@ -110,21 +110,25 @@ TEST_F(ConditionsTest, InrangeThroughIfWithAndWithoutNot) {
 TEST_F(ConditionsTest, FileTestsAskForThePathKind) {
     const std::string file = dir.write("file.txt", "x");
     const std::string sub = dir.path + "/sub";
-    ASSERT_EQ(mkdir(sub.c_str(), 0777), 0);
-    const std::string link = dir.path + "/link";
-    ASSERT_EQ(symlink(sub.c_str(), link.c_str()), 0);
+    ASSERT_EQ(test_make_dir(sub.c_str()), 0);
     const std::string missing = dir.path + "/missing";
     struct Row {
         const char* keyword;
         std::string path;
         bool holds;
     };
-    const Row rows[] = {
-        {"isdir", sub, true},         {"isdir", link, true},       {"isdir", file, false},
+    std::vector<Row> rows = {
+        {"isdir", sub, true},         {"isdir", file, false},
         {"isdir", missing, false},    {"isfile", file, true},
-        {"isfile", sub, false},       {"isfile", missing, false},  {"isdev", "/dev/null", true},
+        {"isfile", sub, false},       {"isfile", missing, false},  {"isdev", test_null_device(), true},
         {"isdev", file, false},       {"isdev", sub, false},       {"ISDIR", sub, true},
     };
+    // A link to a directory is a directory, where the system gives tests symbolic links.
+    if (test_have_symlinks()) {
+        const std::string link = dir.path + "/link";
+        ASSERT_EQ(test_make_symlink(sub.c_str(), link.c_str()), 0);
+        rows.push_back({"isdir", link, true});
+    }
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.keyword) + " " + r.path);
         EXPECT_EQ(run_if(std::string(r.keyword) + " " + r.path + " goto a"), r.holds ? "goto a" : "");
@@ -137,13 +141,14 @@ TEST_F(ConditionsTest, FileTestsAskForThePathKind) {
 // The path ends at the first blank; quotes are ordinary characters.
 TEST_F(ConditionsTest, PathWordEndsAtABlank) {
     const std::string with = dir.path + "/with";
-    ASSERT_EQ(mkdir(with.c_str(), 0777), 0);
+    ASSERT_EQ(test_make_dir(with.c_str()), 0);
     EXPECT_EQ(run_if("isdir " + with + " space goto a"), "space goto a");
     EXPECT_EQ(run_if("isdir \"" + with + "\" goto a"), "");
 }
 
 // A path that does not fit the 260-byte buffer is never cut: the test is false.
 TEST_F(ConditionsTest, PathOfTwoHundredSixtyCharactersOrMoreIsFalse) {
+    if (!test_paths_are_posix()) GTEST_SKIP() << "the paths are /tmp with slashes repeated, which only POSIX paths allow";
     for (std::size_t length : {259u, 260u, 400u}) {
         SCOPED_TRACE(length);
         const std::string path = std::string(length - 3, '/') + "tmp";  // names /tmp at any length

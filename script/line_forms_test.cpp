@@ -151,7 +151,7 @@ TEST_F(KeptTest, ValuesThatAreNoUntypedIntegerTakeTheTextReading) {
         "set v $HOME_FOR_TEST + 1\n"         // imported from the environment as a string
         "set e $empty + 1\n"
         "set newvar 3 + 4\n";                // no variable yet: the words joined as a string
-    setenv("HOME_FOR_TEST", "7", 1);
+    test_set_env("HOME_FOR_TEST", "7");
     expect_same(data, [] {
         set_string("word", "one two");
         set_string("i", "x");
@@ -162,7 +162,7 @@ TEST_F(KeptTest, ValuesThatAreNoUntypedIntegerTakeTheTextReading) {
         set_variable(name.data(), Value{VALUE_INT, 7, nullptr, true});
         set_string("empty", "");
     });
-    unsetenv("HOME_FOR_TEST");
+    test_unset_env("HOME_FOR_TEST");
     EXPECT_EQ(shown("a"), "str:one");
     EXPECT_EQ(shown("i"), "str:x1");
     EXPECT_EQ(shown("s"), "str:12");

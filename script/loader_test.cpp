@@ -101,7 +101,7 @@ TEST_F(LoaderTest, ReturnVariableThatIsNotDefinedFailsTheLoad) {
 // The environment is asked for the whole rest of the name argument, so an environment
 // variable binds only when nothing follows its name.
 TEST_F(LoaderTest, ReturnVariableFromTheEnvironmentOnlyWhenNothingFollows) {
-    setenv("MENURUN_LOADER_RET", "from env", 1);
+    test_set_env("MENURUN_LOADER_RET", "from env");
     {
         ScriptHolder s;
         EXPECT_EQ(load_text(dir, sections, s.get(), "install menurun_loader_ret "), -1);
@@ -116,7 +116,7 @@ TEST_F(LoaderTest, ReturnVariableFromTheEnvironmentOnlyWhenNothingFollows) {
         EXPECT_EQ(s->return_value, variable("MENURUN_LOADER_RET"));
         EXPECT_EQ(shown("MENURUN_LOADER_RET"), "str:from env");
     }
-    unsetenv("MENURUN_LOADER_RET");
+    test_unset_env("MENURUN_LOADER_RET");
 }
 
 TEST_F(LoaderTest, HeaderWordNameReplacesTheReturnName) {

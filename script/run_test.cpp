@@ -52,6 +52,7 @@ TEST_P(RunTest, NoMemoryForTheSublineRunsNothing) {
 // set, through getchar. Plain typed text, text of the data file and mkdir paths still run;
 // without MENURUN_SECURE everything runs.
 TEST_P(RunTest, SecureRefusesCommandsThatPasteShellActiveTypedText) {
+    if (!test_commands_run_by_sh()) GTEST_SKIP() << "the table lists the shell-active characters of sh";
     struct Row {
         const char* keys;     // typed into the getstring field (Enter after it)
         const char* script;   // lines after "getstring dir length 30"
@@ -89,6 +90,7 @@ TEST_P(RunTest, SecureRefusesCommandsThatPasteShellActiveTypedText) {
 }
 
 TEST_P(RunTest, SecureKeepsGetcharTextAndMkdirPathsApart) {
+    if (!test_commands_run_by_sh()) GTEST_SKIP() << "the table lists the shell-active characters of sh";
     EnvironmentSetting setting{"MENURUN_SECURE", "yes"};
     con.type(";");
     std::string path = dir.path + "/x;y";

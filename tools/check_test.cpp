@@ -1,7 +1,6 @@
 #include "tools/check.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +8,7 @@
 
 #include "lex/words.h"
 #include "menu/parser.h"
+#include "platform/test_console.h"
 #include "script/run.h"
 
 namespace {
@@ -21,22 +21,14 @@ struct CheckRun {
 
 // Writes the data file into a temporary file and checks it.
 CheckRun check_text(const std::string& data) {
-    char path[] = "/tmp/menurun-check-XXXXXX";
-    int fd = mkstemp(path);
-    EXPECT_GE(fd, 0);
-    EXPECT_EQ(write(fd, data.data(), data.size()), static_cast<ssize_t>(data.size()));
-    close(fd);
-    char* text = nullptr;
-    std::size_t length = 0;
-    FILE* out = open_memstream(&text, &length);
+    TempDir dir;
+    const std::string path = dir.write("check.dat", data);
+    TestOutputStream out;
     CheckRun result = {};
-    result.status = check_data_file(path, out, &result.counts);
-    std::fclose(out);
-    result.output.assign(text, length);
-    std::free(text);
-    unlink(path);
+    result.status = check_data_file(path.c_str(), out.file(), &result.counts);
+    result.output = out.text();
     // The temporary name differs from run to run: the lines start with it.
-    std::string prefix = std::string(path) + ":";
+    std::string prefix = path + ":";
     for (std::size_t at = 0; (at = result.output.find(prefix, at)) != std::string::npos;)
         result.output.replace(at, prefix.size(), "F:");
     return result;

@@ -164,15 +164,15 @@ TEST_F(Commands, SetWritesTheNameIntoTheLine) {
 }
 
 TEST_F(Commands, SetImportsAnEnvironmentNameFirst) {
-    setenv("MENURUN_SET_PATH", "/bin", 1);
+    test_set_env("MENURUN_SET_PATH", "/bin");
     set("menurun_set_path x");
     EXPECT_EQ(str("MENURUN_SET_PATH"), "x");
     EXPECT_STREQ(std::getenv("MENURUN_SET_PATH"), "/bin");
-    setenv("MENURUN_SET_N", "4", 1);
+    test_set_env("MENURUN_SET_N", "4");
     set("menurun_set_n 5");  // imported as a string, so the new value is a string too
     EXPECT_EQ(str("menurun_set_n"), "5");
-    unsetenv("MENURUN_SET_PATH");
-    unsetenv("MENURUN_SET_N");
+    test_unset_env("MENURUN_SET_PATH");
+    test_unset_env("MENURUN_SET_N");
 }
 
 // Without memory for the first string the value is empty: "+" starts from nothing and "-"
@@ -232,6 +232,7 @@ TEST_F(Commands, ExecuteRunsTheRestOfTheLineOnce) {
 // says why. (The one that starts comes first: the undefined-behaviour sanitizer checks the
 // console's type once, with a pipe of its own, which it could not make afterwards.)
 TEST_F(Commands, ExecuteThatCannotStartSaysWhy) {
+    if (!FewDescriptors::possible) GTEST_SKIP() << "the system has no descriptor limit to lower";
     screen.con.exec_commands = true;
     char plain[] = "exit 3";
     cmd_execute(nullptr, plain);
@@ -245,16 +246,11 @@ TEST_F(Commands, ExecuteThatCannotStartSaysWhy) {
 }
 
 struct Mkdir : Commands {
+    TempDir temp;
     std::string dir;
     void SetUp() override {
         Commands::SetUp();
-        char tmpl[] = "/tmp/menurun-mkdir-XXXXXX";
-        dir = mkdtemp(tmpl);
-    }
-    void TearDown() override {
-        std::string command = "rm -rf '" + dir + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-        Commands::TearDown();
+        dir = temp.path;
     }
     static bool is_dir(const std::string& path) {
         struct stat st;
@@ -263,7 +259,7 @@ struct Mkdir : Commands {
     // Runs mkdir on the text and returns the offset of the position it gives back.
     long mkdir(const std::string& text) {
         std::strcpy(line, text.c_str());
-        return cmd_mkdir(nullptr, line) - line;
+        return static_cast<long>(cmd_mkdir(nullptr, line) - line);
     }
 };
 
@@ -271,7 +267,9 @@ TEST_F(Mkdir, MakesTheWholeRestWithoutTrailingBlanks) {
     std::string text = dir + "/dir1 set x 1 ";
     EXPECT_EQ(mkdir(text), static_cast<long>(dir.size() + 6));  // at "set x 1 "
     EXPECT_TRUE(is_dir(dir + "/dir1 set x 1"));
-    EXPECT_FALSE(is_dir(dir + "/dir1 set x 1 "));
+    if (test_paths_are_posix()) {  // elsewhere the name's blank is dropped
+        EXPECT_FALSE(is_dir(dir + "/dir1 set x 1 "));
+    }
     EXPECT_FALSE(is_dir(dir + "/dir1"));
     EXPECT_STREQ(line, text.c_str());  // the line is not changed
     EXPECT_EQ(mkdir(dir + "/dir1 set x 1"), static_cast<long>(dir.size() + 6));  // exists: silent
@@ -282,7 +280,7 @@ TEST_F(Mkdir, MakesTheWholeRestWithoutTrailingBlanks) {
 
 TEST_F(Mkdir, RefusesAPathThatDoesNotFit) {
     std::string parent = dir + "/" + std::string(200, 'p');
-    ASSERT_EQ(::mkdir(parent.c_str(), 0777), 0);
+    ASSERT_EQ(test_make_dir(parent.c_str()), 0);
     std::string fits = parent + "/" + std::string(PATH_BUFFER_SIZE - 2 - parent.size(), 'f');
     ASSERT_EQ(fits.size(), static_cast<std::size_t>(PATH_BUFFER_SIZE - 1));
     std::string too_long = fits + "g";

@@ -17,8 +17,8 @@ struct Expand : ::testing::Test {
     InstalledConsole screen;
     void SetUp() override {
         free_variables();
-        unsetenv("X");
-        unsetenv("S$N");
+        test_unset_env("X");
+        test_unset_env("S$N");
         set_int("N", -5);
         set_string("S", "abc");
     }
@@ -107,12 +107,12 @@ TEST_F(Expand, ValuesAreNotExpandedAgain) {
 }
 
 TEST_F(Expand, UndefinedNamesComeFromTheEnvironment) {
-    setenv("MENURUN_EXPAND_HOME", "/home/u", 1);
+    test_set_env("MENURUN_EXPAND_HOME", "/home/u");
     EXPECT_EQ(run("${menurun_expand_home}/bin"), "/home/u/bin");
     EXPECT_EQ(after, "${MENURUN_EXPAND_HOME}/bin");
-    setenv("MENURUN_EXPAND_HOME", "/elsewhere", 1);
+    test_set_env("MENURUN_EXPAND_HOME", "/elsewhere");
     EXPECT_EQ(run("%menurun_expand_home%"), "/home/u");  // imported once, then a variable
-    unsetenv("MENURUN_EXPAND_HOME");
+    test_unset_env("MENURUN_EXPAND_HOME");
 }
 
 TEST_F(Expand, CutsAtTheBufferAndSaysSo) {
@@ -149,6 +149,7 @@ TEST_F(Expand, CutsAtTheBufferAndSaysSo) {
 // is reported; the same characters in the line itself or in a value that was not typed are
 // not, nor is a typed value that is referred to but undefined.
 TEST_F(Expand, ReportsWhatItPastedOfTypedValues) {
+    if (!test_commands_run_by_sh()) GTEST_SKIP() << "the table lists the shell-active characters of sh";
     struct Row {
         const char* typed;  // value of T, typed
         const char* line;

@@ -81,7 +81,7 @@ TEST_F(Store, StoresTheQuotedContentAsName) {
 }
 
 TEST_F(Store, UndefinedNameIsUpperCasedInPlace) {
-    unsetenv("MENURUN_NO_SUCH_NAME");
+    test_unset_env("MENURUN_NO_SUCH_NAME");
     Text name("menurun_no_such_name and more");
     EXPECT_EQ(find_variable(name), nullptr);
     EXPECT_STREQ(name.buf, "MENURUN_NO_SUCH_NAME AND MORE");
@@ -92,7 +92,7 @@ TEST_F(Store, UndefinedNameIsUpperCasedInPlace) {
 }
 
 TEST_F(Store, ImportsFromTheEnvironmentOnce) {
-    setenv("MENURUN_TEST_PATH", "/bin:/usr/bin", 1);
+    test_set_env("MENURUN_TEST_PATH", "/bin:/usr/bin");
     Text name("menurun_test_path");
     Value* v = find_variable(name);
     ASSERT_NE(v, nullptr);
@@ -101,7 +101,7 @@ TEST_F(Store, ImportsFromTheEnvironmentOnce) {
     EXPECT_STREQ(v->string_value.get(), "/bin:/usr/bin");
     EXPECT_EQ(names(), std::vector<std::string>{"MENURUN_TEST_PATH"});
 
-    setenv("MENURUN_TEST_PATH", "changed", 1);
+    test_set_env("MENURUN_TEST_PATH", "changed");
     Text lower("menurun_test_path");
     EXPECT_EQ(find_variable(lower), v);  // found in the list: the environment is not read again
     EXPECT_STREQ(lower.buf, "menurun_test_path");
@@ -110,21 +110,21 @@ TEST_F(Store, ImportsFromTheEnvironmentOnce) {
     ASSERT_EQ(set_string("menurun_test_path", "mine"), 1);
     EXPECT_STREQ(v->string_value.get(), "mine");
     EXPECT_STREQ(std::getenv("MENURUN_TEST_PATH"), "changed");
-    unsetenv("MENURUN_TEST_PATH");
+    test_unset_env("MENURUN_TEST_PATH");
 }
 
 // The environment is asked for the whole converted name, blanks and all.
 TEST_F(Store, EnvironmentUsesTheWholeName) {
-    setenv("MENURUN_TEST_A", "a", 1);
+    test_set_env("MENURUN_TEST_A", "a");
     EXPECT_EQ(find("menurun_test_a x"), nullptr);
     EXPECT_TRUE(names().empty());
-    setenv("MENURUN_TEST_A X", "ax", 1);
+    test_set_env("MENURUN_TEST_A X", "ax");
     Value* v = find("menurun_test_a x");
     ASSERT_NE(v, nullptr);
     EXPECT_STREQ(v->string_value.get(), "ax");
     EXPECT_EQ(names(), std::vector<std::string>{"MENURUN_TEST_A"});
-    unsetenv("MENURUN_TEST_A");
-    unsetenv("MENURUN_TEST_A X");
+    test_unset_env("MENURUN_TEST_A");
+    test_unset_env("MENURUN_TEST_A X");
 }
 
 TEST_F(Store, NoMemoryChangesNothing) {
@@ -137,7 +137,7 @@ TEST_F(Store, NoMemoryChangesNothing) {
     EXPECT_STREQ(value.string_value.get(), "kept");
     EXPECT_EQ(names(), std::vector<std::string>{"first"});
 
-    setenv("MENURUN_TEST_B", "b", 1);
+    test_set_env("MENURUN_TEST_B", "b");
     for (long nth : {1L, 2L}) {  // the copy of the value, then the record
         SCOPED_TRACE(nth);
         mem_fail_nth(nth);
@@ -146,7 +146,7 @@ TEST_F(Store, NoMemoryChangesNothing) {
     }
     mem_reset_hooks();
     EXPECT_NE(find("menurun_test_b"), nullptr);
-    unsetenv("MENURUN_TEST_B");
+    test_unset_env("MENURUN_TEST_B");
 }
 
 // A name is cut to 79 characters when stored and compared by the same rule when sought.
