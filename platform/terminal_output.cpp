@@ -196,13 +196,7 @@ void place_cursor(TerminalView* view, const VideoMemory* video, const OutputStyl
 // Clears the terminal and writes the notice on its first row, cut to the terminal's width.
 void show_notice(TerminalView* view, std::string* out) {
     out->append("\x1b[0m\x1b[H\x1b[2J\x1b[?25l");
-    std::string notice = "menurun needs 80 x 25; this terminal is ";
-    append_number(&notice, view->cols);
-    notice.append(" x ");
-    append_number(&notice, view->rows);
-    if (view->cols > 0 && notice.size() > static_cast<std::size_t>(view->cols))
-        notice.resize(static_cast<std::size_t>(view->cols));
-    out->append(notice);
+    out->append(size_notice(view->cols, view->rows));
     view->notice_shown = true;
     view->visible = 0;
     view->attr = -1;
@@ -211,6 +205,15 @@ void show_notice(TerminalView* view, std::string* out) {
 }
 
 }  // namespace
+
+std::string size_notice(int cols, int rows) {
+    std::string notice = "menurun needs 80 x 25; this terminal is ";
+    append_number(&notice, cols);
+    notice.append(" x ");
+    append_number(&notice, rows);
+    if (cols > 0 && notice.size() > static_cast<std::size_t>(cols)) notice.resize(static_cast<std::size_t>(cols));
+    return notice;
+}
 
 OutputStyle output_style_for(const char* colorterm, const char* no_color, const char* term,
                              bool utf8_locale) {

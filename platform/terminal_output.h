@@ -93,6 +93,9 @@ struct TerminalView {
 void view_reset(TerminalView* view, int16_t rows, int16_t cols);
 // Whether the whole 80 x 25 screen fits in the terminal.
 bool view_fits(const TerminalView* view);
+// The notice that a terminal or console window of cols x rows, too small for the screen,
+// shows on its first row: "menurun needs 80 x 25; this terminal is C x R", cut to cols.
+std::string size_notice(int cols, int rows);
 // The terminal showed foreign output: nothing is known of its cells, its cursor or its
 // attribute, and only the cells the system writes from now on are sent.
 void view_forget(TerminalView* view);

@@ -68,6 +68,8 @@ void WindowsConsole::start() {
 
     is_started = true;
     known = false;
+    measured = false;
+    notice.clear();
     if (!active_console) {
         active_console = this;
         std::atexit(restore_at_exit);
@@ -95,6 +97,37 @@ void WindowsConsole::size_buffer() {
     SetConsoleWindowInfo(buffer, TRUE, &window);
 }
 
+void WindowsConsole::measure_window() {
+    measured = true;
+    CONSOLE_SCREEN_BUFFER_INFO info = {};
+    if (!GetConsoleScreenBufferInfo(buffer, &info)) return;
+    std::string now = windows_window_notice(info.srWindow.Right - info.srWindow.Left + 1,
+                                            info.srWindow.Bottom - info.srWindow.Top + 1);
+    if (now == notice) return;
+    // Between the screen and the notice everything is drawn anew.
+    notice = now;
+    notice_drawn = false;
+    known = false;
+    shown_look = 0;
+    shown_row = shown_col = -1;
+}
+
+void WindowsConsole::draw_notice() {
+    CONSOLE_SCREEN_BUFFER_INFO info = {};
+    if (!GetConsoleScreenBufferInfo(buffer, &info)) return;
+    DWORD done = 0;
+    DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+    FillConsoleOutputCharacterW(buffer, L' ', cells, COORD{0, 0}, &done);
+    FillConsoleOutputAttribute(buffer, windows_attribute(0x07, monochrome), cells, COORD{0, 0}, &done);
+    std::wstring text(notice.begin(), notice.end());  // the notice is ASCII
+    WriteConsoleOutputCharacterW(buffer, text.c_str(), static_cast<DWORD>(text.size()),
+                                 COORD{info.srWindow.Left, info.srWindow.Top}, &done);
+    CONSOLE_CURSOR_INFO hidden = {25, FALSE};
+    SetConsoleCursorInfo(buffer, &hidden);
+    notice_drawn = true;
+    idle = false;
+}
+
 void WindowsConsole::restore() {
     if (!is_started) return;
     flush();
@@ -109,6 +142,12 @@ void WindowsConsole::restore() {
 
 void WindowsConsole::flush() {
     if (!is_started) return;
+    if (!measured) measure_window();
+    if (!notice.empty()) {
+        // The video memory goes on changing; it is drawn in full once the window holds it.
+        if (!notice_drawn) draw_notice();
+        return;
+    }
     CHAR_INFO row_cells[VIDEO_COLUMNS];
     for (int row = 0; row < VIDEO_ROWS; ++row) {
         int first = -1, last = -1;
@@ -163,8 +202,11 @@ void WindowsConsole::read_events(bool wait) {
         for (DWORD i = 0; i < got; ++i) {
             const INPUT_RECORD& record = records[i];
             if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
-                // A resize: drawn in full. (The buffer keeps its size: sizing it from here
-                // would answer each resize with another.)
+                // A resize: measured again and drawn in full, the screen or the notice.
+                // (The buffer keeps its size: sizing it from here would answer each resize
+                // with another.)
+                measured = false;
+                notice_drawn = false;
                 known = false;
                 shown_look = 0;
                 shown_row = shown_col = -1;
@@ -293,6 +335,8 @@ int WindowsConsole::run_command(const char* command, CommandMode mode) {
     // DOS: a field laid over its output starts with that output.
     read_back();
     size_buffer();
+    measured = false;
+    notice_drawn = false;
     shown_look = 0;
     shown_row = shown_col = -1;
     idle = false;

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/console.h"
 #include "platform/video_memory.h"
@@ -50,6 +51,10 @@ private:
     void read_back();
     // The buffer at 80 x 25 where the console allows it.
     void size_buffer();
+    // Takes the window's size anew: a window too small for the screen shows the notice.
+    void measure_window();
+    // Clears the buffer and writes the notice at the window's top left, the cursor hidden.
+    void draw_notice();
 
     void* input = nullptr;          // CONIN$
     void* caller_buffer = nullptr;  // the active buffer at start, active again at the end
@@ -59,6 +64,9 @@ private:
     bool monochrome = false;
     bool stream_is_console[3] = {false, false, false};
     bool idle = false;  // the last key test found nothing, and nothing was drawn since
+    bool measured = false;      // the window's size is known since the last resize
+    std::string notice;         // what a window too small shows; empty when the screen fits
+    bool notice_drawn = false;  // the notice is on the buffer
 
     VideoMemory video;
     VideoCell shown[VIDEO_ROWS * VIDEO_COLUMNS];  // what the buffer holds, as far as known

@@ -99,6 +99,11 @@ VideoCell windows_cell_from_console(uint16_t character, uint16_t attributes) {
     return video_cell_make(ch, static_cast<uint8_t>(attributes));
 }
 
+std::string windows_window_notice(int cols, int rows) {
+    if (cols >= VIDEO_COLUMNS && rows >= VIDEO_ROWS) return std::string();
+    return size_notice(cols, rows);
+}
+
 WindowsCursor windows_cursor(uint16_t look) {
     switch (cursor_shape(look)) {
     case CURSOR_HIDDEN: return {false, 25};

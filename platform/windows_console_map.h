@@ -3,6 +3,7 @@
 // console attribute, the cursor's look as the console's cursor, the device names.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/video_memory.h"
 
@@ -47,6 +48,11 @@ uint16_t windows_attribute(uint8_t pc_attr, bool monochrome);
 // control character below 32 as the PC's glyph of that code, the attribute's low byte.
 uint16_t windows_cell_character(uint32_t ch);
 VideoCell windows_cell_from_console(uint16_t character, uint16_t attributes);
+
+// What a console window of cols x rows shows: nothing but the screen at its top left when
+// it holds all 80 x 25 cells (a larger window leaves the rest blank), else the notice that
+// a terminal too small shows (size_notice), on its first row. Empty when the screen fits.
+std::string windows_window_notice(int cols, int rows);
 
 // The console cursor for a look: visible or not, and its height in per cent of the cell.
 struct WindowsCursor {

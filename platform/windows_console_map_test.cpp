@@ -111,6 +111,23 @@ TEST(WindowsCell, CharactersShowAsThemselvesAndComeBack) {
     EXPECT_EQ(windows_cell_from_console(0xD83D, 0x07), video_cell_make(0xFFFD, 0x07));
 }
 
+TEST(WindowsWindowNotice, AWindowSmallerThanTheScreenInEitherWayShowsTheNotice) {
+    struct Case {
+        int cols, rows;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {80, 25, ""},  // the screen's own size
+        {120, 40, ""},  // larger: the screen at the top left
+        {80, 300, ""},
+        {70, 20, "menurun needs 80 x 25; this terminal is 70 x 20"},
+        {79, 25, "menurun needs 80 x 25; this terminal is 79 x 25"},
+        {200, 24, "menurun needs 80 x 25; this terminal is 200 x 24"},
+        {20, 5, "menurun needs 80 x 2"},  // cut to the window's width
+    };
+    for (const Case& c : cases) EXPECT_EQ(windows_window_notice(c.cols, c.rows), c.notice) << c.cols << " x " << c.rows;
+}
+
 TEST(WindowsCursor, LooksGiveVisibilityAndHeight) {
     struct Case {
         uint16_t look;
