@@ -88,6 +88,10 @@ void WindowsConsole::size_buffer() {
     if (info.dwSize.X == VIDEO_COLUMNS && info.dwSize.Y == VIDEO_ROWS && info.srWindow.Left == 0 &&
         info.srWindow.Top == 0)
         return;  // sized already: a resize asked for anew would report itself again
+    // A window that cannot hold the screen keeps its size and shows the notice. (Some
+    // consoles would grow the window past the largest one that the display holds.)
+    COORD largest = GetLargestConsoleWindowSize(buffer);
+    if (largest.X > 0 && largest.Y > 0 && (largest.X < VIDEO_COLUMNS || largest.Y < VIDEO_ROWS)) return;
     // The window must fit in the buffer: it shrinks first, and grows after.
     SMALL_RECT window = {0, 0, static_cast<SHORT>(VIDEO_COLUMNS - 1), static_cast<SHORT>(VIDEO_ROWS - 1)};
     if (info.srWindow.Right - info.srWindow.Left + 1 > VIDEO_COLUMNS ||
@@ -297,7 +301,12 @@ bool WindowsConsole::stream_write(int stream, const char* data, std::size_t n) {
 }
 
 void WindowsConsole::read_back() {
+    // Cells that the buffer does not hold (a buffer smaller than the screen) read as blanks.
     CHAR_INFO cells[SCREEN_CELLS];
+    for (CHAR_INFO& cell : cells) {
+        cell.Char.UnicodeChar = L' ';
+        cell.Attributes = 0x07;
+    }
     SMALL_RECT area = {0, 0, static_cast<SHORT>(VIDEO_COLUMNS - 1), static_cast<SHORT>(VIDEO_ROWS - 1)};
     CONSOLE_SCREEN_BUFFER_INFO info = {};
     if (!GetConsoleScreenBufferInfo(buffer, &info)) return;
@@ -315,7 +324,8 @@ void WindowsConsole::read_back() {
         video.row = static_cast<uint8_t>(row);
         video.col = static_cast<uint8_t>(info.dwCursorPosition.X);
     }
-    known = area.Top == 0;
+    // The rows read are the ones drawn on when the whole screen was read from the top.
+    known = area.Top == 0 && area.Left == 0 && area.Right == VIDEO_COLUMNS - 1 && area.Bottom == VIDEO_ROWS - 1;
 }
 
 int WindowsConsole::run_command(const char* command, CommandMode mode) {

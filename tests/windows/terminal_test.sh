@@ -6,7 +6,8 @@
 # getstring field laid over a command's output starts with that output. With SEND-BREAK.EXE
 # (tests/windows/send_break.cpp), Ctrl-Break as the console delivers it: it ends the run with
 # status 255 and the menu gone, while Ctrl-C's event and a Ctrl-Break during a command do not;
-# Ctrl-C typed during a command ends the command alone.
+# Ctrl-C typed during a command ends the command alone. At 120 x 40 the screen stands at the
+# top left, at 70 x 20 the notice shows instead.
 # Usage: terminal_test.sh MENURUN.EXE POSIX-MENURUN DATA-FILE [SEND-BREAK.EXE]
 # Status 77 (skipped) where tmux or Wine is not installed.
 exe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -155,5 +156,37 @@ if [ -n "$send_break" ]; then
   wait_for 'status=255' || fail "Ctrl-Break does not end the run with status 255: $(screen)"
   hides '║ Quit' || fail "the menu stays after Ctrl-Break: $(screen)"
 fi
+
+# A window of another size (Wine's console takes the terminal's size when the program
+# starts): a larger one shows the screen at its top left, as the POSIX program does in the
+# same terminal, and nothing around it; a smaller one the notice alone, keys still read.
+large_frame() {
+  local program=$1 name=$2
+  t send-keys -t test "clear; $program -f menu.dat; echo status=\$?" Enter
+  wait_long shows '[╔┌]' || fail "$name: no frame at 120 x 40: $(screen)"
+  sleep 3
+  screen >"$work/$name.large"
+  t send-keys -t test Escape
+  wait_for 'status=0' || fail "$name: Esc does not end the run at 120 x 40: $(screen)"
+  sleep 0.5
+}
+t resize-window -t test -x 120 -y 40
+large_frame "$posix" posix
+large_frame "$wine" windows
+cmp -s "$work/posix.large" "$work/windows.large" ||
+  fail "the frames at 120 x 40 differ: $(diff "$work/posix.large" "$work/windows.large" | head -20)"
+# (The capture ends each row at its last character: a cell written right of the screen
+# would make its row differ.)
+head -n 25 "$work/windows.large" | cmp -s - "$work/windows.first" ||
+  fail "at 120 x 40 the screen is not the 80 x 25 one at the top left: $(head -n 25 "$work/windows.large" | diff "$work/windows.first" - | head -20)"
+tail -n +26 "$work/windows.large" | grep -q '[^ ]' && fail "cells below the screen are written at 120 x 40"
+
+t resize-window -t test -x 70 -y 20
+t send-keys -t test "clear; $wine -f menu.dat; echo status=\$?" Enter
+wait_for '^menurun needs 80 x 25; this terminal is 70 x 20$' || fail "no notice at 70 x 20: $(screen)"
+[ "$(screen | grep -c '[^ ]')" = 1 ] || fail "the notice is not alone at 70 x 20: $(screen)"
+t send-keys -t test Escape
+wait_for 'status=0' || fail "Esc under the notice does not end the run with status 0: $(screen)"
+t resize-window -t test -x 80 -y 25
 
 [ "$failures" = 0 ]
