@@ -28,11 +28,7 @@ char glyph_ascii(uint32_t ch) {
     return '?';
 }
 
-char cp437_ascii(uint8_t code) { return glyph_ascii(code == 0 ? 0 : cp437_unicode[code]); }
-
-int utf8_encode(uint32_t ch, char* out) { return utf8_encode_char(ch, out); }
-
-int cp437_utf8(uint8_t code, char* out) { return utf8_encode(cp437_unicode[code], out); }
+int cp437_utf8(uint8_t code, char* out) { return utf8_encode_char(cp437_unicode[code], out); }
 
 int utf8_decode(const uint8_t* bytes, std::size_t n, uint32_t* ch) {
     if (n == 0) return 0;

@@ -16,16 +16,10 @@ int cp437_from_unicode(uint32_t ch);
 // itself, the line-drawing characters as + - |, blanks (the character 0, the no-break
 // space) as a blank, every other character as ?.
 char glyph_ascii(uint32_t ch);
-// The same for a code page 437 code.
-char cp437_ascii(uint8_t code);
 
 // Writes the UTF-8 form of the code's glyph into out (room for 3 bytes, no NUL); returns
 // the number of bytes written.
 int cp437_utf8(uint8_t code, char* out);
-
-// Writes the UTF-8 form of a Unicode character (below 0x110000) into out (room for 4 bytes,
-// no NUL); returns the number of bytes, 0 for a character that has none.
-int utf8_encode(uint32_t ch, char* out);
 
 // Decodes the UTF-8 character at the start of the n bytes: its length with *ch set; 0 when
 // the bytes end before the character does; -1 when the first byte starts no valid character

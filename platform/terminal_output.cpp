@@ -7,6 +7,7 @@
 
 #include "platform/decimal.h"
 #include "platform/terminal_glyphs.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ std::size_t glyph_bytes(uint32_t ch, bool utf8, char* out) {
         out[0] = glyph_ascii(ch);
         return 1;
     }
-    return static_cast<std::size_t>(utf8_encode(video_glyph(ch), out));
+    return static_cast<std::size_t>(utf8_encode_char(video_glyph(ch), out));
 }
 
 void append_glyph(std::string* out, uint32_t ch, bool utf8) {

@@ -190,13 +190,13 @@ TEST(CodePage, AsciiFallback) {
     const char* expected = "|++|+++++-++-+++";
     for (int i = 0; line_drawing[i]; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(cp437_ascii(static_cast<uint8_t>(line_drawing[i])), expected[i]);
+        EXPECT_EQ(glyph_ascii(cp437_unicode[static_cast<uint8_t>(line_drawing[i])]), expected[i]);
     }
-    EXPECT_EQ(cp437_ascii('A'), 'A');
-    EXPECT_EQ(cp437_ascii('~'), '~');
-    EXPECT_EQ(cp437_ascii(0x00), ' ');
-    EXPECT_EQ(cp437_ascii(0xFF), ' ');
-    for (int code : {0x01, 0x1B, 0x7F, 0x82, 0xB0, 0xDB, 0xE1, 0xFE}) EXPECT_EQ(cp437_ascii(uint8_t(code)), '?');
+    EXPECT_EQ(glyph_ascii(cp437_unicode['A']), 'A');
+    EXPECT_EQ(glyph_ascii(cp437_unicode['~']), '~');
+    EXPECT_EQ(glyph_ascii(cp437_unicode[0x00]), ' ');
+    EXPECT_EQ(glyph_ascii(cp437_unicode[0xFF]), ' ');
+    for (int code : {0x01, 0x1B, 0x7F, 0x82, 0xB0, 0xDB, 0xE1, 0xFE}) EXPECT_EQ(glyph_ascii(cp437_unicode[code]), '?');
 }
 
 TEST(Utf8, DecodeRejectsBrokenForms) {
