@@ -192,8 +192,8 @@ TEST(CodePage, AsciiFallback) {
         SCOPED_TRACE(i);
         EXPECT_EQ(glyph_ascii(cp437_unicode[static_cast<uint8_t>(line_drawing[i])]), expected[i]);
     }
-    EXPECT_EQ(glyph_ascii(cp437_unicode['A']), 'A');
-    EXPECT_EQ(glyph_ascii(cp437_unicode['~']), '~');
+    EXPECT_EQ(glyph_ascii(cp437_unicode[0x41]), 'A');
+    EXPECT_EQ(glyph_ascii(cp437_unicode[0x7E]), '~');
     EXPECT_EQ(glyph_ascii(cp437_unicode[0x00]), ' ');
     EXPECT_EQ(glyph_ascii(cp437_unicode[0xFF]), ' ');
     for (int code : {0x01, 0x1B, 0x7F, 0x82, 0xB0, 0xDB, 0xE1, 0xFE}) EXPECT_EQ(glyph_ascii(cp437_unicode[code]), '?');
