@@ -5,7 +5,8 @@
 #   # picture: NAME | KEYS | MENURUN-ARGUMENTS [| run]
 # and each becomes NAME.svg: the screen after KEYS, as menurun-tool sim --svg draws it, in a
 # fixed environment (USER=author, HOME=/home/author, a UTF-8 locale), with nothing run (--no-exec) unless the
-# line ends in "run" (for the commands that only place a script's output).
+# line ends in "run" (for the commands that only place a script's output). Words NAME=VALUE
+# before the arguments are set in that environment (MENURUN_CODEPAGE=866 for an old file).
 # Usage: make_pictures.sh MENURUN-TOOL [OUTPUT-FOLDER]   (docs/pictures without it)
 set -u
 tool=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -23,10 +24,15 @@ for file in "$root"/examples/*.dat "$root"/docs/examples/*.dat; do
     name=$(trim "${name#*picture:}")
     keys=$(trim "$keys")
     read -r -a args <<<"$(trim "$arguments")"
+    settings=()
+    while [ ${#args[@]} -gt 0 ] && [[ ${args[0]} =~ ^[A-Z_][A-Z0-9_]*= ]]; do
+      settings+=("${args[0]}")
+      args=("${args[@]:1}")
+    done
     no_exec=--no-exec
     [ "$(trim "$mode")" = run ] && no_exec=
     (cd "$scratch" && env -i PATH="$PATH" LC_ALL=C.UTF-8 USER=author HOME=/home/author TERM=xterm \
-      "$tool" sim $no_exec --keys "$keys" --svg "$out/$name.svg" -- -f "$file" "${args[@]}" >/dev/null)
+      "${settings[@]}" "$tool" sim $no_exec --keys "$keys" --svg "$out/$name.svg" -- -f "$file" "${args[@]}" >/dev/null)
     case $? in
       0 | 1) ;;
       *) echo "make_pictures: $name from $file did not run to a screen" >&2; status=1 ;;
