@@ -4,6 +4,7 @@
 #include "lex/words.h"
 #include "platform/console.h"
 #include "platform/keys.h"
+#include "platform/utf8.h"
 #include "program/limits.h"
 
 namespace {
@@ -26,12 +27,12 @@ struct Field {
 
 int16_t field_col(const Field& field, int16_t pos) { return wrap16(field.col + pos); }
 
-uint8_t field_char(const Field& field, int16_t pos) {
-    return video_cell_byte(scr_read_cell(field.row, field_col(field, pos)));
+uint32_t field_char(const Field& field, int16_t pos) {
+    return video_cell_char(scr_read_cell(field.row, field_col(field, pos)));
 }
 
-void put_char(const Field& field, int16_t pos, uint8_t ch) {
-    scr_write_run(make_cell(ch, field.attr), field.row, field_col(field, pos), 1);
+void put_char(const Field& field, int16_t pos, uint32_t ch) {
+    scr_write_run(video_cell_make(ch, uint8_t(field.attr >> 8)), field.row, field_col(field, pos), 1);
 }
 
 // Moves the characters right of pos one cell left and blanks the last cell, with the cursor
@@ -48,11 +49,17 @@ void delete_at(const Field& field, int16_t pos) {
     scr_set_cursor(&scratch);
 }
 
-// Reads the field from the screen into buffer and trims its trailing blanks.
+// Reads the field from the screen into buffer as UTF-8, a character a cell up to a cell
+// holding the character 0, and trims its trailing blanks.
 void take_text(const Field& field, char* buffer) {
-    for (int16_t i = 0; i < field.length; ++i) buffer[i] = static_cast<char>(field_char(field, i));
-    buffer[field.length] = '\0';
-    for (int16_t i = field.length; i > 0 && is_blank(buffer[i - 1]); --i) buffer[i - 1] = '\0';
+    std::size_t n = 0;
+    for (int16_t i = 0; i < field.length; ++i) {
+        uint32_t ch = field_char(field, i);
+        if (ch == 0) break;
+        n += static_cast<std::size_t>(utf8_encode_char(ch, buffer + n));
+    }
+    while (n > 0 && is_blank(buffer[n - 1])) --n;
+    buffer[n] = '\0';
 }
 
 }  // namespace
@@ -100,7 +107,7 @@ int16_t edit_field(char* buffer, int16_t length, const CursorState* start) {
                 case CHAR_CTRL_C:
                 case CHAR_CTRL_D: return -1;  // left in the buffer: the caller's reader sees them too
                 default:
-                    put_char(field, pos, ch);
+                    put_char(field, pos, ch < 0x80 ? ch : video_char_of_byte(ch));
                     ++pos;
                     break;
             }

@@ -4,7 +4,7 @@
 
 #include "screen/video.h"
 
-// Edits length cells from field's row and col; the buffer has room for length characters
-// and a NUL. 0 when confirmed (buffer holds the text, trailing blanks trimmed), -1 when
+// Edits length cells from field's row and col; the buffer has room for length characters of
+// UTF8_CHAR_MAX bytes and a NUL. 0 when confirmed (buffer holds the text, trailing blanks trimmed), -1 when
 // cancelled.
 int16_t edit_field(char* buffer, int16_t length, const CursorState* field);

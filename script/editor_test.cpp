@@ -69,7 +69,7 @@ TEST_F(EditorTest, KeysMoveTypeAndDeleteInOverwriteMode) {
         {"ctrl-enter confirms", "ab", 2, {KEY_CTRL_ENTER}, "ab", "ab"},
         {"tab is a character, trimmed at the end", "    ", 4, {'a', KEY_TAB, enter}, "a", "a\t  "},
         {"tab inside is kept", "    ", 4, {'a', KEY_TAB, 'b', enter}, "a\tb", "a\tb "},
-        {"high codes are characters", "\xB0   ", 4, {KEY_RIGHT, 0x00E9, enter}, "\xB0\xE9", "\xB0\xE9  "},
+        {"high codes are characters", "\xB0   ", 4, {KEY_RIGHT, 0x00E9, enter}, "\xE2\x96\x91\xCE\x98", "\xB0\xE9  "},
         {"esc cancels", "abc", 3, {'x', KEY_ESC}, "<cancelled>", "xbc"},
         {"ctrl-c cancels", "abc", 3, {KEY_CTRL_C}, "<cancelled>", "abc"},
         {"ctrl-d cancels", "abc", 3, {KEY_CTRL_D}, "<cancelled>", "abc"},

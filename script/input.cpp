@@ -9,6 +9,7 @@
 #include "platform/keys.h"
 #include "platform/memory.h"
 #include "platform/system.h"
+#include "platform/utf8.h"
 #include "program/run_state.h"
 #include "screen/message.h"
 #include "screen/video.h"
@@ -141,7 +142,8 @@ char* cmd_getstring(Script*, char* p) {
         show_message("error: 0 zero string length");
         return nullptr;
     }
-    std::unique_ptr<char[]> buffer = alloc_text(static_cast<std::size_t>(length) + 1);
+    // A field of length cells holds as many characters, each of up to UTF8_CHAR_MAX bytes.
+    std::unique_ptr<char[]> buffer = alloc_text(static_cast<std::size_t>(length) * UTF8_CHAR_MAX + 1);
     if (!buffer) {
         show_message("error: no memory for word buffer");
         return nullptr;

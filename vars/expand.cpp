@@ -8,6 +8,7 @@
 #include "lex/words.h"
 #include "platform/decimal.h"
 #include "platform/system.h"
+#include "platform/utf8.h"
 #include "vars/variables.h"
 
 void (*expand_watch)(ExpandSight sight, const char* start, const char* end) = nullptr;
@@ -46,11 +47,12 @@ void mark_typed(Pasted* pasted, std::size_t start, std::size_t end) {
     }
 }
 
-// Copies n characters, as many as there is room for; the rest is a cut.
+// Copies n bytes, as many as there is room for without parting a character; the rest is a
+// cut.
 void put_chars(Output* out, const char* from, std::size_t n) {
     std::size_t room = out->size - 1 - out->length;
     if (n > room) {
-        n = room;
+        n = utf8_cut(from, n, room);
         out->cut = true;
     }
     std::memcpy(out->dest + out->length, from, n);
