@@ -90,10 +90,13 @@ namespace {
 struct FormatOutput {
     char* text;
     std::size_t length;
+    bool full;  // something did not fit: nothing more is written
 };
 
 void put_format_bytes(FormatOutput* out, const char* from, std::size_t n) {
+    if (out->full) return;
     std::size_t room = FORMAT_BUFFER_SIZE - 1 - out->length;
+    if (n > room) out->full = true;
     n = utf8_cut(from, n, room);
     std::memcpy(out->text + out->length, from, n);
     out->length += n;
@@ -101,7 +104,7 @@ void put_format_bytes(FormatOutput* out, const char* from, std::size_t n) {
 }
 
 void put_format_blanks(FormatOutput* out, int32_t count) {
-    for (int32_t i = 0; i < count && out->length < FORMAT_BUFFER_SIZE - 1; ++i) put_format_bytes(out, " ", 1);
+    for (int32_t i = 0; i < count && !out->full; ++i) put_format_bytes(out, " ", 1);
 }
 
 // A string through a format that format_conversion has accepted for it: the literal text
@@ -109,7 +112,7 @@ void put_format_blanks(FormatOutput* out, int32_t count) {
 // to the width, both counted in characters, so that a column of Cyrillic names lines up as
 // one of Latin names does. Returns the bytes written.
 int32_t format_string(char* text, const char* format, const char* string) {
-    FormatOutput out = {text, 0};
+    FormatOutput out = {text, 0, false};
     text[0] = '\0';
     for (const char* p = format; *p != '\0';) {
         if (*p != '%') {
@@ -180,7 +183,7 @@ int32_t format_value(char* text, uint16_t kind, int16_t number, const char* stri
     int written = 0;
     const char conversion = format_conversion(format, kind);
     if (!conversion) {
-        FormatOutput out = {text, 0};
+        FormatOutput out = {text, 0, false};
         put_format_bytes(&out, format, std::strlen(format));
         return int32_t(out.length);
     }
