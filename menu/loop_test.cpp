@@ -15,19 +15,19 @@
 using menu_test::nested_action;
 using menu_test::NestedRecorder;
 using menu_test::OpenMenu;
-using Keys = std::vector<uint16_t>;
+using Keys = std::vector<KeyCode>;
 
 namespace {
 
-constexpr uint16_t ESC_KEY = KEY_ESC;
+constexpr KeyCode ESC_KEY = KEY_ESC;
 
 // A console whose keys, once used up, read as Esc; counts how often that happened.
 struct KeyConsole {
     InstalledConsole ic;
     int ran_dry = 0;
     explicit KeyConsole(const Keys& keys = {}) {
-        for (uint16_t k : keys) ic.con.push_key(k);
-        ic.con.on_no_keys = [this](MemoryConsole&) -> uint16_t {
+        for (KeyCode k : keys) ic.con.push_key(k);
+        ic.con.on_no_keys = [this](MemoryConsole&) -> KeyCode {
             ++ran_dry;
             return ESC_KEY;
         };
@@ -35,7 +35,7 @@ struct KeyConsole {
     MemoryConsole& con() { return ic.con; }
 };
 
-uint16_t key_of(char c) { return key_for_char(static_cast<uint8_t>(c)); }
+KeyCode key_of(char c) { return key_for_char(static_cast<uint8_t>(c)); }
 
 // Entries at absolute positions (border none), each returning its number in list order.
 std::string positioned(const std::vector<std::pair<int, int>>& places) {
@@ -240,7 +240,7 @@ TEST(RunMenu, OnkeyEntriesAndTheirKeys) {
         int16_t result;
         std::vector<std::string> runs;
         Keys read_by_actions;
-        std::deque<uint16_t> left;  // keys still waiting when the menu ends
+        std::deque<KeyCode> left;  // keys still waiting when the menu ends
     };
     const Row rows[] = {
         {"the key goes to the action; an entry without onkey ignores it",
