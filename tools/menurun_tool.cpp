@@ -255,7 +255,7 @@ int run_sim(int argc, char** argv) {
             return 0;
         };
     }
-    con.on_no_keys = [](MemoryConsole&) -> uint16_t { finish_sim("status: waiting\n", EXIT_WAITING); };
+    con.on_no_keys = [](MemoryConsole&) -> KeyCode { finish_sim("status: waiting\n", EXIT_WAITING); };
     console_install(&con);
     run.nested_run = run_main;
 
