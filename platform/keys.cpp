@@ -37,8 +37,8 @@ KeyCode key_for_char(uint32_t ch) {
         case key_char(KEY_CTRL_BACKSPACE): return KEY_CTRL_BACKSPACE;
         default: break;
     }
-    if (ch < 27) return KeyCode(printable_scan['a' + ch - 1 - 32] << 8 | ch);  // Ctrl-letter
-    return KeyCode(printable_scan[ch - 32] << 8 | ch);
+    if (ch < 27) return KeyCode(printable_scan['a' + ch - 1 - 32]) << 8 | ch;  // Ctrl-letter
+    return KeyCode(printable_scan[ch - 32]) << 8 | ch;
 }
 
 KeyCode key_for_alt_letter(uint8_t letter) {

@@ -12,6 +12,7 @@
 using KeyCode = uint32_t;
 constexpr KeyCode KEY_CHARACTER = 0x01000000;
 constexpr uint32_t KEY_CHARACTER_MASK = 0x1FFFFF;
+static_assert(KEY_CHARACTER > 0xFFFF && (KEY_CHARACTER & KEY_CHARACTER_MASK) == 0);
 
 // The extended keys: a scan code and character code 0.
 constexpr KeyCode KEY_UP = 0x4800, KEY_DOWN = 0x5000, KEY_LEFT = 0x4B00, KEY_RIGHT = 0x4D00;
@@ -41,8 +42,6 @@ constexpr bool key_is_character(KeyCode key) { return (key & KEY_CHARACTER) != 0
 constexpr uint32_t key_character(KeyCode key) {
     return key_is_character(key) ? key & KEY_CHARACTER_MASK : key_char(key);
 }
-// An extended key: a BIOS code with character code 0 (a marked character never is one).
-constexpr bool key_is_extended(KeyCode key) { return key != 0 && key_character(key) == EXTENDED_KEY_CHAR; }
 
 // The key code of a character typed alone: for ASCII, a printable character or a control
 // character with the scan code of its key on a US keyboard (0 for codes that no key gives);

@@ -9,6 +9,7 @@
 #include "platform/code_pages.h"
 #include "platform/keys.h"
 #include "platform/test_console.h"
+#include "platform/video_memory.h"
 
 namespace {
 
@@ -215,6 +216,29 @@ TEST(DecodeKey, Utf8CharactersArriveMarked) {
     // The text's code page plays no part in what a UTF-8 terminal types.
     ForcedCodePage cyrillic{866};
     EXPECT_EQ(decode_all("\xd0\x96\xc3\xa9"), (std::vector<KeyCode>{C | 0x416, C | 0xE9}));
+}
+
+// Every character from U+0080 on that one cell holds is a marked key that gives back the
+// character and no BIOS code; every other one gives no key. ASCII keeps its BIOS codes.
+TEST(KeyCode, CharactersAreMarkedAndNeverBiosCodes) {
+    // The alphabets, marks and symbols one by one, the rest of the planes in steps.
+    for (uint32_t ch = 0x80; ch <= 0x110000; ch += ch < 0x3000 ? 1 : 97) {
+        KeyCode key = key_for_char(ch);
+        if (video_glyph(ch) != ch) {
+            ASSERT_EQ(key, 0u) << std::hex << ch;
+            continue;
+        }
+        ASSERT_TRUE(key_is_character(key)) << std::hex << ch;
+        ASSERT_GT(key, 0xFFFFu) << std::hex << ch;
+        ASSERT_EQ(key_character(key), ch) << std::hex << ch;
+    }
+    for (KeyCode key : {KEY_UP, KEY_F12, KEY_ESC, KEY_ENTER, KEY_CTRL_C, key_for_char('a'), key_for_alt_letter('x')}) {
+        EXPECT_FALSE(key_is_character(key)) << std::hex << key;
+        EXPECT_EQ(key_character(key), key_char(key)) << std::hex << key;
+    }
+    EXPECT_EQ(key_for_char('a'), 0x1E61u);
+    EXPECT_EQ(key_for_char(0x1B), KEY_ESC);
+    EXPECT_EQ(key_for_char(0), 0u);
 }
 
 // Outside a UTF-8 locale every byte typed is its code page's character, marked, so that it
