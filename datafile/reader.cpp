@@ -87,7 +87,7 @@ char* read_piece(FILE* file, char* line, int16_t size, bool* took_newline, bool*
 char* read_line(FILE* file, char* line, int16_t size, bool* took_newline) {
     bool high = false;
     if (read_piece(file, line, size, took_newline, &high) == nullptr) return nullptr;
-    if (high) text_from_locale(line);  // an ASCII line is the same in every locale
+    if (high) text_from_locale(line, static_cast<std::size_t>(size));  // an ASCII line is the same in every locale
     return line;
 }
 

@@ -23,7 +23,8 @@ constexpr uint8_t SCRAMBLE_KEY = 0xC5;
 // as a line of its own; Ctrl-Z is an ordinary byte. nullptr at the end of the file.
 // took_newline, when given, tells whether the line's newline was read: a NUL in the line
 // hides it from the text but not from the file. The line comes in from the locale
-// (text_from_locale); read_line_bytes leaves its bytes as the file has them.
+// (text_from_locale: a line of a DOS code page becomes UTF-8, cut to size - 1 bytes when its
+// characters take more); read_line_bytes leaves its bytes as the file has them.
 char* read_line(FILE* file, char* line, int16_t size, bool* took_newline = nullptr);
 char* read_line_bytes(FILE* file, char* line, int16_t size, bool* took_newline = nullptr);
 void descramble_line(char* line);

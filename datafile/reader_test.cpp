@@ -33,13 +33,13 @@ struct TempFile {
         std::fclose(f);
         return out;
     }
-    // Every line the reader gives with a buffer of size bytes.
-    std::vector<std::string> lines(int16_t size) const {
+    // Every line the reader gives with a buffer of size bytes: as text inside, or as bytes.
+    std::vector<std::string> lines(int16_t size, bool bytes = false) const {
         std::vector<std::string> out;
         FILE* f = std::fopen(path.c_str(), "rb");
         if (!f) return out;
         std::vector<char> buffer(static_cast<std::size_t>(size) + 1, 'Z');
-        while (read_line(f, buffer.data(), size)) {
+        while ((bytes ? read_line_bytes : read_line)(f, buffer.data(), size, nullptr)) {
             out.emplace_back(buffer.data());
             EXPECT_EQ(buffer[static_cast<std::size_t>(size)], 'Z');  // nothing past the buffer
         }
@@ -136,7 +136,7 @@ TEST(ScrambleLine, RoundTripThroughTheReader) {
         EXPECT_EQ(stored.find('\n'), r.read.find('\n') + r.blanks);
         file.write(stored);
         EXPECT_EQ(file.read_raw(), stored);
-        EXPECT_EQ(file.lines(LINE_BUFFER_SIZE), std::vector<std::string>{std::string(r.blanks, ' ') + r.read});
+        EXPECT_EQ(file.lines(LINE_BUFFER_SIZE, true), std::vector<std::string>{std::string(r.blanks, ' ') + r.read});
     }
 }
 
@@ -147,7 +147,7 @@ TEST(ScrambleLine, LongLinesStayPlain) {
     TempFile file;
     file.write(scrambled("\xE9" + std::string(600, 'q') + "\n") + scrambled(std::string(520, 'r') + "\n") +
                scrambled(std::string(600, 's') + "\r\r\n"));
-    std::vector<std::string> got = file.lines(LINE_BUFFER_SIZE);
+    std::vector<std::string> got = file.lines(LINE_BUFFER_SIZE, true);
     std::vector<std::string> expected = {
         " \xE9" + std::string(509, 'q'), std::string(91, 'q') + "\n",
         std::string(511, 'r'),            std::string(9, 'r') + "\n",
@@ -197,6 +197,20 @@ TEST(ReadLine, EachPieceIsJudgedOnItsOwn) {
     EXPECT_EQ(got[0], std::string(511, 'p'));
     EXPECT_EQ(got[1], piece2);
     EXPECT_EQ(lookup_word(got[1].c_str(), section_words), SECTION_SCRIPT);
+}
+
+// A line comes in as UTF-8: a UTF-8 line as it is, an old one's code page bytes as their
+// characters, cut at a character when they no longer fit the buffer; a scrambled old line
+// the same once descrambled.
+TEST(ReadLine, TheLineComesInAsUtf8) {
+    ForcedLocale utf8{true};
+    TempFile file;
+    file.write("item \"\xD0\x9F\xE2\x82\xAC\"\n" "item \"Caf\x82\"\n" + scrambled("menu \xC9\xCD\xBB\n") +
+               std::string(509, 'o') + "\xC4\n");
+    std::vector<std::string> got = file.lines(LINE_BUFFER_SIZE);
+    EXPECT_EQ(got, (std::vector<std::string>{"item \"\xD0\x9F\xE2\x82\xAC\"\n", "item \"Caf\xC3\xA9\"\n",
+                                             "menu \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\n",
+                                             std::string(509, 'o')}));  // ─ takes 3 bytes: no room
 }
 
 TEST(ReadLine, RefusesWhatCannotHoldACharacter) {

@@ -231,7 +231,7 @@ int16_t run_main(int16_t argc, char** argv) {
     char section_text[LINE_BUFFER_SIZE] = {};
     if (run.nesting_depth == 0 && section_arg != nullptr && std::strlen(section_arg) < sizeof section_text) {
         std::strcpy(section_text, section_arg);
-        if (text_from_locale(section_text)) section_arg = section_text;
+        if (text_from_locale(section_text, sizeof section_text)) section_arg = section_text;
     }
 
     // The outermost run fixes the directory its data file is found from; nested runs open

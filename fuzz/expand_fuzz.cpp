@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "platform/utf8.h"
 #include "platform/memory.h"
 #include "platform/memory_console.h"
 #include "program/limits.h"
@@ -226,7 +227,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         int16_t r = expand_text(dest.data(), n, copy.data());
         bool cut = result.size() > n - 1;
         FUZZ_CHECK(r == (cut ? -1 : 0));
-        FUZZ_CHECK(std::strlen(dest.data()) == (cut ? n - 1 : result.size()));
+        // A cut never parts a character: at most n - 1 bytes, fewer by the bytes of a
+        // character that would not fit whole.
+        const std::size_t kept = std::strlen(dest.data());
+        if (!cut) FUZZ_CHECK(kept == result.size());
+        if (cut) FUZZ_CHECK(kept <= n - 1 && kept + UTF8_CHAR_MAX > n - 1);
+        if (cut && utf8_valid(result.c_str(), nullptr))
+            FUZZ_CHECK(kept == utf8_cut(result.data(), result.size(), n - 1));
         FUZZ_CHECK(std::memcmp(dest.data(), result.data(), std::strlen(dest.data())) == 0);
         for (std::size_t i = n; i < dest.size(); ++i) FUZZ_CHECK(dest[i] == '\x7f');
     }

@@ -1,15 +1,12 @@
-// The UTF-8 and code page 437 conversions at the edges: what goes out is valid UTF-8 with
-// every byte below 128 in place, what comes in converted goes out again as it came (when
-// every character it held has a code from 128, since codes below stay control bytes on the
-// way out), and a text of code page bytes that is no UTF-8 comes back from its way out
-// unchanged.
-//   byte 0   bit 0: the locale is UTF-8; then the text (up to a NUL)
+// The conversions at the edges: what comes in is valid UTF-8 with every byte below 128 in
+// place; in a UTF-8 locale valid UTF-8 comes in unchanged and goes out unchanged; outside one
+// every text goes out again with exactly the bytes it came in with.
+//   byte 0   bit 0: the locale is UTF-8; bits 1-4: the code page (of the 14); then the text
 #include <cstring>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
 #include "platform/locale_text.h"
-
 namespace {
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
@@ -54,37 +51,35 @@ std::string ascii_of(const std::string& s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FuzzInput in{data, size};
-    bool utf8 = in.byte() & 1;
+    uint8_t settings = in.byte();
+    bool utf8 = settings & 1;
     std::string text = in.part();
     locale_force_utf8(utf8 ? 1 : 0);
+    text_force_code_page(&code_pages[(settings >> 1) % CODE_PAGE_COUNT]);
+
+    // Coming in, with room for every character, and again into a buffer that cuts.
+    std::string coming = text;
+    coming.resize(text_from_locale_length(text.c_str()) + 1);
+    bool converted = text_from_locale(coming.data(), coming.size());
+    coming.resize(std::strlen(coming.c_str()));
+    FUZZ_CHECK(valid_utf8(coming));
+    FUZZ_CHECK(ascii_of(coming) == ascii_of(text));
+    FUZZ_CHECK(converted == (has_high_byte(text) && (!utf8 || !valid_utf8(text))));
+    if (!converted) FUZZ_CHECK(coming == text);
+    std::string small = text + std::string(8, '\0');
+    std::size_t room = text.size() / 2 + 1;
+    bool cut = text_from_locale(small.data(), room);  // a text left as it is is not cut
+    small.resize(std::strlen(small.c_str()));
+    FUZZ_CHECK(cut == converted);
+    if (cut) FUZZ_CHECK(small.size() < room);
+    FUZZ_CHECK(coming.compare(0, small.size(), small) == 0);  // a prefix of the whole, at a character
 
     // Going out.
-    std::string out = out_of(text);
-    FUZZ_CHECK(ascii_of(out) == ascii_of(text));
+    std::string out = out_of(coming);
+    FUZZ_CHECK(ascii_of(out) == ascii_of(coming));
+    if (utf8) FUZZ_CHECK(out == coming);
     if (!utf8) FUZZ_CHECK(out == text);
-    if (utf8) FUZZ_CHECK(valid_utf8(out));
-    if (valid_utf8(text)) FUZZ_CHECK(out == text);
-
-    // Code page bytes that are no UTF-8 come back from the locale form as they were.
-    if (utf8 && has_high_byte(text) && !valid_utf8(text)) {
-        std::string back = out;
-        FUZZ_CHECK(text_from_locale(back.data()));
-        FUZZ_CHECK(std::strcmp(back.c_str(), text.c_str()) == 0);
-    }
-
-    // Coming in: a converted text goes out again as it came; any other stays byte for byte.
-    std::string coming = text;
-    bool converted = text_from_locale(coming.data());
-    coming.resize(std::strlen(coming.c_str()));
-    if (!utf8) FUZZ_CHECK(!converted);
-    if (converted) {
-        FUZZ_CHECK(valid_utf8(text));
-        // A character whose code is below 128 (a glyph such as the arrow at 0x1A) adds a byte
-        // below 128 that goes out as the control byte it is.
-        if (ascii_of(coming) == ascii_of(text)) FUZZ_CHECK(out_of(coming) == text);
-    } else {
-        FUZZ_CHECK(coming == text);
-    }
     locale_force_utf8(-1);
+    text_force_code_page(nullptr);
     return 0;
 }

@@ -10,12 +10,10 @@
 
 #include "datafile/reader.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/locale_text.h"
 #include "program/limits.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    // Bytes in, bytes out: the reader's conversion from a UTF-8 locale is another target's.
-    locale_force_utf8(0);
+    // Bytes in, bytes out: the reader's conversion of a line's text is another target's.
     std::string plain(reinterpret_cast<const char*>(data), size);
     if (plain.size() > 4096 || plain.find('\0') != std::string::npos) return 0;
     std::size_t newline = plain.find('\n');
@@ -43,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         MemoryFile file(written);
         FUZZ_CHECK(file.file != nullptr);
         char line[LINE_BUFFER_SIZE];
-        while (read_line(file.file, line, LINE_BUFFER_SIZE)) back += line;
+        while (read_line_bytes(file.file, line, LINE_BUFFER_SIZE)) back += line;
     }
     FUZZ_CHECK(back.size() >= expected.size());
     std::size_t added = back.size() - expected.size();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/utf8.h"
 #include "program/limits.h"
 
 namespace {
@@ -31,14 +32,12 @@ char* end_of_line(char* p) { return p + std::strlen(p); }
 
 namespace {
 
-// Copies [from, to) into d, at most size - 1 characters, and terminates d.
+// Copies [from, to) into d, at most size - 1 bytes and never part of a character, and
+// terminates d.
 void copy_cut(char* d, std::size_t size, const char* from, const char* to) {
     if (size == 0) return;
-    std::size_t n = 0;
-    while (from + n < to && n < size - 1) {
-        d[n] = from[n];
-        ++n;
-    }
+    std::size_t n = utf8_cut(from, static_cast<std::size_t>(to - from), size - 1);
+    std::memcpy(d, from, n);
     d[n] = '\0';
 }
 

@@ -7,6 +7,7 @@
 
 #include "datafile/reader.h"
 #include "lex/words.h"
+#include "platform/utf8.h"
 #include "platform/keys.h"
 #include "platform/memory.h"
 #include "screen/message.h"
@@ -318,7 +319,7 @@ int16_t complete_size(Menu* menu) {
     if (menu->width == 0) {
         MenuItem* item = menu->first_item;
         for (int16_t i = 0; i < menu->item_count; ++i, item = item->next) {
-            int16_t length = item->text ? static_cast<int16_t>(std::strlen(item->text.get())) : 0;
+            int16_t length = item->text ? utf8_count(item->text.get(), nullptr) : 0;
             int16_t width = wrap16(length + 4);
             if (width > menu->width) menu->width = width;
         }

@@ -328,6 +328,27 @@ TEST(ParseMenu, ComputedSizeIsCutTo255) {
     }
 }
 
+// The computed width counts a label's characters: a window around a Cyrillic label is as
+// wide as around its ASCII twin; a menu name too long for its buffer is cut at a character.
+TEST(ParseMenu, WidthsCountCharacters) {
+    for (const char* label : {"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", "Privet"}) {
+        SCOPED_TRACE(label);
+        InstalledConsole ic;
+        MenuHolder m;
+        ASSERT_EQ(parse_text(std::string("menu m\nitem \"") + label + "\" return 1\n", m.get()), 0);
+        EXPECT_EQ(m->width, 10);
+    }
+    InstalledConsole ic;
+    MenuHolder m;
+    std::string name;
+    while (name.size() < MENU_NAME_SIZE + 4) name += "\xD0\x96";
+    ASSERT_EQ(parse_text("menu m name " + name + "\nitem x\n", m.get()), 0);
+    std::string title = m->title;
+    EXPECT_LT(title.size(), std::size_t(MENU_NAME_SIZE));
+    EXPECT_EQ(title.size() % 2, 0u);  // whole letters only
+    EXPECT_EQ(title, name.substr(0, title.size()));
+}
+
 TEST(ParseMenu, ReparsingClearsTheMenu) {
     InstalledConsole ic;
     MessageSink sink;

@@ -293,14 +293,14 @@ const CodePage* code_page_by_number(int16_t number) {
     return nullptr;
 }
 
-const CodePage* code_page_from_setting(const char* value) {
-    if (value == nullptr) return &code_pages[0];
+const CodePage* code_page_from_setting(const char* value, const CodePage* otherwise) {
+    if (value == nullptr) return otherwise;
     int16_t number = 0;
     const char* p = value;
     for (; *p >= '0' && *p <= '9' && p - value < 4; ++p)  // four digits at most: no overflow
         number = static_cast<int16_t>(number * 10 + (*p - '0'));
     const CodePage* page = p != value && *p == '\0' ? code_page_by_number(number) : nullptr;
-    return page != nullptr ? page : &code_pages[0];
+    return page != nullptr ? page : otherwise;
 }
 
 uint32_t code_page_unicode(const CodePage* page, uint8_t byte) {

@@ -24,8 +24,9 @@ extern const uint16_t cp437_unicode[256];
 const CodePage* code_page_by_number(int16_t number);
 
 // The page that a MENURUN_CODEPAGE value names: its number in decimal digits, nothing else.
-// Code page 437 when the value is nullptr (unset), empty or names none of the pages.
-const CodePage* code_page_from_setting(const char* value);
+// otherwise (code page 437 unless given) when the value is nullptr (unset), empty or names
+// none of the pages.
+const CodePage* code_page_from_setting(const char* value, const CodePage* otherwise = &code_pages[0]);
 
 // The Unicode character that a byte stands for on the page.
 uint32_t code_page_unicode(const CodePage* page, uint8_t byte);

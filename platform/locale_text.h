@@ -1,9 +1,12 @@
-// Text at the edges: inside, text is a DOS code page's bytes (text_code_page), one byte a
-// cell; outside, the system speaks its locale. Where text crosses, it goes through here, and only when the locale is
-// UTF-8; in any other locale every byte passes as it is. Nothing is lost either way: a text
-// that would not come back exactly stays as it was.
+// Text at the edges: inside, text is UTF-8, one character a cell; outside, the system speaks
+// its locale. Where text crosses, it goes through here. In a UTF-8 locale, text that is
+// valid UTF-8 comes in as it is and goes out as it is; other text holds the bytes of a DOS
+// code page (text_code_page) and comes in as that page's characters. In any other locale
+// every byte from 128 comes in as its code page's character and goes out as that byte
+// again, so a text reaches the system with exactly the bytes it came with.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "platform/code_pages.h"
@@ -11,39 +14,38 @@
 // Whether the locale named by the environment is a UTF-8 one: by its name (LC_ALL, else
 // LC_CTYPE, else LANG), else by the C library's word for the locale's codeset.
 bool locale_utf8_from_environment();
+// The number of the DOS code page that the system's own settings name for old text: 437 on
+// POSIX, the console's OEM code page on Windows.
+int16_t locale_default_code_page();
 // The decision every crossing and the terminal's glyphs follow: the environment's, taken
 // once, unless forced.
 bool locale_is_utf8();
 // Forces the decision (1 UTF-8, 0 not), or with -1 lets the environment decide afresh.
 void locale_force_utf8(int utf8);
 
-// The DOS code page of the text inside: code page 437 unless MENURUN_CODEPAGE names another
-// of DOS's pages, so that an old data file shows as it did in its country. Taken from the
-// environment once, unless forced; every crossing, the keys and the cells follow it.
+// The DOS code page of text that comes in as bytes rather than UTF-8: the page that
+// MENURUN_CODEPAGE names, else the system's (locale_default_code_page), else code page 437.
+// Taken from the environment once, unless forced.
 const CodePage* text_code_page();
 // Forces the page, or with nullptr lets the environment decide afresh.
 void text_force_code_page(const CodePage* page);
-// Writes the UTF-8 form of the character that a byte of the text inside stands for into out
-// (room for 3 bytes, no NUL); returns the number of bytes written.
-int text_byte_utf8(uint8_t byte, char* out);
 
+// Whether a NUL-ended text from outside must be decoded to be text inside: it holds a byte
+// from 128, and the locale is not UTF-8 or the text is not valid UTF-8.
+bool text_needs_decoding(const char* text);
+// The length in bytes of the inside form of a NUL-ended text from outside, uncut.
+std::size_t text_from_locale_length(const char* text);
 // Coming in (a data file line, an environment value, the section named on the command
-// line): converts the NUL-ended text in place from UTF-8 to the text's code page when the locale is
-// UTF-8 and the text is valid UTF-8, holds a multibyte character, every one of them has a
-// code other than 0, 9, 10 and 13, and the result would not read as UTF-8 again (it would
-// then go out changed). Any other text is left byte for byte. True when it was converted.
-bool text_from_locale(char* text);
-
-// Whether a line is kept as bytes because it holds a character the screen cannot show: it
-// is valid UTF-8 with a multibyte character that has no code in the text's code page (or only 0, 9,
-// 10 or 13). Such a line shows garbled but hands its bytes to commands exactly. This is a
-// property of the text alone, whatever the locale, so that an author's check can name it.
-bool text_kept_unshowable(const char* text);
+// line): turns the NUL-ended text in place, in a buffer of size bytes, into text inside:
+// each byte from 128 becomes its code page's character when text_needs_decoding, and the
+// result is cut to size - 1 bytes, never inside a character. Bytes below 128 never change.
+// True when the text was decoded.
+bool text_from_locale(char* text, std::size_t size);
 
 // Going out (a command line, a path, the redirected dump): the locale form of n bytes of
-// text. A text holding a byte from 128 that is not valid UTF-8 as a whole has each such byte
-// replaced by the UTF-8 form of its glyph; any other text (plain ASCII, UTF-8 already, or
-// every text when the locale is not UTF-8) goes out unchanged. Bytes below 128 never change.
+// text inside. In a UTF-8 locale that is the text itself. In any other locale each
+// character from U+0080 becomes its code page's byte (one the page lacks keeps its UTF-8
+// bytes); bytes below 128 never change.
 struct LocaleText {
     const char* text;  // what to hand out: the original as given, or the NUL-ended copy;
                        // nullptr when the copy could not be allocated

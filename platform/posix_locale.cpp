@@ -23,3 +23,5 @@ bool locale_utf8_from_environment() {
     return utf8;
 }
 
+
+int16_t locale_default_code_page() { return 437; }

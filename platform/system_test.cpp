@@ -42,45 +42,48 @@ bool exists(const std::string& path) {
 
 }  // namespace
 
-// The dump's text goes out as UTF-8 where standard output is not the screen; other output
-// keeps its bytes; outside a UTF-8 locale nothing changes.
+// Redirected, the dump's UTF-8 goes out as it is in a UTF-8 locale and as its code page's
+// bytes in another; sys_printf's bytes never change.
 TEST(SysPrintText, RedirectedTextGoesOutInTheLocale) {
     TempDir dir;
     {
         ForcedLocale utf8{true};
-        EXPECT_EQ(standard_output_of(dir, [] { sys_print_text(STREAM_OUT, "TEXT: %s\n", "Caf\x82 \xC4"); }),
+        EXPECT_EQ(standard_output_of(dir, [] { sys_print_text(STREAM_OUT, "TEXT: %s\n", "Caf\xC3\xA9 \xE2\x94\x80"); }),
                   "TEXT: Caf\xC3\xA9 \xE2\x94\x80\n");
-        EXPECT_EQ(standard_output_of(dir, [] { sys_printf(STREAM_OUT, "%s", "Caf\x82"); }), "Caf\x82");
     }
     ForcedLocale other{false};
-    EXPECT_EQ(standard_output_of(dir, [] { sys_print_text(STREAM_OUT, "%s", "Caf\x82"); }), "Caf\x82");
+    EXPECT_EQ(standard_output_of(dir, [] { sys_print_text(STREAM_OUT, "%s", "Caf\xC3\xA9 \xE2\x94\x80"); }),
+              "Caf\x82 \xC4");
+    EXPECT_EQ(standard_output_of(dir, [] { sys_printf(STREAM_OUT, "%s", "Caf\xC3\xA9"); }), "Caf\xC3\xA9");
 }
 
-// On the screen the dump is cells: the console gets the code page bytes.
-TEST(SysPrintText, TheScreenGetsTheCodes) {
-    ForcedLocale utf8{true};
+// On the screen the dump is cells: the console gets the text itself, in every locale.
+TEST(SysPrintText, TheScreenGetsTheText) {
+    ForcedLocale other{false};
     InstalledConsole ic;
-    sys_print_text(STREAM_OUT, "%s", "Caf\x82");
-    EXPECT_EQ(ic.con.stream_text[STREAM_OUT], "Caf\x82");
+    sys_print_text(STREAM_OUT, "%s", "Caf\xC3\xA9");
+    EXPECT_EQ(ic.con.stream_text[STREAM_OUT], "Caf\xC3\xA9");
 }
 
+// Paths and command lines go out as the UTF-8 text they are in a UTF-8 locale, and as their
+// code page's bytes in any other, so an old data file's name reaches the file system as it
+// came in.
 TEST(SysCrossings, PathsAndCommandLinesGoOutInTheLocale) {
     TempDir dir;
     InstalledConsole ic;
     {
         ForcedLocale utf8{true};
-        EXPECT_EQ(sys_mkdir((dir.path + "/a\x82").c_str()), 0);
-        EXPECT_TRUE(exists(dir.path + "/a\xC3\xA9"));
-        EXPECT_EQ(sys_path_kind((dir.path + "/a\x82").c_str()), PATH_DIRECTORY);
-        EXPECT_EQ(sys_path_kind((dir.path + "/a\xC3\xA9").c_str()), PATH_DIRECTORY);  // UTF-8 already
-        sys_run_command("echo \x82\x1A", COMMAND_LINE);
+        EXPECT_EQ(sys_mkdir((dir.path + "/a\xD0\x96").c_str()), 0);
+        EXPECT_TRUE(exists(dir.path + "/a\xD0\x96"));
+        EXPECT_EQ(sys_path_kind((dir.path + "/a\xD0\x96").c_str()), PATH_DIRECTORY);
+        sys_run_command("echo \xC3\xA9\x1A", COMMAND_LINE);
     }
     {
         ForcedLocale other{false};
-        EXPECT_EQ(sys_mkdir((dir.path + "/b\x82").c_str()), 0);
+        EXPECT_EQ(sys_mkdir((dir.path + "/b\xC3\xA9").c_str()), 0);
         EXPECT_TRUE(exists(dir.path + "/b\x82"));
-        EXPECT_EQ(sys_path_kind((dir.path + "/a\x82").c_str()), PATH_MISSING);
-        sys_run_command("echo \x82", COMMAND_LINE);
+        EXPECT_EQ(sys_path_kind((dir.path + "/b\xC3\xA9").c_str()), PATH_DIRECTORY);
+        sys_run_command("echo \xC3\xA9", COMMAND_LINE);
     }
     EXPECT_EQ(ic.con.commands, (std::vector<std::string>{"echo \xC3\xA9\x1A", "echo \x82"}));
 }

@@ -2,6 +2,7 @@
 #include "platform/utf8.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -124,4 +125,39 @@ const char* utf8_prev(const char* start, const char* p) {
         if (utf8_decode_char(p - back, p, &ch) == back) return p - back;
     }
     return p - 1;
+}
+
+std::size_t utf8_cut(const char* p, std::size_t length, std::size_t n) {
+    if (n >= length) return length;
+    // Back over the continuation bytes at the cut to the start of their character; a run of
+    // them longer than a character's belongs to no character and is cut where it stands.
+    std::size_t at = n;
+    while (at > 0 && n - at < UTF8_CHAR_MAX - 1 && is_continuation(byte_at(p + at))) --at;
+    if (!is_continuation(byte_at(p + at))) {
+        uint32_t ch = 0;
+        int16_t whole = utf8_decode_char(p + at, p + length, &ch);
+        if (whole > 0 && at + static_cast<std::size_t>(whole) > n) return at;
+    }
+    return n;
+}
+
+void utf8_mend_cut(char* text) {
+    std::size_t length = std::strlen(text);
+    std::size_t at = length;
+    while (at > 0 && length - at < UTF8_CHAR_MAX && is_continuation(byte_at(text + at - 1))) --at;
+    if (at == 0) return;
+    uint32_t ch = 0;
+    if (utf8_decode_char(text + at - 1, text + length, &ch) == UTF8_CUT) text[at - 1] = '\0';
+}
+
+uint32_t utf8_take(const char** p, const char* end) {
+    uint32_t ch = 0;
+    int16_t length = utf8_decode_char(*p, end, &ch);
+    if (length == 0) return 0;
+    if (length < 0) {
+        ++*p;
+        return 0xFFFD;
+    }
+    *p += length;
+    return ch;
 }

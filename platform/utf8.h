@@ -3,6 +3,7 @@
 // text the caller owns; nothing here allocates. Every reader stops at a NUL and, when given
 // one, at an end position, whichever comes first: end may be nullptr for a NUL-ended text.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 constexpr int16_t UTF8_CHAR_MAX = 4;  // the bytes of the longest character
@@ -34,6 +35,20 @@ int16_t utf8_count(const char* p, const char* end);
 // the start of a character that would not fit. 0 for an n of 0 or less. A buffer of size
 // bytes holds the text cut at utf8_prefix(text, size - 1) and its NUL.
 int16_t utf8_prefix(const char* p, int16_t n);
+
+// How many of the first n bytes of a text of length bytes to keep so that the cut does not
+// fall inside a character: n itself when n reaches the end or the byte at n starts a
+// character, else n less the bytes of the character that the cut would split. The one cut
+// rule for every copy into a buffer that may be too small.
+std::size_t utf8_cut(const char* p, std::size_t length, std::size_t n);
+
+// Drops from the end of a NUL-ended text the bytes of a character that a cut left
+// incomplete (what a formatting call writes when its buffer runs out).
+void utf8_mend_cut(char* text);
+
+// The character at *p, *p moved past it: U+FFFD for a byte that starts no character or a
+// character that end cuts off (moved one byte on), 0 at the end or a NUL (not moved).
+uint32_t utf8_take(const char** p, const char* end = nullptr);
 
 // The start of the character after the one at p: p itself at the end or at a NUL, one byte
 // on for an invalid byte.

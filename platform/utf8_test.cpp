@@ -168,3 +168,42 @@ TEST(Utf8Step, BackStopsAtTheStart) {
     EXPECT_EQ(utf8_prev(bytes + 1, bytes + 2), bytes + 1);
     EXPECT_EQ(utf8_prev(bytes, bytes + 2), bytes);
 }
+
+TEST(Utf8Cut, NeverSplitsACharacter) {
+    struct Row { const char* text; std::size_t n; std::size_t kept; };
+    const Row rows[] = {
+        {"abc", 2, 2},
+        {"abc", 9, 3},
+        {"a\xD0\x9F" "b", 1, 1},     // before П
+        {"a\xD0\x9F" "b", 2, 1},     // inside П: П goes
+        {"a\xD0\x9F" "b", 3, 3},
+        {"\xE2\x82\xAC", 1, 0},       // inside €
+        {"\xE2\x82\xAC", 2, 0},
+        {"\xF0\x9F\x98\x80!", 3, 0},  // inside a four-byte character
+        {"\x80\x80\x80\x80\x80", 2, 2}, // stray continuation bytes are no character
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(utf8_cut(row.text, std::strlen(row.text), row.n), row.kept) << row.text << " at " << row.n;
+}
+
+TEST(Utf8Cut, MendingDropsOnlyAnIncompleteLastCharacter) {
+    struct Row { const char* text; const char* mended; };
+    const Row rows[] = {
+        {"ab\xE2\x82", "ab"}, {"ab\xE2", "ab"}, {"\xD0", ""}, {"a\xE2\x82\xAC", "a\xE2\x82\xAC"},
+        {"abc", "abc"}, {"", ""}, {"a\x80", "a\x80"},
+    };
+    for (const Row& row : rows) {
+        std::string text = row.text;
+        utf8_mend_cut(text.data());
+        EXPECT_STREQ(text.c_str(), row.mended) << row.text;
+    }
+}
+
+TEST(Utf8Take, StepsThroughCharactersAndStrayBytes) {
+    const char* text = "A\xD0\x9F\x80\xE2\x82\xAC";
+    const char* p = text;
+    std::vector<uint32_t> got;
+    while (uint32_t ch = utf8_take(&p)) got.push_back(ch);
+    EXPECT_EQ(got, (std::vector<uint32_t>{'A', 0x41F, 0xFFFD, 0x20AC}));
+    EXPECT_EQ(*p, '\0');
+}

@@ -11,14 +11,13 @@
 uint32_t video_char_of_byte(uint8_t byte) { return byte == 0 ? 0 : code_page_unicode(text_code_page(), byte); }
 
 uint8_t video_byte_of_char(uint32_t ch) {
-    if (ch == 0) return 0;
+    if (ch < 0x80) return uint8_t(ch);
     int16_t byte = code_page_byte(text_code_page(), ch);
     return byte < 0 ? uint8_t('?') : uint8_t(byte);
 }
 
 uint32_t video_glyph(uint32_t ch) {
-    if (ch >= 0x20 && ch < 0x7F) return ch;
-    if (ch == 0) return ' ';
+    if (ch < 0x80) return video_pc_glyph(ch);
     // Every character of a code page from U+00A0 on takes one cell, as the tests hold against
     // the Unicode library: the frames and the letters of the text's page are answered here,
     // so that the library's tables are not paged in for the screen's usual characters.
@@ -326,9 +325,19 @@ void video_teletype(VideoMemory* video, const char* data, std::size_t n) {
 // A text-mode stream writes the newline as CR LF.
 void video_stream_text(VideoMemory* video, const char* data, std::size_t n, StreamSource source,
                        bool* touched) {
-    void (*show)(VideoMemory*, uint8_t, bool*) = source == STREAM_FROM_COMMAND ? command_byte : show_byte;
-    for (std::size_t i = 0; i < n; ++i) {
-        uint8_t ch = static_cast<uint8_t>(data[i]);
+    const char* end = data + n;
+    for (const char* p = data; p < end;) {
+        // The system's own text is UTF-8: its characters show as themselves, the bytes below
+        // 128 as the teletype shows them outside a sequence.
+        uint32_t c = 0;
+        int16_t length = source == STREAM_FROM_SYSTEM ? utf8_decode_char(p, end, &c) : 1;
+        if (length > 1) {
+            show_char(video, c, touched);
+            p += length;
+            continue;
+        }
+        uint8_t ch = static_cast<uint8_t>(*p++);
+        void (*show)(VideoMemory*, uint8_t, bool*) = source == STREAM_FROM_COMMAND ? command_byte : show_byte;
         if (ch == '\n') show(video, '\r', touched);
         show(video, ch, touched);
     }

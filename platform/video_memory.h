@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/code_pages.h"
+
 // A cell is a character, any Unicode value (21 bits), and its attribute: attribute << 24 |
 // character. video_cell_make and the two readers below are the only ones that know the layout.
 using VideoCell = uint32_t;
@@ -10,22 +12,27 @@ constexpr VideoCell video_cell_make(uint32_t ch, uint8_t attr) { return VideoCel
 constexpr uint32_t video_cell_char(VideoCell cell) { return cell & 0x1FFFFF; }
 constexpr uint8_t video_cell_attr(VideoCell cell) { return uint8_t(cell >> 24); }
 
-// Text inside is a DOS code page's bytes (text_code_page), a byte a character: the character
-// that a byte shows as in a cell (the PC's glyphs below 32, a NUL as the character 0, which
-// shows as a blank), and the byte of a cell's character again ('?' for a character the code
-// page lacks).
+// The character that a byte of outside text stands for on its code page (text_code_page:
+// the PC's glyphs below 32, a NUL as the character 0, which shows as a blank), as a command's
+// output that is not UTF-8 shows it; and the byte of a cell's character on that page again
+// ('?' for a character the page lacks).
 uint32_t video_char_of_byte(uint8_t byte);
 uint8_t video_byte_of_char(uint32_t ch);
+// The character that shows a control character of the text, below 32 or 127: the PC's glyph
+// of that code (☺ for 1, ○ for a tab, ⌂ for 127), as the hardware showed it on every code
+// page, and a blank for 0; any other character is itself.
+inline uint32_t video_pc_glyph(uint32_t ch) { return ch < 0x20 || ch == 0x7F ? cp437_unicode[ch] : ch; }
 // The cell of a code page 437 cell word, attribute << 8 | code, as the PC's video memory
 // held it.
 inline VideoCell video_cell_of_word(uint16_t word) {
-    return video_cell_make(video_char_of_byte(uint8_t(word)), uint8_t(word >> 8));
+    return video_cell_make((word & 0xFF) == 0 ? 0 : cp437_unicode[word & 0xFF], uint8_t(word >> 8));
 }
-// The code page 437 byte of a cell's character.
+// The code page byte of a cell's character.
 inline uint8_t video_cell_byte(VideoCell cell) { return video_byte_of_char(video_cell_char(cell)); }
 // The character that shows a cell's character in one cell of a screen: the character itself
-// when one cell holds it, a blank for the character 0, and U+FFFD for a character that one
-// cell cannot hold (two columns wide, none wide, a control), which the cell still keeps.
+// when one cell holds it, the PC's glyph for a control below 32 or 127 (video_pc_glyph), and
+// U+FFFD for a character that one cell cannot hold (two columns wide, none wide, a control
+// from U+0080 on), which the cell still keeps.
 uint32_t video_glyph(uint32_t ch);
 // Whether a cell's character shows as a blank: the blank, the character 0, the no-break space.
 constexpr bool video_char_blank(uint32_t ch) { return ch == ' ' || ch == 0 || ch == 0xA0; }
@@ -105,8 +112,8 @@ void video_teletype(VideoMemory* video, const char* data, std::size_t n);
 void video_teletype_begin(VideoMemory* video, bool utf8);
 
 // Whose text a standard stream carries: a command's output is read as video_teletype reads
-// it; the system's own text (the getchar echo, the dump) shows each byte at once as the
-// teletype shows a byte outside a sequence, ESC as its glyph.
+// it; the system's own text (the getchar echo, the dump) is UTF-8 and shows each character
+// at once, the bytes below 128 as the teletype shows them outside a sequence, ESC as its glyph.
 enum StreamSource { STREAM_FROM_COMMAND = 0, STREAM_FROM_SYSTEM = 1 };
 // Shows a standard stream's text, the newline as CR LF as a text-mode stream writes it;
 // sets touched[offset] for every visible cell written, and every one of the 80 x 25 when

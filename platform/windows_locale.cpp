@@ -3,3 +3,11 @@
 #include "platform/locale_text.h"
 
 bool locale_utf8_from_environment() { return true; }
+
+#include <windows.h>
+
+// The console's OEM code page: 437 in the US, 850 in Western Europe, 866 in Russia.
+int16_t locale_default_code_page() {
+    unsigned page = GetOEMCP();
+    return page < 10000 ? static_cast<int16_t>(page) : int16_t{437};
+}

@@ -6,6 +6,7 @@
 
 #include "menu/menu.h"
 #include "platform/system.h"
+#include "platform/utf8.h"
 #include "program/limits.h"
 #include "screen/message.h"
 
@@ -73,9 +74,9 @@ void dump_items(Menu* menu) {
                                    item->row, item->col, unsigned(item_style(item)));
         if (prefix < 0) continue;
         if (prefix > DUMP_LINE_SIZE - 2) prefix = DUMP_LINE_SIZE - 2;
-        const int room = DUMP_LINE_SIZE - 2 - prefix;
-        std::snprintf(line + prefix, sizeof line - std::size_t(prefix), "%.*s'", room,
-                      or_null(item->text.get()));
+        const char* text = or_null(item->text.get());
+        const int room = int(utf8_cut(text, std::strlen(text), std::size_t(DUMP_LINE_SIZE - 2 - prefix)));
+        std::snprintf(line + prefix, sizeof line - std::size_t(prefix), "%.*s'", room, text);
         show_message(line);
     }
 }

@@ -6,6 +6,7 @@
 
 #include "menu/menu.h"
 #include "platform/memory.h"
+#include "platform/utf8.h"
 #include "program/limits.h"
 #include "screen/frame.h"
 #include "screen/message.h"
@@ -18,8 +19,16 @@ namespace {
 constexpr uint16_t MARKER_TOGGLE = 0x0800;
 constexpr int32_t FORMAT_FIELD_LIMIT = 9999;  // largest width or precision a format may ask
 
-void put_cell(char ch, uint16_t attr, int16_t row, int32_t col) {
-    scr_write_run(make_cell(static_cast<uint8_t>(ch), attr), row, wrap16(col), 1);
+void put_cell(uint32_t ch, uint16_t attr, int16_t row, int32_t col) {
+    scr_write_run(make_cell(ch, attr), row, wrap16(col), 1);
+}
+
+// The character at *p of text that ends at end, *p moved past it; a NUL (which %c of 0
+// writes) is the character 0 and one byte.
+uint32_t take_char(const char** p, const char* end) {
+    if (**p != '\0') return utf8_take(p, end);
+    ++*p;
+    return 0;
 }
 
 // Foreground and background colours change places; intensity and blink are dropped.
@@ -76,6 +85,87 @@ char format_conversion(const char* format, uint16_t kind) {
 
 namespace {
 
+// A formatted text being written into its buffer of FORMAT_BUFFER_SIZE bytes: what does not
+// fit is dropped, never part of a character.
+struct FormatOutput {
+    char* text;
+    std::size_t length;
+    bool full;  // something did not fit: nothing more is written
+};
+
+void put_format_bytes(FormatOutput* out, const char* from, std::size_t n) {
+    if (out->full) return;
+    std::size_t room = FORMAT_BUFFER_SIZE - 1 - out->length;
+    if (n > room) out->full = true;
+    n = utf8_cut(from, n, room);
+    std::memcpy(out->text + out->length, from, n);
+    out->length += n;
+    out->text[out->length] = '\0';
+}
+
+void put_format_blanks(FormatOutput* out, int32_t count) {
+    for (int32_t i = 0; i < count && !out->full; ++i) put_format_bytes(out, " ", 1);
+}
+
+// A string through a format that format_conversion has accepted for it: the literal text
+// around the one %s as it stands (%% as %), and the string cut to the precision and padded
+// to the width, both counted in characters, so that a column of Cyrillic names lines up as
+// one of Latin names does. Returns the bytes written.
+int32_t format_string(char* text, const char* format, const char* string) {
+    FormatOutput out = {text, 0, false};
+    text[0] = '\0';
+    for (const char* p = format; *p != '\0';) {
+        if (*p != '%') {
+            const char* run = std::strchr(p, '%');
+            if (run == nullptr) run = p + std::strlen(p);
+            put_format_bytes(&out, p, static_cast<std::size_t>(run - p));
+            p = run;
+            continue;
+        }
+        ++p;
+        if (*p == '%') {
+            put_format_bytes(&out, "%", 1);
+            ++p;
+            continue;
+        }
+        bool left = false;
+        for (; *p != '\0' && std::strchr("-+ ", *p); ++p) left = left || *p == '-';
+        int32_t width = 0, precision = -1;
+        for (; *p >= '0' && *p <= '9'; ++p) width = width * 10 + (*p - '0');
+        if (*p == '.') {
+            precision = 0;
+            for (++p; *p >= '0' && *p <= '9'; ++p) precision = precision * 10 + (*p - '0');
+        }
+        ++p;  // the s
+        const char* cut = string;
+        int32_t cells = 0;
+        for (; *cut != '\0' && (precision < 0 || cells < precision); ++cells) cut = utf8_next(cut, nullptr);
+        const int32_t pad = width > cells ? width - cells : 0;
+        if (!left) put_format_blanks(&out, pad);
+        put_format_bytes(&out, string, static_cast<std::size_t>(cut - string));
+        if (left) put_format_blanks(&out, pad);
+    }
+    return int32_t(out.length);
+}
+
+// The byte that %c writes for a code from 128 is a character of the code page that old text
+// is in, as it showed there: that byte, which is no UTF-8, becomes its character.
+int32_t decode_code_byte(char* text, int32_t written) {
+    for (int32_t i = 0; i < written; ++i) {
+        uint32_t ch = 0;
+        if (utf8_decode_char(text + i, text + written, &ch) != UTF8_INVALID) continue;
+        char glyph[UTF8_CHAR_MAX];
+        const int16_t n = utf8_encode_char(video_char_of_byte(static_cast<uint8_t>(text[i])), glyph);
+        if (written - 1 + n > FORMAT_BUFFER_SIZE - 1) return i;  // no room: the text ends before it
+        std::memmove(text + i + n, text + i + 1, std::size_t(written - i - 1));
+        std::memcpy(text + i, glyph, std::size_t(n));
+        written += n - 1;
+        text[written] = '\0';
+        return written;
+    }
+    return written;
+}
+
 // Formats a value of the given kind into text (FORMAT_BUFFER_SIZE bytes) and returns the
 // number of characters to draw. Integers are seen as the 16-bit int: %d of -1 is -1, %u %x
 // %X %o of -1 are 65535 ffff FFFF 177777. A format that does not take exactly one value of
@@ -93,23 +183,25 @@ int32_t format_value(char* text, uint16_t kind, int16_t number, const char* stri
     int written = 0;
     const char conversion = format_conversion(format, kind);
     if (!conversion) {
-        std::strncpy(text, format, FORMAT_BUFFER_SIZE - 1);
-        return int32_t(std::strlen(text));
+        FormatOutput out = {text, 0, false};
+        put_format_bytes(&out, format, std::strlen(format));
+        return int32_t(out.length);
     }
+    if (kind == VALUE_STR) return format_string(text, format, string ? string : "");
     // The one place that formats with a text from the data file: the entry's `using` format,
     // which format_conversion above has checked takes exactly this one value.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    if (kind == VALUE_STR) {
-        written = std::snprintf(text, FORMAT_BUFFER_SIZE, format, string ? string : "");
-    } else if (std::strchr("uxXo", conversion)) {
+    if (std::strchr("uxXo", conversion)) {
         written = std::snprintf(text, FORMAT_BUFFER_SIZE, format, unsigned(uint16_t(number)));
     } else {
         written = std::snprintf(text, FORMAT_BUFFER_SIZE, format, int(number));
     }
 #pragma GCC diagnostic pop
     if (written < 0) return 0;
-    return written < FORMAT_BUFFER_SIZE ? written : FORMAT_BUFFER_SIZE - 1;
+    if (written >= FORMAT_BUFFER_SIZE) written = FORMAT_BUFFER_SIZE - 1;
+    if (written < FORMAT_BUFFER_SIZE - 1) text[written] = '\0';
+    return conversion == 'c' ? decode_code_byte(text, written) : written;
 }
 
 // draw_value on the parts of a value, so that an entry's own text can be drawn without a
@@ -125,7 +217,9 @@ int16_t draw_formatted(uint16_t kind, int16_t number, const char* string, const 
     const int32_t n = format_value(text.get(), kind, number, string,
                                    item->param.string_value.get(), item->text != nullptr);
     const uint16_t attr = uint16_t(item->attr << 8);
-    for (int32_t i = 0; i < n; ++i) put_cell(text[std::size_t(i)], attr, item->row, int32_t(item->col) + i);
+    const char* end = text.get() + n;
+    int32_t col = item->col;
+    for (const char* p = text.get(); p < end; ++col) put_cell(take_char(&p, end), attr, item->row, col);
     scr_set_cursor(&cursor);
     return 0;
 }
@@ -134,20 +228,21 @@ int16_t draw_formatted(uint16_t kind, int16_t number, const char* string, const 
 // marker, drawn with the intensity bit toggled. A trailing ampersand marks nothing and draws
 // nothing. Returns the characters consumed, ampersands included; *cells gets those drawn.
 int32_t draw_label_text(const char* s, const MenuItem* item, uint16_t attr, int32_t* cells) {
-    int32_t j = 0, x = 0;
-    while (s[j]) {
+    int32_t consumed = 0, x = 0;
+    for (const char* p = s; *p;) {
         uint16_t a = attr;
-        if (s[j] == '&') {
-            ++j;
-            if (!s[j]) break;
+        if (*p == '&') {
+            ++p;
+            ++consumed;
+            if (!*p) break;
             a ^= MARKER_TOGGLE;
         }
-        put_cell(s[j], a, item->row, int32_t(item->col) + x);
+        put_cell(utf8_take(&p), a, item->row, int32_t(item->col) + x);
         ++x;
-        ++j;
+        ++consumed;
     }
     *cells = x;
-    return j;
+    return consumed;
 }
 
 void draw_label(MenuItem* item, uint16_t attr) {
@@ -169,10 +264,13 @@ void draw_label(MenuItem* item, uint16_t attr) {
 // pattern counts as none).
 void draw_separator(const Menu* menu, const MenuItem* item, uint16_t attr) {
     const char* pattern = item->text.get();
-    const std::size_t length = pattern ? std::strlen(pattern) : 0;
+    const char* p = pattern;
     const int32_t count = int32_t(menu->width) - 4;
-    for (int32_t i = 0; i < count; ++i)
-        put_cell(length ? pattern[std::size_t(i) % length] : '-', attr, item->row, int32_t(item->col) + i);
+    for (int32_t i = 0; i < count; ++i) {
+        if (p != nullptr && *p == '\0') p = pattern;  // the pattern again from its start
+        const uint32_t ch = p != nullptr && *p != '\0' ? utf8_take(&p) : '-';
+        put_cell(ch, attr, item->row, int32_t(item->col) + i);
+    }
 }
 
 void draw_decoration(MenuItem* item) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "menu/menu.h"
 #include "platform/test_console.h"
@@ -279,6 +280,48 @@ TEST(DrawItem, DisplayOfStrings) {
     item->param.string_value = owned_text("<%.2s>");
     s.draw();
     EXPECT_EQ(s.line(), "x<c:>os  |xx");
+}
+
+// A format's width and precision count characters, so a column of Cyrillic names lines up as
+// one of Latin names does; a %c of a code from 128 shows that code's character.
+TEST(DrawItem, FormatWidthsCountCharacters) {
+    ItemScreen s;
+    set_string("who", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82");  // Привет
+    MenuItem* item = s.add_display(KIND_DISPLAY, "who", "%-8s|");
+    struct Row { const char* format; std::vector<uint32_t> cells; };
+    const Row rows[] = {
+        {"%-8s|", {0x41F, 0x440, 0x438, 0x432, 0x435, 0x442, ' ', ' ', '|'}},
+        {"%8s|", {' ', ' ', 0x41F, 0x440, 0x438, 0x432, 0x435, 0x442, '|'}},
+        {"<%.2s>", {'<', 0x41F, 0x440, '>', 'x'}},
+        {"\xE2\x80\x9C%s\xE2\x80\x9D", {0x201C, 0x41F, 0x440, 0x438, 0x432, 0x435, 0x442, 0x201D, 'x'}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.format);
+        for (int16_t c = 0; c < 20; ++c) scr_write_run(make_cell('x', 0x0700), 2, c, 1);
+        item->param.string_value = owned_text(r.format);
+        s.draw();
+        for (std::size_t i = 0; i < r.cells.size(); ++i)
+            EXPECT_EQ(video_cell_char(s.ic.con.cell(2, 3 + int(i))), r.cells[i]) << i;
+    }
+    set_int("code", 0x82);
+    s.add_display(KIND_DISPLAY, "code", "%c!");
+    s.draw();
+    EXPECT_EQ(video_cell_char(s.ic.con.cell(2, 3)), 0xE9u);  // é, as code page 437 showed 0x82
+    EXPECT_EQ(video_cell_char(s.ic.con.cell(2, 4)), uint32_t('!'));
+}
+
+// A label's width is its characters: the padding after a Cyrillic label is the same as after
+// an ASCII label of as many letters.
+TEST(DrawItem, LabelsPadByCharacters) {
+    for (const char* label : {"\xD0\x96\xD0\x96&\xD0\x96", "ab&c"}) {
+        SCOPED_TRACE(label);
+        ItemScreen s;
+        MenuItem* item = s.add(0, label);
+        item->length = 6;
+        s.draw();
+        EXPECT_EQ(s.attrs(8), "071F1F171F1F0707");  // three letters (the marked one bright) and two blanks
+        EXPECT_EQ(video_cell_attr(s.ic.con.cell(2, 5)), 0x17);  // the marked letter
+    }
 }
 
 // Without a fixed width a value that becomes shorter leaves the tail of the longer one.

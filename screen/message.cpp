@@ -8,6 +8,7 @@
 #include "platform/memory.h"
 #include "platform/video_memory.h"
 #include "platform/system.h"
+#include "platform/utf8.h"
 #include "program/limits.h"
 #include "screen/frame.h"
 #include "screen/video.h"
@@ -34,50 +35,75 @@ int16_t window_col(std::size_t i) { return wrap16(static_cast<int32_t>(MESSAGE_C
 
 // The rows of a message: a text that fits one row is that row as it stands; a longer one is
 // folded at blanks (the blanks at a fold dropped), a word longer than a row cut at the row's
-// end; when it needs more rows than the screen holds, the last one ends in "...".
+// end; when it needs more rows than the screen holds, the last one ends in "...". Rows are
+// measured in characters, one a cell, and held as byte ranges of the text.
 struct MessageRows {
     const char* text[MESSAGE_MAX_ROWS];
-    std::size_t length[MESSAGE_MAX_ROWS];
+    std::size_t length[MESSAGE_MAX_ROWS];  // bytes
+    std::size_t cells[MESSAGE_MAX_ROWS];   // characters
     int count;
     bool more;  // the text goes on past the last row
-    std::size_t width;  // the longest row, "..." included
+    std::size_t width;  // the longest row in cells, "..." included
 };
+
+// The byte position that at most count characters of the text from at reach, and in *cells
+// how many they are.
+std::size_t after_chars(const char* text, std::size_t at, std::size_t length, std::size_t count,
+                        std::size_t* cells) {
+    *cells = 0;
+    while (at < length && *cells < count) {
+        at = static_cast<std::size_t>(utf8_next(text + at, text + length) - text);
+        ++*cells;
+    }
+    return at;
+}
 
 MessageRows fold_message(const char* text, std::size_t length) {
     MessageRows rows = {};
+    constexpr std::size_t more_cells = sizeof MESSAGE_MORE - 1;
     std::size_t at = 0;
     while (rows.count == 0 || at < length) {
         if (rows.count == MESSAGE_MAX_ROWS) {
             rows.more = true;
-            std::size_t& last = rows.length[rows.count - 1];
-            if (last + sizeof MESSAGE_MORE - 1 > MESSAGE_ROW_LIMIT) last = MESSAGE_ROW_LIMIT - (sizeof MESSAGE_MORE - 1);
-            if (last + sizeof MESSAGE_MORE - 1 > rows.width) rows.width = last + sizeof MESSAGE_MORE - 1;
+            const int last = rows.count - 1;
+            if (rows.cells[last] + more_cells > MESSAGE_ROW_LIMIT) {
+                std::size_t start = static_cast<std::size_t>(rows.text[last] - text);
+                rows.length[last] = after_chars(text, start, length, MESSAGE_ROW_LIMIT - more_cells, &rows.cells[last]) - start;
+            }
+            if (rows.cells[last] + more_cells > rows.width) rows.width = rows.cells[last] + more_cells;
             break;
         }
-        std::size_t end = length - at <= MESSAGE_ROW_LIMIT ? length : at + MESSAGE_ROW_LIMIT;
+        std::size_t cells = 0;
+        std::size_t end = after_chars(text, at, length, MESSAGE_ROW_LIMIT, &cells);
         std::size_t next = end;
         if (end < length) {
-            // The last blank that a row may end at (the row is the text before it).
+            // The last blank that a row may end at (the row is the text before it). A blank
+            // is one byte and never part of another character, so bytes are stepped over.
             std::size_t blank = end;
             while (blank > at && text[blank] != ' ') --blank;
             std::size_t row_end = blank;
             while (row_end > at && text[row_end - 1] == ' ') --row_end;
-            if (row_end > at) end = next = row_end;
+            if (row_end > at) {
+                end = next = row_end;
+                cells = static_cast<std::size_t>(utf8_count(text + at, text + end));
+            }
             while (next < length && text[next] == ' ') ++next;
         }
         rows.text[rows.count] = text + at;
         rows.length[rows.count] = end - at;
-        if (end - at > rows.width) rows.width = end - at;
+        rows.cells[rows.count] = cells;
+        if (cells > rows.width) rows.width = cells;
         ++rows.count;
         at = next;
     }
     return rows;
 }
 
-// Writes count characters of text from (row, col) on, each cell in attribute attr.
+// Writes count bytes of text from (row, col) on, a character a cell, each in attribute attr.
 void write_piece(int16_t row, int32_t col, const char* text, std::size_t count, uint16_t attr) {
-    for (std::size_t i = 0; i < count; ++i, ++col)
-        scr_write_run(make_cell(static_cast<uint8_t>(text[i]), attr), row, wrap16(col), 1);
+    const char* end = text + count;
+    for (const char* p = text; p < end; ++col)
+        scr_write_run(make_cell(utf8_take(&p, end), attr), row, wrap16(col), 1);
 }
 
 }  // namespace
@@ -116,7 +142,7 @@ void show_message(const char* text) {
         for (int r = 0; r < rows.count; ++r)
             write_piece(wrap16(MESSAGE_ROW + 1 + r), MESSAGE_COL + 1, rows.text[r], rows.length[r], MESSAGE_ATTR);
         if (rows.more)
-            write_piece(wrap16(MESSAGE_ROW + rows.count), MESSAGE_COL + 1 + static_cast<int32_t>(rows.length[rows.count - 1]),
+            write_piece(wrap16(MESSAGE_ROW + rows.count), MESSAGE_COL + 1 + static_cast<int32_t>(rows.cells[rows.count - 1]),
                         MESSAGE_MORE, sizeof MESSAGE_MORE - 1, MESSAGE_ATTR);
     }
     con_key_read();
@@ -138,12 +164,14 @@ void show_messagef(const char* format, ...) {
         char fallback[MESSAGE_BUFFER_SIZE] = {};
         std::vsnprintf(fallback, sizeof fallback, format, args);
         va_end(args);
+        utf8_mend_cut(fallback);
         if (message_sink) message_sink(fallback);
         else sys_write(STREAM_ERR, fallback, std::strlen(fallback));
         return;
     }
     std::vsnprintf(line.get(), MESSAGE_BUFFER_SIZE, format, args);
     va_end(args);
+    utf8_mend_cut(line.get());
     blank_controls(line.get());
     show_message(line.get());
 }

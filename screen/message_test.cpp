@@ -157,6 +157,33 @@ TEST(ShowMessage, LongTextFoldsWithinTheScreen) {
     }
 }
 
+// Rows are counted in characters: 62 Cyrillic letters (124 bytes) fill one row, the 63rd
+// starts the next, and a fold never parts a character.
+TEST(ShowMessage, RowsCountCharactersNotBytes) {
+    std::string zhe;  // Ж
+    for (int i = 0; i < 62; ++i) zhe += "\xD0\x96";
+    struct Row { std::string text; int rows; int width; };
+    const Row rows[] = {{zhe, 1, 70}, {zhe + "\xD0\x96", 2, 70}, {"\xE2\x82\xAC " + zhe, 2, 70}, {"\xD0\x96\xD0\x96", 1, 10}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        InstalledConsole ic;
+        MemoryConsole& con = ic.con;
+        int seen_rows = 0, seen_width = 0;
+        uint32_t last = 0;
+        con.on_key_wait = [&](MemoryConsole& c) {
+            while (video_cell_char(c.cell(10, 10 + seen_width)) != 0x2557) ++seen_width;  // ╗
+            ++seen_width;
+            while (video_cell_char(c.cell(11 + seen_rows, 10)) == 0x2551) ++seen_rows;    // ║
+            last = video_cell_char(c.cell(10 + seen_rows, 11));
+        };
+        con.push_key(KEY_ENTER);
+        show_message(r.text.c_str());
+        EXPECT_EQ(seen_rows, r.rows);
+        EXPECT_EQ(seen_width, r.width);
+        EXPECT_EQ(last, 0x416u);  // the last row starts with a whole Ж
+    }
+}
+
 // Tabs and newlines are blanked by show_messagef only.
 TEST(ShowMessage, ControlsBlankedOnlyWhenFormatted) {
     InstalledConsole ic;

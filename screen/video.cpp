@@ -1,6 +1,8 @@
 // The text-mode video layer: every cell the system draws, saves or restores passes through it.
 #include "screen/video.h"
 
+#include "platform/utf8.h"
+
 #include "platform/console.h"
 #include "program/limits.h"
 
@@ -31,9 +33,10 @@ void scr_move_cursor(int16_t row, int16_t col) { con_move_cursor(0, low_byte(row
 void scr_write_string(int16_t row, int16_t col, const char* text, uint16_t attr) {
     uint8_t r = low_byte(row);
     uint8_t c = low_byte(col);
-    for (const char* p = text; *p; ++p, ++c) {
+    for (const char* p = text; *p; ++c) {
+        uint32_t ch = utf8_take(&p);
         con_move_cursor(0, r, c);
-        con_write_cells(r, c, make_cell(static_cast<uint8_t>(*p), attr), 1);
+        con_write_cells(r, c, make_cell(ch, attr), 1);
     }
 }
 

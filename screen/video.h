@@ -28,13 +28,12 @@ struct ScreenSave {
     std::unique_ptr<VideoCell[]> buffer;  // null while nothing has been saved
 };
 
-// The drawing routines hold an attribute as a word, attribute << 8, and text as code page
-// 437 bytes: the cell of a byte in such an attribute, and the attribute word of a cell.
-inline VideoCell make_cell(uint8_t ch, uint16_t attr) {
-    return video_cell_of_word(uint16_t((attr & 0xFF00) | ch));
-}
+// The drawing routines hold an attribute as a word, attribute << 8, and text as UTF-8: the
+// cell of a character of the text in such an attribute. The cell keeps the character as the
+// text has it, a control too; the screen shows a control below 32 as the PC's glyph.
+inline VideoCell make_cell(uint32_t ch, uint16_t attr) { return video_cell_make(ch, uint8_t(attr >> 8)); }
 // The cell of one of the system's own code page 437 codes (the frames' lines and corners),
-// which is that page's character whatever page the text is in.
+// which is that page's character whatever page old text is in.
 inline VideoCell make_glyph_cell(uint8_t code, uint16_t attr) {
     return video_cell_make(code == 0 ? 0 : cp437_unicode[code], uint8_t(attr >> 8));
 }

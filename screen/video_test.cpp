@@ -29,12 +29,14 @@ TEST(VideoWriteString, RunsPastTheRowAndLeavesCursorOnLastCell) {
 }
 
 // Character codes are bytes 0-255, not signed chars.
-TEST(VideoWriteString, HighCharactersKeepTheirCode) {
+// Text is UTF-8, a character a cell; a control keeps its code (the screen shows the PC's
+// glyph for it); a byte that starts no character is the replacement character in its cell.
+TEST(VideoWriteString, EachCharacterTakesOneCell) {
     InstalledConsole ic;
-    const char text[] = {'\xC9', '\xCD', 0};
-    scr_write_string(0, 0, text, 0x0700);
-    EXPECT_EQ(ic.con.cell(0, 0), video_cell_of_word(0x07C9));
-    EXPECT_EQ(ic.con.cell(0, 1), video_cell_of_word(0x07CD));
+    scr_write_string(0, 0, "\xE2\x95\x94\xD0\x96\xE2\x82\xAC\x10" "a\x80" "b", 0x0700);
+    const uint32_t want[] = {0x2554, 0x0416, 0x20AC, 0x10, 'a', 0xFFFD, 'b', ' '};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(ic.con.cell(0, i), video_cell_make(want[i], 0x07)) << i;
+    expect_cursor(ic.con, 0, 6);
 }
 
 TEST(VideoWriteRun, WritesCountCellsFromOnePositioning) {

@@ -5,6 +5,7 @@
 
 #include "menu/menu.h"
 #include "platform/memory.h"
+#include "platform/utf8.h"
 #include "program/limits.h"
 #include "screen/frame.h"
 #include "screen/items.h"
@@ -29,12 +30,13 @@ std::size_t save_cells(const ScreenSave* save) {
 
 // The title is centred on the top edge by integer halves, not clipped to the frame.
 void draw_title(const Menu* menu) {
-    const int16_t length = int16_t(strnlen(menu->title, MENU_NAME_SIZE));
+    const char* end = menu->title + strnlen(menu->title, MENU_NAME_SIZE);
+    const int16_t length = utf8_count(menu->title, end);
     const int32_t start = int32_t(menu->col) + menu->width / 2 - length / 2;
     const uint16_t attr = uint16_t(menu->attr << 8);
+    const char* p = menu->title;
     for (int16_t i = 0; i < length; ++i)
-        scr_write_run(make_cell(static_cast<uint8_t>(menu->title[i]), attr), menu->row,
-                      wrap16(start + i), 1);
+        scr_write_run(make_cell(utf8_take(&p, end), attr), menu->row, wrap16(start + i), 1);
 }
 
 }  // namespace

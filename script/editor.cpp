@@ -34,10 +34,10 @@ uint32_t field_char(const Field& field, int16_t pos) {
 }
 
 // Writes a character into a cell of the field, in the field's attribute. A typed control
-// character (Tab, Ctrl-A) is held as itself, so that the text keeps it: a Tab in a field is
-// a blank of the text, as wordonly and the trimming of trailing blanks see it.
+// character (Tab, Ctrl-A) is held as itself and shows as the PC's glyph, so that the text
+// keeps it: a Tab in a field is a blank of the text, as wordonly and the trimming see it.
 void put_char(const Field& field, int16_t pos, uint32_t ch) {
-    scr_write_run(video_cell_make(ch, uint8_t(field.attr >> 8)), field.row, field_col(field, pos), 1);
+    scr_write_run(make_cell(ch, field.attr), field.row, field_col(field, pos), 1);
 }
 
 // Moves the characters right of pos one cell left and blanks the last cell, with the cursor
@@ -54,17 +54,17 @@ void delete_at(const Field& field, int16_t pos) {
     scr_set_cursor(&scratch);
 }
 
-// Reads the field's characters from the screen into buffer as UTF-8 and trims its trailing
-// blanks. A cell holding the character 0 gives a NUL, which ends the text there.
+// Reads the field from the screen into buffer as UTF-8, a character a cell up to a cell
+// holding the character 0, and trims its trailing blanks.
 void take_text(const Field& field, char* buffer) {
     std::size_t n = 0;
     for (int16_t i = 0; i < field.length; ++i) {
-        int16_t bytes = utf8_encode_char(field_char(field, i), buffer + n);
-        if (bytes == 0) bytes = utf8_encode_char(0xFFFD, buffer + n);  // no character at all
-        n += static_cast<std::size_t>(bytes);
+        uint32_t ch = field_char(field, i);
+        if (ch == 0) break;
+        n += static_cast<std::size_t>(utf8_encode_char(ch, buffer + n));
     }
+    while (n > 0 && is_blank(buffer[n - 1])) --n;
     buffer[n] = '\0';
-    for (; n > 0 && is_blank(buffer[n - 1]); --n) buffer[n - 1] = '\0';
 }
 
 }  // namespace

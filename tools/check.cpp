@@ -108,13 +108,17 @@ void collect_message(const char* text) {
     checker->found.push_back({reader_line(), std::string(text, length), false});
 }
 
-// Writes the bytes as the screen shows them, each as its code page glyph in UTF-8, so that
-// control bytes of the data file never reach the terminal as controls.
+// Writes the text in UTF-8 with its control characters as the screen shows them (the PC's
+// glyphs below 32, U+FFFD from U+0080 to U+009F), so that control bytes of the data file
+// never reach the terminal as controls.
 void print_glyphs(FILE* out, const char* text, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-        char glyph[4];
-        int length = text_byte_utf8(static_cast<uint8_t>(text[i]), glyph);
-        std::fwrite(glyph, 1, static_cast<std::size_t>(length), out);
+    const char* end = text + n;
+    for (const char* p = text; p < end;) {
+        uint32_t ch = *p == '\0' ? (++p, 0u) : utf8_take(&p, end);
+        ch = video_pc_glyph(ch);
+        if (ch >= 0x80 && ch < 0xA0) ch = 0xFFFD;
+        char glyph[UTF8_CHAR_MAX];
+        std::fwrite(glyph, 1, static_cast<std::size_t>(utf8_encode_char(ch, glyph)), out);
     }
 }
 
@@ -418,7 +422,6 @@ void check_jumps(Script* script) {
 // wide, a control from 0x80 on), by its code point; the reader takes the controls below 0x80
 // as blanks.
 void note_characters_beyond_a_cell(long line, const char* text) {
-    if (!utf8_valid(text, nullptr)) return;
     uint32_t ch = 0;
     for (int16_t n; (n = utf8_decode_char(text, nullptr, &ch)) > 0; text += n) {
         if (ch < 0x80 || unicode_one_cell(ch)) continue;
@@ -438,18 +441,14 @@ void check_section_lines(const Section& section) {
     bool header = true;
     while (read_line_bytes(file, line, LINE_BUFFER_SIZE)) {
         checker->lint_line = line_at(section.offset + static_cast<std::size_t>(std::ftell(file)));
-        bool unshowable = text_kept_unshowable(line);
-        const std::string as_written = line;
-        text_from_locale(line);  // the text the reader gives
+        text_from_locale(line, sizeof line);  // the text the reader gives
+        const std::string as_read = line;
         blank_controls(line);
         char* p = skip_blanks(line);
         if (*p == '\0') continue;
         if (!header && lookup_word(p, section_words) >= 0) break;
         bool shown = checker->comment_lines.count(checker->lint_line) == 0;
-        if (shown) note_characters_beyond_a_cell(checker->lint_line, as_written.c_str());
-        if (unshowable && shown)
-            add(checker->lint_line, "warning: this line holds a character the screen cannot show, so it is read as "
-                                    "bytes: it shows garbled, and its commands get its bytes unchanged");
+        if (shown) note_characters_beyond_a_cell(checker->lint_line, as_read.c_str());
         if (header) {
             header = false;
             check_quotes(next_word(p));

@@ -62,7 +62,7 @@ TEST(Check, OneDiagnosticPerMistakeWithItsLine) {
         "execute echo $HOME/bin\n"                        // 20
         "this is no command\n"                            // 21
         "goto done\n"                                     // 22
-        "execute echo \xE2\x82\xAC 5\n"                     // 23: the euro sign has no code
+        "execute echo \xE2\x82\xAC 5\n"                     // 23: the euro sign, shown as written
         "runscript work unset_result\n";                 // 24
     CheckRun r = check_text(data);
     EXPECT_EQ(r.status, 1);
@@ -90,8 +90,6 @@ TEST(Check, OneDiagnosticPerMistakeWithItsLine) {
               "F:20: script work: warning: '$HOME/bin' names the variable 'HOME/bin', since a name ends only at a "
               "blank; write '${HOME}/bin'\n"
               "F:21: script work: error: unknown script command: this is no command\n"
-              "F:23: script work: warning: this line holds a character the screen cannot show, so it is read as "
-              "bytes: it shows garbled, and its commands get its bytes unchanged\n"
               "F:24: script work: warning: no line sets 'unset_result', so the script cannot return into it (a run "
               "says: return value has not been set)\n");
 }
@@ -242,8 +240,6 @@ TEST(Check, NamesEachCharacterOneCellCannotHold) {
 TEST(Check, AHeaderBelongsToItsOwnSection) {
     CheckRun r = check_text("menu a\nitem x return 1\nmenu b \"\xE2\x82\xAC\nitem y return 1\n");
     EXPECT_EQ(r.output,
-              "F:3: menu b: warning: unrecognized menu word: \"\xCE\x93\xC3\xA9\xC2\xBC\n"
-              "F:3: menu b: warning: this line holds a character the screen cannot show, so it is read as bytes: it "
-              "shows garbled, and its commands get its bytes unchanged\n"
+              "F:3: menu b: warning: unrecognized menu word: \"\xE2\x82\xAC\n"
               "F:3: menu b: warning: this double quote is never closed, so its text runs to the end of the line\n");
 }

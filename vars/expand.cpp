@@ -8,6 +8,7 @@
 #include "lex/words.h"
 #include "platform/decimal.h"
 #include "platform/system.h"
+#include "platform/utf8.h"
 #include "vars/variables.h"
 
 void (*expand_watch)(ExpandSight sight, const char* start, const char* end) = nullptr;
@@ -46,11 +47,13 @@ void mark_typed(Pasted* pasted, std::size_t start, std::size_t end) {
     }
 }
 
-// Copies n characters, as many as there is room for; the rest is a cut.
+// Copies n bytes, as many as there is room for without parting a character; the rest is a
+// cut.
 void put_chars(Output* out, const char* from, std::size_t n) {
+    if (out->cut) return;  // nothing after a cut, though a character's bytes may be left free
     std::size_t room = out->size - 1 - out->length;
     if (n > room) {
-        n = room;
+        n = utf8_cut(from, n, room);
         out->cut = true;
     }
     std::memcpy(out->dest + out->length, from, n);
@@ -66,7 +69,7 @@ void put_string(Output* out, const char* s) { put_chars(out, s, std::strlen(s));
 // An integer as "%d" gives it, straight into the destination when it has room for the
 // longest, else through a buffer and put_chars, which cuts.
 void put_int(Output* out, int16_t value) {
-    if (out->size - 1 - out->length >= INT16_TEXT_SIZE) {
+    if (!out->cut && out->size - 1 - out->length >= INT16_TEXT_SIZE) {
         out->length += int16_text(out->dest + out->length, value);
         return;
     }

@@ -117,6 +117,7 @@ TEST_F(Expand, UndefinedNamesComeFromTheEnvironment) {
 
 TEST_F(Expand, CutsAtTheBufferAndSaysSo) {
     set_string("LONG", std::string(300, 'L'));
+    set_string("R", "a\xE2\x82\xAC");  // a€
     struct Row { const char* source; std::size_t size; std::string expanded; int16_t result; };
     const Row rows[] = {
         {"abcdef", 7, "abcdef", 0},
@@ -129,6 +130,9 @@ TEST_F(Expand, CutsAtTheBufferAndSaysSo) {
         {"${S", 3, "${", -1},   // the copied rest is cut too
         {"{$}", 1, "", -1},
         {"", 1, "", 0},
+        {"ab\xD0\x96", 4, "ab", -1},          // Ж does not fit whole: it goes
+        {"${R}.", 4, "a", -1},                   // nor does anything after it
+        {"${R}.", 5, "a\xE2\x82\xAC", -1},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.source) + " in " + std::to_string(r.size));

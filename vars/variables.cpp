@@ -10,6 +10,7 @@
 #include "platform/locale_text.h"
 #include "platform/memory.h"
 #include "platform/system.h"
+#include "platform/utf8.h"
 #include "screen/message.h"
 
 namespace {
@@ -229,10 +230,11 @@ Variable* find_or_import(char* name) {
     const char* imported = sys_getenv(name);
     if (imported == nullptr) return nullptr;
     std::size_t length = std::strlen(imported);
-    Value value{VALUE_STR, 0, alloc_text(length + 2)};
+    std::size_t inside = text_from_locale_length(imported);
+    Value value{VALUE_STR, 0, alloc_text(inside + 2)};
     if (!value.string_value) return nullptr;
     std::memcpy(value.string_value.get(), imported, length);
-    text_from_locale(value.string_value.get());
+    text_from_locale(value.string_value.get(), inside + 2);
     return store(name, std::move(value));
 }
 
@@ -294,6 +296,7 @@ void dump_variables() {
                                     v->value.kind, v->value.int_value);
         }
         if (written < 0) line[0] = '\0';
+        utf8_mend_cut(line);
         show_message(line);
     }
 }

@@ -115,6 +115,18 @@ for file in "$root"/examples/*.dat; do
   done
 done
 
+# An old data file shows in the console's OEM code page (Wine takes it from LANG: 866 for
+# Russian), as MENURUN_CODEPAGE shows it on POSIX; the setting still wins on Windows.
+cp "$root/examples/cp866.dat" "$work/cp866.dat"
+posix=$(env HOME="$work" MENURUN_CODEPAGE=866 "$posix_tool" sim --no-exec -- -f cp866.dat 2>&1)
+windows=$(env HOME="$work" LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8 wine "$root/build-windows/bin/menurun-tool.exe" sim \
+            --no-exec -- -f cp866.dat 2>&1 | tr -d '\r')
+grep -qF 'Главное меню' <<<"$windows" || fail "the OEM code page 866 does not show the old file's Cyrillic"
+[ "$posix" = "$windows" ] || { fail "the OEM code page's screen differs from MENURUN_CODEPAGE=866's"; diff <(echo "$posix") <(echo "$windows") | head -10 >&2; }
+windows=$(env HOME="$work" LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8 MENURUN_CODEPAGE=437 wine \
+            "$root/build-windows/bin/menurun-tool.exe" sim --no-exec -- -f cp866.dat 2>&1 | tr -d '\r')
+grep -qF 'Главное меню' <<<"$windows" && fail "MENURUN_CODEPAGE=437 does not win over the OEM code page"
+
 # The real console under Wine in a terminal, with Ctrl-Break delivered by send_break.exe.
 x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -Wall -Wextra -Werror -Wconversion -Wpedantic -municode -static \
   -o "$work/send_break.exe" "$root/tests/windows/send_break.cpp" || fail "send_break.exe does not build"
