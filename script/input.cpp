@@ -50,6 +50,20 @@ bool apply_getchar_words(char* p, uint32_t* ch) {
     return true;
 }
 
+// Echoes a typed character on the standard output: an extended key's character code 0 as
+// that byte, as the keyboard gave it, and any other character as the system's own text, so
+// that where the stream is not the screen it goes out in the locale's form (in an 8-bit
+// locale a typed byte goes back out as itself).
+void echo_character(uint32_t ch) {
+    char text[UTF8_CHAR_MAX + 1] = {};
+    utf8_encode_char(ch, text);
+    if (ch == 0) {
+        sys_write(STREAM_OUT, text, 1);
+    } else {
+        sys_print_text(STREAM_OUT, "%s", text);
+    }
+}
+
 // Stores text as a string under the variable named at name: its first word, or the content
 // of a double-quoted text; empty when the text begins with a blank. Nothing is stored when
 // the string cannot be allocated (read_string_value has reported it).
@@ -97,18 +111,16 @@ char* cmd_getchar(Script*, char* p) {
 
     CursorState input, saved;
     take_input_cursor(&input, &saved);
-    char text[UTF8_CHAR_MAX + 1] = {};
+    uint32_t ch = 0;
     for (;;) {
         scr_set_cursor(&input);
-        uint32_t ch = key_character(con_key_read());
-        int16_t n = utf8_encode_char(ch, text);
-        sys_write(STREAM_OUT, text, static_cast<std::size_t>(n));
+        ch = key_character(con_key_read());
+        echo_character(ch);
         if (ch == 0) continue;  // extended keys have no character
-        if (apply_getchar_words(words, &ch)) {
-            text[utf8_encode_char(ch, text)] = '\0';
-            break;
-        }
+        if (apply_getchar_words(words, &ch)) break;
     }
+    char text[UTF8_CHAR_MAX + 1] = {};
+    utf8_encode_char(ch, text);
     store_string(name, text);
     scr_set_cursor(&saved);
     return end_of_line(p);

@@ -94,6 +94,29 @@ TEST_F(InputTest, GetcharAppliesItsOptionWordsInOrder) {
     EXPECT_TRUE(messages().empty());
 }
 
+// Where the standard output is not the screen, the echo goes out in the locale's form: in an
+// 8-bit locale a typed byte (Theta is 0xE9 on page 437) goes back out as that byte.
+TEST_F(InputTest, GetcharEchoesInTheLocalesFormOffTheScreen) {
+    struct Redirected : MemoryConsole {
+        bool stream_write(int, const char*, std::size_t) override { return false; }
+    };
+    struct Row { bool utf8; std::string echo; };
+    const Row rows[] = {{false, std::string("\0\xE9", 2)}, {true, std::string("\0Θ", 3)}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.utf8);
+        ForcedLocale locale{r.utf8};
+        Redirected out;
+        out.push_keys({KEY_UP, typed(0x398)});
+        console_install(&out);
+        testing::internal::CaptureStdout();
+        call(cmd_getchar, "key");
+        std::string echo = testing::internal::GetCapturedStdout();
+        console_install(&con);
+        EXPECT_EQ(echo, r.echo);
+        EXPECT_EQ(shown("key"), "str:Θ");
+    }
+}
+
 TEST_F(InputTest, GetcharWaitsAtTheCursorWithTheInputLook) {
     queue({KEY_DOWN, k('x')});
     int waits = 0;
