@@ -1,6 +1,7 @@
 // The terminal's key decoder over every byte sequence, whole and split anywhere: each result
-// uses between 1 and n of the n pending bytes, no key is 0, a finished wait never asks for
-// more, and the keys do not depend on where the reads split the bytes.
+// uses between 1 and n of the n pending bytes, no key is 0, a typed character is one that one
+// cell holds, a finished wait never asks for more, and the keys do not depend on where the
+// reads split the bytes.
 //   byte 0   bit 0: the terminal speaks UTF-8
 //   byte 1   the seed of the split points
 //   then     the bytes the terminal sends
@@ -9,13 +10,14 @@
 
 #include "fuzz/fuzz_support.h"
 #include "platform/terminal_keys.h"
+#include "platform/video_memory.h"
 
 namespace {
 
 struct Event {
     KeyDecodeKind kind;
     int used;
-    uint16_t key;
+    KeyCode key;
     int16_t row, col, mode, setting;
     bool operator==(const Event&) const = default;
 };
@@ -24,6 +26,10 @@ Event checked(const KeyDecode& d, std::size_t n, bool waited) {
     if (waited) FUZZ_CHECK(d.kind != DECODE_MORE);
     if (d.kind != DECODE_MORE) FUZZ_CHECK(d.used >= 1 && static_cast<std::size_t>(d.used) <= n);
     if (d.kind == DECODE_KEY) FUZZ_CHECK(d.key != 0);
+    if (d.kind == DECODE_KEY && key_is_character(d.key)) {
+        uint32_t ch = key_character(d.key);
+        FUZZ_CHECK(ch >= 0x80 && video_glyph(ch) == ch);
+    }
     return {d.kind, d.used, d.key, d.row, d.col, d.mode, d.setting};
 }
 

@@ -30,6 +30,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,7 @@ constexpr int EXTRA_KEY_LIMIT = 400;   // keys typed after the input's before th
 constexpr int LINE_LIMIT = 4000;       // script lines run in one run before it is given up
 constexpr std::size_t TEXT_LIMIT = 65536;
 
-const uint16_t special_keys[] = {
+const KeyCode special_keys[] = {
     KEY_UP,    KEY_DOWN, KEY_LEFT, KEY_RIGHT,  KEY_HOME,       KEY_END,      KEY_PGUP,   KEY_PGDN,
     KEY_INSERT, KEY_DELETE, KEY_BACKTAB, KEY_F1, KEY_F2,      KEY_F3,       KEY_F4,     KEY_F5,
     KEY_F6,    KEY_F7,   KEY_F8,   KEY_F9,     KEY_F10,        KEY_ENTER,    KEY_TAB,    KEY_BACKSPACE,
@@ -59,15 +60,21 @@ const uint16_t special_keys[] = {
 };
 static_assert(sizeof special_keys / sizeof special_keys[0] == 32);
 
+// Characters beyond ASCII whose low bits are those of keys the menu loop and the editor act
+// on (Enter, Esc, Ctrl-C, Backspace, Tab, '!', '@', an extended key's 0), and others.
+const uint32_t wide_characters[] = {0x010D, 0x011B, 0x0103, 0x0108, 0x0109, 0x0121, 0x0140,
+                                    0x0100, 0x0110, 0x20AC, 0x041F, 0x00E9};
+
 // Bytes below 32 are the special keys above, printable ASCII its key (a letter upper-case
-// when typed text is marked), 0x80-0x99 Alt and a letter, and every other byte that
-// character with no scan code.
-uint16_t key_of(uint8_t b, bool marked) {
+// when typed text is marked), 0x80-0x99 Alt and a letter, 0x9A-0xA5 the characters above,
+// and every other byte that Latin-1 character typed.
+KeyCode key_of(uint8_t b, bool marked) {
     if (b < 32) return special_keys[b];
     if (marked && b >= 'a' && b <= 'z') b = static_cast<uint8_t>(b - 'a' + 'A');
     if (b < 127) return key_for_char(b);
     if (b >= 0x80 && b < 0x80 + 26) return key_for_alt_letter(static_cast<uint8_t>('a' + b - 0x80));
-    return b;
+    if (b >= 0x9A && b < 0x9A + std::size(wide_characters)) return key_for_char(wide_characters[b - 0x9A]);
+    return key_for_char(b);
 }
 
 // Every fast path on, or every one off: plain_paths covers whatever paths the record holds.
@@ -164,13 +171,13 @@ void write_data_file(const std::string& text) {
 }
 
 // Runs menurun with the arguments over the data file written before, typing the keys.
-Outcome run_once(std::vector<std::string> args, const std::vector<uint16_t>& keys, bool secure, bool fast) {
+Outcome run_once(std::vector<std::string> args, const std::vector<KeyCode>& keys, bool secure, bool fast) {
     Outcome outcome;
     MemoryConsole con;
-    for (uint16_t key : keys) con.push_key(key);
+    for (KeyCode key : keys) con.push_key(key);
     int extra = 0;
-    con.on_no_keys = [&extra](MemoryConsole&) -> uint16_t {
-        static const uint16_t ending[] = {KEY_ESC, key_for_char('a'), key_for_char('A'), key_for_char('0'),
+    con.on_no_keys = [&extra](MemoryConsole&) -> KeyCode {
+        static const KeyCode ending[] = {KEY_ESC, key_for_char('a'), key_for_char('A'), key_for_char('0'),
                                           KEY_ENTER};
         if (extra >= EXTRA_KEY_LIMIT) throw GivenUp{};
         return ending[extra++ % 5];
@@ -288,10 +295,10 @@ void navigation_probe(FuzzInput in) {
                 std::to_string(i + 1) + "\n";
     }
     // Up, Down, Left, Right, PgUp, PgDn, Shift-Tab (Left), Tab (Right).
-    const uint16_t move_keys[] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_PGUP, KEY_PGDN, KEY_BACKTAB, KEY_TAB};
+    const KeyCode move_keys[] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_PGUP, KEY_PGDN, KEY_BACKTAB, KEY_TAB};
     const int move_of[] = {0, 1, 2, 3, 4, 5, 2, 3};
     std::vector<int> moves;
-    std::vector<uint16_t> keys;
+    std::vector<KeyCode> keys;
     while (in.size > 0 && moves.size() < 64) {
         uint8_t b = in.byte() % 8;
         moves.push_back(move_of[b]);
@@ -337,9 +344,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         mark_apart(&text);
     }
     write_data_file(text);
-    std::vector<uint16_t> keys;
+    std::vector<KeyCode> keys;
     for (char k : key_bytes)
-        if (uint16_t key = key_of(static_cast<uint8_t>(k), secure)) keys.push_back(key);
+        if (KeyCode key = key_of(static_cast<uint8_t>(k), secure)) keys.push_back(key);
 
     std::vector<std::string> args = {"menurun", "-f", data_path};
     if (dump) args.push_back("-d");

@@ -22,12 +22,14 @@ constexpr uint8_t SCAN_UP = key_scan(KEY_UP), SCAN_DOWN = key_scan(KEY_DOWN), SC
 constexpr uint8_t SCAN_BACKTAB = key_scan(KEY_BACKTAB), SCAN_RIGHT = key_scan(KEY_RIGHT);
 constexpr uint8_t SCAN_PGUP = key_scan(KEY_PGUP), SCAN_PGDN = key_scan(KEY_PGDN);
 
-// Character codes of the keys the loop acts on.
-constexpr uint8_t CHAR_EXTENDED = EXTENDED_KEY_CHAR, CHAR_CTRL_C = key_char(KEY_CTRL_C);
-constexpr uint8_t CHAR_CTRL_D = key_char(KEY_CTRL_D), CHAR_BACKSPACE = key_char(KEY_BACKSPACE);
-constexpr uint8_t CHAR_TAB = key_char(KEY_TAB), CHAR_LINE_FEED = key_char(KEY_CTRL_ENTER);
-constexpr uint8_t CHAR_ENTER = key_char(KEY_ENTER), CHAR_ESC = key_char(KEY_ESC);
-constexpr uint8_t CHAR_SHELL = '!', CHAR_REDRAW = '@';
+// Characters of the keys the loop acts on. The loop dispatches on the character a key
+// types (key_character), so a typed character beyond ASCII, whatever its low bits, is
+// none of these and goes to the onkey branch.
+constexpr uint32_t CHAR_EXTENDED = EXTENDED_KEY_CHAR, CHAR_CTRL_C = key_char(KEY_CTRL_C);
+constexpr uint32_t CHAR_CTRL_D = key_char(KEY_CTRL_D), CHAR_BACKSPACE = key_char(KEY_BACKSPACE);
+constexpr uint32_t CHAR_TAB = key_char(KEY_TAB), CHAR_LINE_FEED = key_char(KEY_CTRL_ENTER);
+constexpr uint32_t CHAR_ENTER = key_char(KEY_ENTER), CHAR_ESC = key_char(KEY_ESC);
+constexpr uint32_t CHAR_SHELL = '!', CHAR_REDRAW = '@';
 
 bool selectable(const MenuItem* item) { return (item->flags & SEL_MASK) != 0; }
 
@@ -149,7 +151,7 @@ void open_hotkey_menu(const char* name) {
 
 // The binding of the key: the current entry's own function key first, then the menu's
 // bindings, newest first. nullptr when the key is bound to nothing.
-const char* bound_menu(Menu* menu, const MenuItem* current, uint16_t key) {
+const char* bound_menu(Menu* menu, const MenuItem* current, KeyCode key) {
     if (current->hotkey != 0 && current->hotkey == key) return current->hotkey_menu;
     for (MenuHotkey* binding = menu->hotkeys.get(); binding; binding = binding->next.get())
         if (binding->key == key) return binding->menu_name;
@@ -205,7 +207,7 @@ int16_t run_menu(Menu* menu) {
     for (;;) {
         if (draw) draw_item(menu, current.index, -1);
         draw = true;
-        uint16_t key = con_key_test();
+        KeyCode key = con_key_test();
         if (key == 0) continue;
 
         if (const char* name = bound_menu(menu, current.item, key)) {
@@ -217,10 +219,10 @@ int16_t run_menu(Menu* menu) {
         }
 
         bool activate = false;
-        switch (static_cast<uint8_t>(key & 0xFF)) {
+        switch (key_character(key)) {
         case CHAR_EXTENDED:
             con_key_read();
-            move_by_scan_code(menu, &current, static_cast<uint8_t>(key >> 8));
+            move_by_scan_code(menu, &current, key_scan(key));
             break;
         case CHAR_CTRL_C:
         case CHAR_CTRL_D:

@@ -15,19 +15,19 @@
 using menu_test::nested_action;
 using menu_test::NestedRecorder;
 using menu_test::OpenMenu;
-using Keys = std::vector<uint16_t>;
+using Keys = std::vector<KeyCode>;
 
 namespace {
 
-constexpr uint16_t ESC_KEY = KEY_ESC;
+constexpr KeyCode ESC_KEY = KEY_ESC;
 
 // A console whose keys, once used up, read as Esc; counts how often that happened.
 struct KeyConsole {
     InstalledConsole ic;
     int ran_dry = 0;
     explicit KeyConsole(const Keys& keys = {}) {
-        for (uint16_t k : keys) ic.con.push_key(k);
-        ic.con.on_no_keys = [this](MemoryConsole&) -> uint16_t {
+        for (KeyCode k : keys) ic.con.push_key(k);
+        ic.con.on_no_keys = [this](MemoryConsole&) -> KeyCode {
             ++ran_dry;
             return ESC_KEY;
         };
@@ -35,7 +35,8 @@ struct KeyConsole {
     MemoryConsole& con() { return ic.con; }
 };
 
-uint16_t key_of(char c) { return key_for_char(static_cast<uint8_t>(c)); }
+KeyCode key_of(char c) { return key_for_char(static_cast<uint8_t>(c)); }
+constexpr KeyCode typed(uint32_t ch) { return KEY_CHARACTER | ch; }
 
 // Entries at absolute positions (border none), each returning its number in list order.
 std::string positioned(const std::vector<std::pair<int, int>>& places) {
@@ -163,6 +164,24 @@ TEST(RunMenu, EndingKeys) {
     }
 }
 
+// A typed character beyond ASCII is none of the loop's keys, whatever its low bits: Ā ă ą
+// Ĉ ĉ Ċ č ě ġ ŀ have those of an extended key, Ctrl-C, Ctrl-D, Backspace, Tab, Ctrl-Enter,
+// Enter, Esc, the shell key and the at sign. Each is read and ignored.
+TEST(RunMenu, CharactersBeyondAsciiAreNoKeysOfTheLoop) {
+    KeyConsole kc({typed(0x100), typed(0x103), typed(0x104), typed(0x108), typed(0x109), typed(0x10A),
+                   typed(0x10D), typed(0x11B), typed(0x121), typed(0x140), KEY_DOWN, KEY_ENTER});
+    NestedRecorder recorder;
+    MessageSink sink;
+    OpenMenu menu("item Sub menu sub\nitem Five return 5\n");
+    ASSERT_TRUE(menu.opened);
+    EXPECT_EQ(run_menu(menu.get()), 5);
+    EXPECT_TRUE(recorder.runs().empty());
+    EXPECT_TRUE(kc.con().commands.empty());
+    EXPECT_TRUE(sink.messages().empty());  // no dump
+    EXPECT_EQ(kc.con().keys_left(), 0u);
+    EXPECT_EQ(kc.ran_dry, 0);
+}
+
 // A menu with one selectable entry runs it at once, without a key; one without any
 // swallows one key and returns 0.
 TEST(RunMenu, StartRules) {
@@ -240,7 +259,7 @@ TEST(RunMenu, OnkeyEntriesAndTheirKeys) {
         int16_t result;
         std::vector<std::string> runs;
         Keys read_by_actions;
-        std::deque<uint16_t> left;  // keys still waiting when the menu ends
+        std::deque<KeyCode> left;  // keys still waiting when the menu ends
     };
     const Row rows[] = {
         {"the key goes to the action; an entry without onkey ignores it",
@@ -255,6 +274,9 @@ TEST(RunMenu, OnkeyEntriesAndTheirKeys) {
         {"a return ends the menu with the key waiting",
          {key_of('y')}, "item Yes onkey return 7\nitem No return 3\n",
          true, 7, {}, {}, {key_of('y')}},
+        {"a character beyond ASCII goes to the action",
+         {typed(0x41F), typed(0x10D), KEY_ESC}, "item Keys onkey script keys\nitem Plain menu plain\n",
+         true, 0, {"script|keys", "script|keys"}, {typed(0x41F), typed(0x10D)}, {}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);

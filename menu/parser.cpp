@@ -57,7 +57,7 @@ char* read_pair(char* p, int16_t* a, int16_t* b) {
 // Only the first two characters are looked at.
 uint16_t function_key_code(const char* p) {
     if ((p[0] != 'F' && p[0] != 'f') || p[1] < '1' || p[1] > '9') return 0;
-    return static_cast<uint16_t>(KEY_F1 + ((p[1] - '1') << 8));  // F1 to F9 follow each other
+    return static_cast<uint16_t>(KEY_F1 + (KeyCode(p[1] - '1') << 8));  // F1 to F9 follow each other
 }
 
 // The colour word at p ORed into *attr, as a background (shifted into bits 4-7) or a text

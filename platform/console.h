@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/keys.h"
 #include "platform/video_memory.h"
 
 // How a command runs: a command line through /bin/sh -c, whose directory change lasts, or
@@ -26,8 +27,9 @@ public:
     virtual void write_cells(uint8_t row, uint8_t col, VideoCell cell, int count) = 0;
     virtual void select_page(uint8_t page) = 0;  // only page 0 exists: never starts the screen
     // Keyboard services: test leaves the key waiting (0 when none), read waits and takes it.
-    virtual uint16_t key_test() = 0;
-    virtual uint16_t key_read() = 0;
+    // A key is a BIOS code or a typed character marked as one (platform/keys.h).
+    virtual KeyCode key_test() = 0;
+    virtual KeyCode key_read() = 0;
     // Standard stream output: true when the console showed it (the stream is the screen),
     // false when the caller writes it to the stream itself.
     virtual bool stream_write(int stream, const char* data, std::size_t n) = 0;
@@ -50,11 +52,11 @@ inline void con_write_cells(uint8_t row, uint8_t col, VideoCell cell, int count)
     console()->write_cells(row, col, cell, count);
 }
 inline void con_select_page(uint8_t page) { console()->select_page(page); }
-inline uint16_t con_key_test() { return console()->key_test(); }
+inline KeyCode con_key_test() { return console()->key_test(); }
 // Counts the keys taken through con_key_read, so that a caller can tell whether anything
 // it called has taken a key.
 extern uint32_t con_keys_taken;
-inline uint16_t con_key_read() {
+inline KeyCode con_key_read() {
     ++con_keys_taken;
     return console()->key_read();
 }

@@ -1,5 +1,8 @@
-// Key codes: what the keyboard service returns, scan code << 8 | character code.
+// Key codes: what the keyboard service returns, scan code << 8 | character code, or a typed
+// character marked as such.
 #include "platform/keys.h"
+
+#include "platform/video_memory.h"
 
 namespace {
 
@@ -18,7 +21,8 @@ const uint8_t printable_scan[95] = {
 
 }  // namespace
 
-uint16_t key_for_char(uint8_t ch) {
+KeyCode key_for_char(uint32_t ch) {
+    if (ch >= 0x80) return video_glyph(ch) == ch ? KEY_CHARACTER | ch : 0;
     switch (ch) {
         case 0: return 0;
         case key_char(KEY_BACKSPACE): return KEY_BACKSPACE;
@@ -33,13 +37,12 @@ uint16_t key_for_char(uint8_t ch) {
         case key_char(KEY_CTRL_BACKSPACE): return KEY_CTRL_BACKSPACE;
         default: break;
     }
-    if (ch < 27) return uint16_t(printable_scan['a' + ch - 1 - 32] << 8 | ch);  // Ctrl-letter
-    if (ch < 127) return uint16_t(printable_scan[ch - 32] << 8 | ch);
-    return ch;  // a code page character typed as itself: no scan code
+    if (ch < 27) return KeyCode(printable_scan['a' + ch - 1 - 32]) << 8 | ch;  // Ctrl-letter
+    return KeyCode(printable_scan[ch - 32]) << 8 | ch;
 }
 
-uint16_t key_for_alt_letter(uint8_t letter) {
+KeyCode key_for_alt_letter(uint8_t letter) {
     if (letter >= 'A' && letter <= 'Z') letter = uint8_t(letter - 'A' + 'a');
     if (letter < 'a' || letter > 'z') return 0;
-    return uint16_t(printable_scan[letter - 32] << 8);
+    return KeyCode(printable_scan[letter - 32] << 8);
 }

@@ -6,6 +6,7 @@
 
 #include "platform/locale_text.h"
 #include "platform/process.h"
+#include "platform/utf8.h"
 
 MemoryConsole::MemoryConsole() { video_reset(&video); }
 
@@ -31,39 +32,43 @@ void MemoryConsole::write_cells(uint8_t row, uint8_t col, VideoCell cell, int co
 
 void MemoryConsole::select_page(uint8_t) {}
 
-uint16_t MemoryConsole::wait_key(bool take) {
+KeyCode MemoryConsole::wait_key(bool take) {
     if (on_key_wait) on_key_wait(*this);
     if (keys.empty()) {
         if (!on_no_keys) {
             std::fputs("MemoryConsole: no keys left\n", stderr);
             std::exit(1);
         }
-        uint16_t key = on_no_keys(*this);
+        KeyCode key = on_no_keys(*this);
         if (!take) keys.push_back(key);
         return key;
     }
-    uint16_t key = keys.front();
+    KeyCode key = keys.front();
     if (take) keys.pop_front();
     return key;
 }
 
-uint16_t MemoryConsole::key_test() {
+KeyCode MemoryConsole::key_test() {
     if (!keys.empty()) return keys.front();
     ++empty_key_tests;
     // Nothing will ever arrive: the program is waiting for a key.
     return wait_key(false);
 }
 
-uint16_t MemoryConsole::key_read() { return wait_key(true); }
+KeyCode MemoryConsole::key_read() { return wait_key(true); }
 
-void MemoryConsole::push_key(uint16_t key) { keys.push_back(key); }
+void MemoryConsole::push_key(KeyCode key) { keys.push_back(key); }
 
-void MemoryConsole::push_keys(std::initializer_list<uint16_t> list) {
-    for (uint16_t k : list) keys.push_back(k);
+void MemoryConsole::push_keys(std::initializer_list<KeyCode> list) {
+    for (KeyCode k : list) keys.push_back(k);
 }
 
 void MemoryConsole::type(const char* text) {
-    for (const char* p = text; *p; ++p) keys.push_back(key_for_char(static_cast<uint8_t>(*p)));
+    for (const char* p = text; *p != '\0'; p = utf8_next(p, nullptr)) {
+        uint32_t ch = 0;
+        if (utf8_decode_char(p, nullptr, &ch) <= 0) continue;
+        if (KeyCode key = key_for_char(ch)) keys.push_back(key);
+    }
 }
 
 bool MemoryConsole::stream_write(int stream, const char* data, std::size_t n) {

@@ -21,16 +21,17 @@ public:
     VideoCell read_cell(uint8_t row, uint8_t col) override;
     void write_cells(uint8_t row, uint8_t col, VideoCell cell, int count) override;
     void select_page(uint8_t page) override;
-    uint16_t key_test() override;
-    uint16_t key_read() override;
+    KeyCode key_test() override;
+    KeyCode key_read() override;
     bool stream_write(int stream, const char* data, std::size_t n) override;
     int run_command(const char* command, CommandMode mode) override;
     int16_t make_directory(const char* path) override;
 
     // Queues keys to be read in order.
-    void push_key(uint16_t key);
-    void push_keys(std::initializer_list<uint16_t> keys);
-    // Queues each character of the text as its key (key_for_char).
+    void push_key(KeyCode key);
+    void push_keys(std::initializer_list<KeyCode> keys);
+    // Queues each character of the UTF-8 text as its key (key_for_char); a character that
+    // gives no key, or a byte that starts no character, is left out.
     void type(const char* text);
     std::size_t keys_left() const { return keys.size(); }
 
@@ -43,13 +44,13 @@ public:
     VideoCell cell(int row, int col) const;
 
     VideoMemory video;
-    std::deque<uint16_t> keys;
+    std::deque<KeyCode> keys;
     // Called whenever the system waits for a key (key_read, or key_test finding none),
     // before the key is taken: tests look at message windows from here.
     std::function<void(MemoryConsole&)> on_key_wait;
     // Called when the system waits for a key and none is left; its result is delivered as
     // the key. When unset, the process ends with a message ("no keys left").
-    std::function<uint16_t(MemoryConsole&)> on_no_keys;
+    std::function<KeyCode(MemoryConsole&)> on_no_keys;
     // Counts key tests that found no key: a spinning loop shows here.
     long empty_key_tests = 0;
 
@@ -68,5 +69,5 @@ public:
     std::function<int16_t(const char* path)> on_mkdir;
 
 private:
-    uint16_t wait_key(bool take);
+    KeyCode wait_key(bool take);
 };

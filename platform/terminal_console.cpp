@@ -226,7 +226,7 @@ bool TerminalConsole::read_input(int timeout_ms) {
     std::exit(TERMINAL_FAILED_STATUS);
 }
 
-void TerminalConsole::push_key(uint16_t key) {
+void TerminalConsole::push_key(KeyCode key) {
     if (key_count >= TERMINAL_KEY_QUEUE) return;
     keys[(key_first + key_count) % TERMINAL_KEY_QUEUE] = key;
     ++key_count;
@@ -298,7 +298,7 @@ void TerminalConsole::write_cells(uint8_t row, uint8_t col, VideoCell cell, int 
 
 void TerminalConsole::select_page(uint8_t) {}
 
-uint16_t TerminalConsole::key_test() {
+KeyCode TerminalConsole::key_test() {
     start();
     service_signals();
     bool sent = flush();
@@ -314,7 +314,7 @@ uint16_t TerminalConsole::key_test() {
     return key_count > 0 ? keys[key_first] : 0;
 }
 
-uint16_t TerminalConsole::key_read() {
+KeyCode TerminalConsole::key_read() {
     start();
     idle = false;
     for (;;) {
@@ -322,7 +322,7 @@ uint16_t TerminalConsole::key_read() {
         flush();
         if (key_count == 0 && pending_count > 0) decode_pending(true, nullptr);
         if (key_count > 0) {
-            uint16_t key = keys[key_first];
+            KeyCode key = keys[key_first];
             key_first = (key_first + 1) % TERMINAL_KEY_QUEUE;
             --key_count;
             return key;

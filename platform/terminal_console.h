@@ -37,8 +37,8 @@ public:
     VideoCell read_cell(uint8_t row, uint8_t col) override;
     void write_cells(uint8_t row, uint8_t col, VideoCell cell, int count) override;
     void select_page(uint8_t page) override;
-    uint16_t key_test() override;
-    uint16_t key_read() override;
+    KeyCode key_test() override;
+    KeyCode key_read() override;
     bool stream_write(int stream, const char* data, std::size_t n) override;
     int run_command(const char* command, CommandMode mode) override;
 
@@ -77,7 +77,7 @@ private:
     // (the Esc wait) when wait_for_rest is set, else left pending. The terminal's answers
     // are noted in *answers when it is given, and dropped otherwise.
     void decode_pending(bool wait_for_rest, TerminalAnswers* answers);
-    void push_key(uint16_t key);
+    void push_key(KeyCode key);
     // Takes the alternate screen again where a command left it, asks where the terminal's
     // cursor is, and moves the video cursor there; the video memory holds blanks when the
     // cursor is no longer at (cursor_row, cursor_col), where it stood before the command.
@@ -102,7 +102,7 @@ private:
     bool pending_cut = false;  // the pending bytes are a sequence cut short: wait for the rest
     bool idle = false;         // the last key test found nothing, and nothing was drawn since
     int late_reports = 0;      // position reports asked for whose wait ran out
-    uint16_t keys[TERMINAL_KEY_QUEUE];
+    KeyCode keys[TERMINAL_KEY_QUEUE];
     int key_first = 0;
     int key_count = 0;
 };

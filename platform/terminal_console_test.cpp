@@ -178,11 +178,11 @@ TEST_F(TerminalConsoleTest, KeysFromTheTerminal) {
     TerminalConsole con(pty.path.c_str());
     EXPECT_EQ(con.key_test(), 0);
     pty.read_quiet();
-    struct Row { const char* bytes; uint16_t key; };
+    struct Row { const char* bytes; KeyCode key; };
     const Row rows[] = {
         {"\x1b[A", KEY_UP},   {"\x1bOB", KEY_DOWN}, {"\x1b[[A", KEY_F1}, {"\x1b", KEY_ESC},
-        {"\x1bx", 0x2D00},    {"\xc3\xa9", 0x0082}, {"\r", KEY_ENTER},   {"\x03", KEY_CTRL_C},
-        {"\x1b[1;5A" "a", 0x1E61},
+        {"\x1bx", 0x2D00},    {"\xc3\xa9", KEY_CHARACTER | 0xE9}, {"\r", KEY_ENTER},   {"\x03", KEY_CTRL_C},
+        {"\x1b[1;5A" "a", 0x1E61}, {"\xd0\x9f", KEY_CHARACTER | 0x41F},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.bytes);
@@ -191,7 +191,7 @@ TEST_F(TerminalConsoleTest, KeysFromTheTerminal) {
     }
     // The key test leaves the key waiting.
     pty.type("z");
-    uint16_t waiting = 0;
+    KeyCode waiting = 0;
     for (int i = 0; i < 100 && waiting == 0; ++i) waiting = con.key_test();
     EXPECT_EQ(waiting, 0x2C7A);
     EXPECT_EQ(con.key_test(), 0x2C7A);
@@ -770,7 +770,7 @@ TEST_F(TerminalConsoleTest, StopThatDoesNotHappenTakesTheTerminalAgain) {
         setsid();  // its parent is in another session: the group is orphaned
         TerminalConsole con(pty.path.c_str());
         con.write_cells(0, 0, video_cell_of_word(0x0751), 1);
-        for (uint16_t key; (key = con.key_read()) != 0x1071;) {
+        for (KeyCode key; (key = con.key_read()) != 0x1071;) {
             if (key == 0x1372) con.write_cells(0, 1, video_cell_of_word(0x0752), 1);  // r: an R beside the Q
         }
         con.restore();

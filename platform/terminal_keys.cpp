@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/keys.h"
+#include "platform/code_pages.h"
 #include "platform/locale_text.h"
-#include "platform/terminal_glyphs.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ constexpr std::size_t X10_REPORT_LENGTH = 6;  // Esc [ M and three bytes
 // console's F1-F5.
 struct KeySequence {
     const char* bytes;
-    uint16_t key;
+    KeyCode key;
 };
 const KeySequence key_sequences[] = {
     // cursor keys, Shift-Tab
@@ -42,7 +42,7 @@ const KeySequence key_sequences[] = {
     {"[[A", KEY_F1}, {"[[B", KEY_F2}, {"[[C", KEY_F3}, {"[[D", KEY_F4}, {"[[E", KEY_F5},
 };
 
-KeyDecode result(KeyDecodeKind kind, std::size_t used, uint16_t key = 0) {
+KeyDecode result(KeyDecodeKind kind, std::size_t used, KeyCode key = 0) {
     return KeyDecode{kind, static_cast<int>(used), key, 0, 0, 0, 0};
 }
 
@@ -51,7 +51,7 @@ bool is_intermediate(uint8_t b) { return b >= 0x20 && b <= 0x2F; }
 bool is_final(uint8_t b) { return b >= 0x40 && b <= 0x7E; }
 
 // The key of a complete sequence (Esc excluded: body, length bytes), or 0.
-uint16_t sequence_key(const uint8_t* body, std::size_t length) {
+KeyCode sequence_key(const uint8_t* body, std::size_t length) {
     for (const KeySequence& k : key_sequences) {
         if (std::strlen(k.bytes) == length && std::memcmp(k.bytes, body, length) == 0) return k.key;
     }
@@ -106,7 +106,7 @@ KeyDecode complete_sequence(const uint8_t* bytes, std::size_t length) {
     if (cursor_report(bytes + 1, length - 1, &report.row, &report.col)) return report;
     KeyDecode mode = result(DECODE_MODE, length);
     if (mode_report(bytes + 1, length - 1, &mode.mode, &mode.setting)) return mode;
-    uint16_t key = sequence_key(bytes + 1, length - 1);
+    KeyCode key = sequence_key(bytes + 1, length - 1);
     return key ? result(DECODE_KEY, length, key) : result(DECODE_DROP, length);
 }
 
@@ -168,18 +168,22 @@ KeyDecode decode_escape(const uint8_t* bytes, std::size_t n, bool waited) {
     return result(DECODE_DROP, 2);
 }
 
+// The key of a typed character that took `used` bytes, or those bytes dropped.
+KeyDecode typed_character(uint32_t ch, std::size_t used) {
+    KeyCode key = key_for_char(ch);
+    return key ? result(DECODE_KEY, used, key) : result(DECODE_DROP, used);
+}
+
 KeyDecode decode_character(const uint8_t* bytes, std::size_t n, bool waited, bool utf8) {
-    // Outside a UTF-8 locale a byte is its code page's character, and text inside holds it
-    // as that byte: it arrives as it was typed, so a command gets the byte it came with.
-    if (!utf8) return result(DECODE_KEY, 1, key_for_char(bytes[0]));
+    // Outside a UTF-8 locale a byte is its code page's character, which goes out again as
+    // that byte: a command gets the byte it came with.
+    if (!utf8) return typed_character(code_page_unicode(text_code_page(), bytes[0]), 1);
+    const char* text = reinterpret_cast<const char*>(bytes);
     uint32_t ch = 0;
-    int length = utf8_decode(bytes, n, &ch);
-    if (length == 0) return waited ? result(DECODE_DROP, n) : result(DECODE_MORE, 0);
-    if (length < 0) return result(DECODE_DROP, 1);
-    std::size_t used = static_cast<std::size_t>(length);
-    int code = code_page_byte(text_code_page(), ch);
-    if (code < 32 || code == 127) return result(DECODE_DROP, used);
-    return result(DECODE_KEY, used, key_for_char(static_cast<uint8_t>(code)));
+    int16_t length = utf8_decode_char(text, text + n, &ch);
+    if (length == UTF8_CUT) return waited ? result(DECODE_DROP, n) : result(DECODE_MORE, 0);
+    if (length <= 0) return result(DECODE_DROP, 1);
+    return typed_character(ch, static_cast<std::size_t>(length));
 }
 
 }  // namespace
@@ -190,8 +194,7 @@ KeyDecode decode_key(const uint8_t* bytes, std::size_t n, bool waited, bool utf8
     if (first == ESC) return decode_escape(bytes, n, waited);
     if (first == DEL) return result(DECODE_KEY, 1, KEY_BACKSPACE);
     if (first < 0x80) {
-        uint16_t key = key_for_char(first);
-        return key ? result(DECODE_KEY, 1, key) : result(DECODE_DROP, 1);
+        return typed_character(first, 1);
     }
     return decode_character(bytes, n, waited, utf8);
 }

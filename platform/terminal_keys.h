@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/keys.h"
+
 enum KeyDecodeKind {
     DECODE_MORE = 0,  // the bytes may be the start of a longer sequence: wait for more
     DECODE_KEY,       // `used` bytes give `key`
@@ -18,7 +20,7 @@ enum KeyDecodeKind {
 struct KeyDecode {
     KeyDecodeKind kind;
     int used;
-    uint16_t key;
+    KeyCode key;
     int16_t row;
     int16_t col;
     int16_t mode;     // Esc [ ? mode ; setting $ y: 1 set, 2 reset, 0 not known to the terminal
@@ -34,10 +36,11 @@ constexpr int KEY_SEQUENCE_LIMIT = 32;
 // answer split across reads: the rest is on its way and must not arrive as keys), and the
 // result is never DECODE_MORE. Mouse reports are dropped whole: Esc [ M and the three bytes
 // after it, whatever they are, and Esc [ < ... M or m.
-// With utf8, bytes from 0x80 on form UTF-8 characters, and a character arrives as its code
-// in the text's code page (text_code_page); one that has none, or whose code is below 32 or
-// 127, is dropped. Otherwise
-// each byte from 0x80 on arrives as itself: its code page's character, unchanged. A control sequence whose
+// With utf8, bytes from 0x80 on form UTF-8 characters, and a character arrives as that
+// character marked (key_for_char); one that one cell cannot hold, a control among them, is
+// dropped, and so is a byte that starts no character. Otherwise each byte from 0x80 on is
+// its code page's character (text_code_page), marked, so that it goes out again as the same
+// byte. A control sequence whose
 // parameters start with '?' (a terminal's answer, never a key) is taken whole up to its
 // final byte and gives no key.
 KeyDecode decode_key(const uint8_t* bytes, std::size_t n, bool waited, bool utf8);

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/code_pages.h"
 #include "platform/keys.h"
 #include "platform/test_console.h"
+#include "platform/video_memory.h"
 
 namespace {
 
@@ -17,9 +19,9 @@ const uint8_t* bytes_of(const std::string& s) { return reinterpret_cast<const ui
 // each and resolving the rest once the wait is over (with waits_run_out, also after every
 // chunk: the next one comes later than the Esc wait); returns the keys in order. A sequence
 // cut by the wait stays, as in the console, for the bytes that complete it.
-std::vector<uint16_t> decode_chunks(const std::vector<std::string>& chunks, bool utf8 = true,
+std::vector<KeyCode> decode_chunks(const std::vector<std::string>& chunks, bool utf8 = true,
                                     bool waits_run_out = false) {
-    std::vector<uint16_t> keys;
+    std::vector<KeyCode> keys;
     std::string pending;
     auto drain = [&](bool waited) {
         while (!pending.empty()) {
@@ -41,7 +43,7 @@ std::vector<uint16_t> decode_chunks(const std::vector<std::string>& chunks, bool
     return keys;
 }
 
-std::vector<uint16_t> decode_all(const std::string& bytes, bool utf8 = true) {
+std::vector<KeyCode> decode_all(const std::string& bytes, bool utf8 = true) {
     return decode_chunks({bytes}, utf8);
 }
 
@@ -49,7 +51,7 @@ std::vector<uint16_t> decode_all(const std::string& bytes, bool utf8 = true) {
 
 // The forms that xterm, the VT220, rxvt, the Linux console, tmux and screen send.
 TEST(DecodeKey, SequencesOfCommonTerminals) {
-    struct Row { const char* bytes; uint16_t key; };
+    struct Row { const char* bytes; KeyCode key; };
     const Row rows[] = {
         {"\x1b[A", KEY_UP}, {"\x1b[B", KEY_DOWN}, {"\x1b[C", KEY_RIGHT}, {"\x1b[D", KEY_LEFT},
         {"\x1bOA", KEY_UP}, {"\x1bOB", KEY_DOWN}, {"\x1bOC", KEY_RIGHT}, {"\x1bOD", KEY_LEFT},
@@ -65,12 +67,12 @@ TEST(DecodeKey, SequencesOfCommonTerminals) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.bytes + 1);
-        EXPECT_EQ(decode_all(r.bytes), std::vector<uint16_t>{r.key});
+        EXPECT_EQ(decode_all(r.bytes), std::vector<KeyCode>{r.key});
     }
 }
 
 TEST(DecodeKey, SingleBytes) {
-    struct Row { const char* bytes; uint16_t key; };
+    struct Row { const char* bytes; KeyCode key; };
     const Row rows[] = {
         {"\r", KEY_ENTER}, {"\n", KEY_CTRL_ENTER}, {"\t", KEY_TAB}, {"\x7f", KEY_BACKSPACE},
         {"\b", KEY_BACKSPACE}, {"\x03", KEY_CTRL_C}, {"\x04", KEY_CTRL_D}, {"\x1a", 0x2C1A},
@@ -79,7 +81,7 @@ TEST(DecodeKey, SingleBytes) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(static_cast<int>(r.bytes[0]));
-        EXPECT_EQ(decode_all(r.bytes), std::vector<uint16_t>{r.key});
+        EXPECT_EQ(decode_all(r.bytes), std::vector<KeyCode>{r.key});
     }
     EXPECT_TRUE(decode_all(std::string("\0", 1)).empty());
 }
@@ -92,19 +94,19 @@ TEST(DecodeKey, LoneEscWaitsThenIsEsc) {
     EXPECT_EQ(d.key, KEY_ESC);
     EXPECT_EQ(d.used, 1);
     // Two Escs typed quickly are two Escs; Esc before Enter stays Esc then Enter.
-    EXPECT_EQ(decode_all("\x1b\x1b"), (std::vector<uint16_t>{KEY_ESC, KEY_ESC}));
-    EXPECT_EQ(decode_all("\x1b\r"), (std::vector<uint16_t>{KEY_ESC, KEY_ENTER}));
-    EXPECT_EQ(decode_all("\x1b\x1b[A"), (std::vector<uint16_t>{KEY_ESC, KEY_UP}));
+    EXPECT_EQ(decode_all("\x1b\x1b"), (std::vector<KeyCode>{KEY_ESC, KEY_ESC}));
+    EXPECT_EQ(decode_all("\x1b\r"), (std::vector<KeyCode>{KEY_ESC, KEY_ENTER}));
+    EXPECT_EQ(decode_all("\x1b\x1b[A"), (std::vector<KeyCode>{KEY_ESC, KEY_UP}));
 }
 
 TEST(DecodeKey, EscThenLetterIsAlt) {
-    EXPECT_EQ(decode_all("\x1bx"), std::vector<uint16_t>{0x2D00});
-    EXPECT_EQ(decode_all("\x1bX"), std::vector<uint16_t>{0x2D00});
-    EXPECT_EQ(decode_all("\x1b" "a"), std::vector<uint16_t>{0x1E00});
+    EXPECT_EQ(decode_all("\x1bx"), std::vector<KeyCode>{0x2D00});
+    EXPECT_EQ(decode_all("\x1bX"), std::vector<KeyCode>{0x2D00});
+    EXPECT_EQ(decode_all("\x1b" "a"), std::vector<KeyCode>{0x1E00});
     // Esc O waits, since it starts the SS3 keys; alone it is Alt-O.
     EXPECT_EQ(decode_key(bytes_of("\x1bO"), 2, false, true).kind, DECODE_MORE);
-    EXPECT_EQ(decode_all("\x1bO"), std::vector<uint16_t>{0x1800});
-    EXPECT_EQ(decode_all("\x1bO\r"), (std::vector<uint16_t>{0x1800, KEY_ENTER}));
+    EXPECT_EQ(decode_all("\x1bO"), std::vector<KeyCode>{0x1800});
+    EXPECT_EQ(decode_all("\x1bO\r"), (std::vector<KeyCode>{0x1800, KEY_ENTER}));
 }
 
 // A complete sequence that is not in the table goes whole, never as Esc and letters.
@@ -119,20 +121,20 @@ TEST(DecodeKey, UnknownSequencesDroppedWhole) {
         KeyDecode d = decode_key(bytes_of(bytes), bytes.size(), false, true);
         EXPECT_EQ(d.kind, DECODE_DROP);
         EXPECT_EQ(d.used, static_cast<int>(std::strlen(r)));
-        EXPECT_EQ(decode_all(bytes), std::vector<uint16_t>{0x1071});
+        EXPECT_EQ(decode_all(bytes), std::vector<KeyCode>{0x1071});
     }
 }
 
 // Sequences arrive in pieces: every split gives the same key, and what follows stays.
 TEST(DecodeKey, SplitReads) {
     const std::string sequences[] = {"\x1b[A", "\x1bOP", "\x1b[15~", "\x1b[[C", "\xc3\xa9"};
-    const uint16_t expected[] = {KEY_UP, KEY_F1, 0x3F00, 0x3D00, 0x0082};
+    const KeyCode expected[] = {KEY_UP, KEY_F1, 0x3F00, 0x3D00, KEY_CHARACTER | 0xE9};
     for (int i = 0; i < 5; ++i) {
         const std::string& s = sequences[i];
         for (std::size_t cut = 1; cut < s.size(); ++cut) {
             SCOPED_TRACE(s.substr(1) + " cut at " + std::to_string(cut));
             EXPECT_EQ(decode_chunks({s.substr(0, cut), s.substr(cut) + "z"}),
-                      (std::vector<uint16_t>{expected[i], 0x2C7A}));
+                      (std::vector<KeyCode>{expected[i], 0x2C7A}));
         }
     }
     // Cut off when the wait ended: the start of a sequence is never delivered, and the
@@ -140,9 +142,9 @@ TEST(DecodeKey, SplitReads) {
     EXPECT_TRUE(decode_all("\x1b[1").empty());
     EXPECT_TRUE(decode_all("\x1b[").empty());
     EXPECT_EQ(decode_key(bytes_of("\x1b[1"), 3, true, true).kind, DECODE_CUT);
-    EXPECT_EQ(decode_chunks({"\x1b[1", "5~z"}, true, true), (std::vector<uint16_t>{0x3F00, 0x2C7A}));
-    EXPECT_EQ(decode_chunks({"\x1b[12;4", "0Rz"}, true, true), std::vector<uint16_t>{0x2C7A});
-    EXPECT_EQ(decode_all("\x1b[A\x1b[B"), (std::vector<uint16_t>{KEY_UP, KEY_DOWN}));
+    EXPECT_EQ(decode_chunks({"\x1b[1", "5~z"}, true, true), (std::vector<KeyCode>{0x3F00, 0x2C7A}));
+    EXPECT_EQ(decode_chunks({"\x1b[12;4", "0Rz"}, true, true), std::vector<KeyCode>{0x2C7A});
+    EXPECT_EQ(decode_all("\x1b[A\x1b[B"), (std::vector<KeyCode>{KEY_UP, KEY_DOWN}));
 }
 
 // A terminal left in a mouse mode reports clicks: in the X10 form the three bytes after
@@ -159,59 +161,109 @@ TEST(DecodeKey, MouseReportsDroppedWhole) {
         KeyDecode d = decode_key(bytes_of(r + "q"), r.size() + 1, false, false);
         EXPECT_EQ(d.kind, DECODE_DROP);
         EXPECT_EQ(d.used, static_cast<int>(r.size()));
-        EXPECT_EQ(decode_all(r + "q"), std::vector<uint16_t>{0x1071});
-        EXPECT_EQ(decode_all(r + r + "q", false), std::vector<uint16_t>{0x1071});
+        EXPECT_EQ(decode_all(r + "q"), std::vector<KeyCode>{0x1071});
+        EXPECT_EQ(decode_all(r + r + "q", false), std::vector<KeyCode>{0x1071});
         for (std::size_t cut = 1; cut < r.size(); ++cut) {
             SCOPED_TRACE(cut);
-            EXPECT_EQ(decode_chunks({r.substr(0, cut), r.substr(cut) + "q"}), std::vector<uint16_t>{0x1071});
+            EXPECT_EQ(decode_chunks({r.substr(0, cut), r.substr(cut) + "q"}), std::vector<KeyCode>{0x1071});
             // A lone Esc whose wait ran out is the Esc key; from Esc [ on, the rest may be late.
             if (cut >= 2) {
                 EXPECT_EQ(decode_chunks({r.substr(0, cut), r.substr(cut) + "q"}, true, true),
-                          std::vector<uint16_t>{0x1071});
+                          std::vector<KeyCode>{0x1071});
             }
         }
     }
 }
 
-TEST(DecodeKey, Utf8ToCodePage) {
-    struct Row { const char* bytes; std::vector<uint16_t> keys; };
+// In a UTF-8 locale a typed character beyond ASCII arrives marked, as itself, whatever code
+// page the text's old files use; one that one cell cannot hold is dropped, and so is a byte
+// that starts no character. No character reads as a key of the table.
+TEST(DecodeKey, Utf8CharactersArriveMarked) {
+    constexpr KeyCode C = KEY_CHARACTER;
+    struct Row { const char* bytes; std::vector<KeyCode> keys; };
     const Row rows[] = {
-        {"\xc3\xa9", {0x0082}},          // é
-        {"\xc3\x87", {0x0080}},          // Ç
-        {"\xe2\x96\x91", {0x00B0}},      // light shade
-        {"\xc2\xa0", {0x00FF}},          // no-break space
-        {"\xe2\x82\xac", {}},            // euro sign: not in the code page
-        {"\xe2\x98\xba", {}},            // smiley: its code is 1, which would act as Ctrl-A
-        {"\xe2\x86\x90", {}},            // left arrow: code 27, which would act as Esc
-        {"\xe2\x8c\x82", {}},            // house: code 127
-        {"\xf0\x9f\x98\x80", {}},        // an emoji
-        {"\xff" "a", {0x1E61}},          // a stray byte goes alone
-        {"\xc3" "a", {0x1E61}},          // a cut character goes alone
+        {"\xc3\xa9", {C | 0xE9}},                // é
+        {"\xc4\x80", {C | 0x100}},               // Ā: low bits 0, yet no extended key
+        {"\xc4\x90", {C | 0x110}},               // Đ: not Esc's scan code with 0x10
+        {"\xc4\x9b\xc4\x8d", {C | 0x11B, C | 0x10D}},  // ě č: no Esc, no Enter
+        {"\xe2\x82\xac", {C | 0x20AC}},          // euro sign
+        {"\xd0\x9f", {C | 0x41F}},               // Cyrillic capital Pe
+        {"\xe2\x96\x91", {C | 0x2591}},          // light shade
+        {"\xe2\x98\xba", {C | 0x263A}},          // smiley: a character, not Ctrl-A
+        {"\xc2\xa0", {C | 0xA0}},                // no-break space
+        {"\xf0\x9d\x90\x80", {C | 0x1D400}},     // bold capital A, beyond the first plane
+        {"\xe4\xb8\xad" "a", {0x1E61}},          // a CJK ideograph: two cells wide
+        {"\xf0\x9f\x98\x80", {}},              // an emoji: two cells wide
+        {"e\xcc\x81", {0x1265}},                // a combining mark: no cell of its own
+        {"\xe2\x80\x8b", {}},                   // zero width space
+        {"\xc2\x85", {}},                       // a C1 control (next line)
+        {"\xc2\x9b" "A", {0x1E41}},              // the C1 control sequence introducer
+        {"\xff" "a", {0x1E61}},                  // a stray byte goes alone
+        {"\xc3" "a", {0x1E61}},                  // a cut character goes alone
+        {"\xed\xa0\x80", {}},                   // a surrogate: no character
+        {"\xc0\xaf", {}},                       // an overlong slash
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.bytes);
         EXPECT_EQ(decode_all(r.bytes), r.keys);
     }
-    KeyDecode d = decode_key(bytes_of("\xe2\x96"), 2, false, true);
+    // A character cut across reads waits for its rest, and once the wait is over goes.
+    KeyDecode d = decode_key(bytes_of("\xe2\x82"), 2, false, true);
     EXPECT_EQ(d.kind, DECODE_MORE);
-    EXPECT_TRUE(decode_all("\xe2\x96").empty());
+    EXPECT_EQ(decode_chunks({"\xe2", "\x82", "\xac" "z"}), (std::vector<KeyCode>{C | 0x20AC, 0x2C7A}));
+    EXPECT_EQ(decode_chunks({"\xf0\x9d", "\x90\x80"}), std::vector<KeyCode>{C | 0x1D400});
+    EXPECT_TRUE(decode_all("\xe2\x82").empty());
+    // The text's code page plays no part in what a UTF-8 terminal types.
+    ForcedCodePage cyrillic{866};
+    EXPECT_EQ(decode_all("\xd0\x96\xc3\xa9"), (std::vector<KeyCode>{C | 0x416, C | 0xE9}));
 }
 
-// A typed letter arrives as its code in the text's code page: Zhe is 0x86 on page 866, and
-// has no code on page 437.
-TEST(DecodeKey, TypedLettersTakeTheTextsPage) {
+// Every character from U+0080 on that one cell holds is a marked key that gives back the
+// character and no BIOS code; every other one gives no key. ASCII keeps its BIOS codes.
+TEST(KeyCode, CharactersAreMarkedAndNeverBiosCodes) {
+    // The alphabets, marks and symbols one by one, the rest of the planes in steps.
+    for (uint32_t ch = 0x80; ch <= 0x110000; ch += ch < 0x3000 ? 1 : 97) {
+        KeyCode key = key_for_char(ch);
+        if (video_glyph(ch) != ch) {
+            ASSERT_EQ(key, 0u) << std::hex << ch;
+            continue;
+        }
+        ASSERT_TRUE(key_is_character(key)) << std::hex << ch;
+        ASSERT_GT(key, 0xFFFFu) << std::hex << ch;
+        ASSERT_EQ(key_character(key), ch) << std::hex << ch;
+    }
+    for (KeyCode key : {KEY_UP, KEY_F12, KEY_ESC, KEY_ENTER, KEY_CTRL_C, key_for_char('a'), key_for_alt_letter('x')}) {
+        EXPECT_FALSE(key_is_character(key)) << std::hex << key;
+        EXPECT_EQ(key_character(key), key_char(key)) << std::hex << key;
+    }
+    EXPECT_EQ(key_for_char('a'), 0x1E61u);
+    EXPECT_EQ(key_for_char(0x1B), KEY_ESC);
+    EXPECT_EQ(key_for_char(0), 0u);
+}
+
+// Outside a UTF-8 locale every byte typed is its code page's character, marked, so that it
+// goes out again as the byte it was.
+TEST(DecodeKey, EightBitLocaleTakesEachByteAsItsPagesCharacter) {
+    constexpr KeyCode C = KEY_CHARACTER;
+    EXPECT_EQ(decode_all("\xe9", false), std::vector<KeyCode>{C | 0x398});  // Theta on page 437
+    EXPECT_EQ(decode_all("\xc9\x80\xa4\xff", false), (std::vector<KeyCode>{C | 0x2554, C | 0xC7, C | 0xF1, C | 0xA0}));
+    EXPECT_EQ(decode_all("\xe2\x82\xac", false), (std::vector<KeyCode>{C | 0x393, C | 0xE9, C | 0xBC}));
     {
         ForcedCodePage cyrillic{866};
-        EXPECT_EQ(decode_all("\xd0\x96"), std::vector<uint16_t>{0x0086});
+        EXPECT_EQ(decode_all("\x86\xa0", false), (std::vector<KeyCode>{C | 0x416, C | 0x430}));
     }
-    EXPECT_TRUE(decode_all("\xd0\x96").empty());
-}
-
-// Outside a UTF-8 locale every byte typed arrives unchanged, whatever it stands for.
-TEST(DecodeKey, EightBitLocaleTakesEachByteAsItIs) {
-    EXPECT_EQ(decode_all("\xe9", false), std::vector<uint16_t>{0x00E9});
-    EXPECT_EQ(decode_all("\xc7\x80\xa4\xff", false), (std::vector<uint16_t>{0x00C7, 0x0080, 0x00A4, 0x00FF}));
-    EXPECT_EQ(decode_all("\xe2\x82\xac", false), (std::vector<uint16_t>{0x00E2, 0x0082, 0x00AC}));
+    {
+        ForcedCodePage greek{737};  // a byte that page 737 leaves undefined stands for a C1 control
+        for (int byte = 0x80; byte < 0x100; ++byte) {
+            uint32_t ch = code_page_unicode(code_page_by_number(737), uint8_t(byte));
+            std::vector<KeyCode> keys = decode_all(std::string(1, char(byte)), false);
+            if (ch >= 0x80 && ch < 0xA0) {
+                EXPECT_TRUE(keys.empty()) << byte;
+            } else {
+                EXPECT_EQ(keys, std::vector<KeyCode>{C | ch}) << byte;
+            }
+        }
+    }
 }
 
 TEST(DecodeKey, CursorPositionReport) {
@@ -254,11 +306,11 @@ TEST(DecodeKey, ModeReportsConsumedWhole) {
         EXPECT_EQ(d.used, static_cast<int>(std::strlen(r.bytes)));
         EXPECT_EQ(d.mode, r.mode);
         EXPECT_EQ(d.setting, r.setting);
-        EXPECT_EQ(decode_all(bytes), std::vector<uint16_t>{0x1071});
+        EXPECT_EQ(decode_all(bytes), std::vector<KeyCode>{0x1071});
         std::string s = r.bytes;
         for (std::size_t cut = 1; cut < s.size(); ++cut) {
             SCOPED_TRACE(cut);
-            EXPECT_EQ(decode_chunks({s.substr(0, cut), s.substr(cut) + "q"}), std::vector<uint16_t>{0x1071});
+            EXPECT_EQ(decode_chunks({s.substr(0, cut), s.substr(cut) + "q"}), std::vector<KeyCode>{0x1071});
         }
     }
     // Other sequences starting with '?' go whole too, up to their final byte.
@@ -268,13 +320,13 @@ TEST(DecodeKey, ModeReportsConsumedWhole) {
         KeyDecode d = decode_key(bytes_of(bytes), bytes.size(), false, true);
         EXPECT_EQ(d.kind, DECODE_DROP);
         EXPECT_EQ(d.used, static_cast<int>(std::strlen(s)));
-        EXPECT_EQ(decode_all(bytes), std::vector<uint16_t>{0x1071});
+        EXPECT_EQ(decode_all(bytes), std::vector<KeyCode>{0x1071});
     }
     EXPECT_TRUE(decode_all("\x1b[?1049;2$").empty());  // cut off when the wait ended
     for (const char* s : {"\x1b[2$", "\x1b[3$", "\x1b[5$", "\x1b[6$", "\x1b[7$", "\x1b[8$"}) {
         SCOPED_TRACE(s + 1);
         EXPECT_EQ(decode_key(bytes_of(s), std::strlen(s), false, true).used, 4);
-        EXPECT_EQ(decode_all(std::string(s) + "y"), std::vector<uint16_t>{0x1579});
+        EXPECT_EQ(decode_all(std::string(s) + "y"), std::vector<KeyCode>{0x1579});
     }
 }
 

@@ -190,7 +190,7 @@ void WindowsConsole::flush() {
     }
 }
 
-void WindowsConsole::push_key(uint16_t key) {
+void WindowsConsole::push_key(KeyCode key) {
     if (key == 0 || key_count == WINDOWS_KEY_QUEUE) return;
     keys[(key_first + key_count) % WINDOWS_KEY_QUEUE] = key;
     ++key_count;
@@ -218,20 +218,12 @@ void WindowsConsole::read_events(bool wait) {
             }
             if (record.EventType != KEY_EVENT) continue;  // mouse, focus and menu events
             const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
-            uint32_t ch = key.uChar.UnicodeChar;
-            // A character beyond the first plane comes as two events, its surrogates.
-            if (ch >= 0xD800 && ch < 0xDC00) {
-                if (key.bKeyDown) high_surrogate = static_cast<uint16_t>(ch);
+            uint32_t ch = 0;
+            if (!windows_event_character(&high_surrogate, key.uChar.UnicodeChar, key.bKeyDown != FALSE, &ch))
                 continue;
-            }
-            if (ch >= 0xDC00 && ch < 0xE000) {
-                if (!key.bKeyDown) continue;
-                ch = high_surrogate ? 0x10000 + ((high_surrogate - 0xD800u) << 10) + (ch - 0xDC00u) : 0xFFFD;
-                high_surrogate = 0;
-            }
             WindowsKeyEvent event = {key.bKeyDown != FALSE, key.wVirtualKeyCode, key.wVirtualScanCode, ch,
                                      key.dwControlKeyState};
-            uint16_t code = windows_key_code(event);
+            KeyCode code = windows_key_code(event);
             int repeat = key.bKeyDown && key.wRepeatCount > 1 ? key.wRepeatCount : 1;
             for (int r = 0; r < repeat; ++r) push_key(code);
         }
@@ -268,7 +260,7 @@ void WindowsConsole::write_cells(uint8_t row, uint8_t col, VideoCell cell, int c
 
 void WindowsConsole::select_page(uint8_t) {}
 
-uint16_t WindowsConsole::key_test() {
+KeyCode WindowsConsole::key_test() {
     start();
     bool was_idle = idle;
     idle = true;
@@ -278,11 +270,11 @@ uint16_t WindowsConsole::key_test() {
     return key_count > 0 ? keys[key_first] : 0;
 }
 
-uint16_t WindowsConsole::key_read() {
+KeyCode WindowsConsole::key_read() {
     start();
     flush();
     while (key_count == 0) read_events(true);
-    uint16_t key = keys[key_first];
+    KeyCode key = keys[key_first];
     key_first = (key_first + 1) % WINDOWS_KEY_QUEUE;
     --key_count;
     return key;

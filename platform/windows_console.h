@@ -28,8 +28,8 @@ public:
     VideoCell read_cell(uint8_t row, uint8_t col) override;
     void write_cells(uint8_t row, uint8_t col, VideoCell cell, int count) override;
     void select_page(uint8_t page) override;
-    uint16_t key_test() override;
-    uint16_t key_read() override;
+    KeyCode key_test() override;
+    KeyCode key_read() override;
     bool stream_write(int stream, const char* data, std::size_t n) override;
     int run_command(const char* command, CommandMode mode) override;
 
@@ -46,7 +46,7 @@ private:
     void flush();
     // Reads the waiting input events into the key queue; with wait, waits for one first.
     void read_events(bool wait);
-    void push_key(uint16_t key);
+    void push_key(KeyCode key);
     // Takes what a command left on the buffer into the video memory and the cursor.
     void read_back();
     // The buffer at 80 x 25 where the console allows it.
@@ -75,7 +75,7 @@ private:
     int shown_row = -1, shown_col = -1;
     uint16_t high_surrogate = 0;
 
-    uint16_t keys[WINDOWS_KEY_QUEUE];
+    KeyCode keys[WINDOWS_KEY_QUEUE];
     int key_first = 0;
     int key_count = 0;
 };

@@ -4,9 +4,6 @@
 #include <cstddef>
 #include <cstring>
 
-#include "platform/keys.h"
-#include "platform/locale_text.h"
-#include "platform/terminal_glyphs.h"
 #include "platform/terminal_output.h"
 
 namespace {
@@ -22,34 +19,29 @@ bool altgr_held(uint32_t control) { return (control & WIN_RIGHT_ALT) != 0 && (co
 
 // A key without a character: the BIOS's code for its scan code, 0 for a key the BIOS table
 // of the system does not have.
-uint16_t extended_key(uint8_t scan) {
-    if (scan == SCAN_F11) return static_cast<uint16_t>(BIOS_F11 << 8);
-    if (scan == SCAN_F12) return static_cast<uint16_t>(BIOS_F12 << 8);
-    static const uint16_t known[] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_HOME, KEY_END, KEY_PGUP,
+KeyCode extended_key(uint8_t scan) {
+    if (scan == SCAN_F11) return KeyCode(BIOS_F11 << 8);
+    if (scan == SCAN_F12) return KeyCode(BIOS_F12 << 8);
+    static const KeyCode known[] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_HOME, KEY_END, KEY_PGUP,
                                      KEY_PGDN, KEY_INSERT, KEY_DELETE, KEY_F1, KEY_F2, KEY_F3, KEY_F4,
                                      KEY_F5, KEY_F6, KEY_F7, KEY_F8, KEY_F9, KEY_F10};
-    for (uint16_t key : known)
+    for (KeyCode key : known)
         if (key_scan(key) == scan) return key;
     return 0;
 }
 
-// A typed character with the event's scan code (the US keyboard's where it has none); a
-// character beyond ASCII as its code in the text's code page alone, as the terminal gives it.
-uint16_t character_key(uint32_t character, uint8_t scan) {
-    if (character < 0x80) {
-        // A control character stands only for a key that gives it.
-        uint16_t us = key_for_char(static_cast<uint8_t>(character));
-        if (us == 0) return 0;
-        return scan == 0 ? us : static_cast<uint16_t>(static_cast<uint32_t>(scan) << 8 | character);
-    }
-    int code = code_page_byte(text_code_page(), character);
-    if (code < 32 || code == 127) return 0;  // not in the page, or a control's code
-    return key_for_char(static_cast<uint8_t>(code));
+// A typed ASCII character with the event's scan code (the US keyboard's where it has none);
+// a character beyond ASCII marked, as the terminal gives it.
+KeyCode character_key(uint32_t character, uint8_t scan) {
+    // A control character stands only for a key that gives it.
+    KeyCode key = key_for_char(character);
+    if (key == 0 || key_is_character(key) || scan == 0) return key;
+    return KeyCode(scan) << 8 | character;
 }
 
 }  // namespace
 
-uint16_t windows_key_code(const WindowsKeyEvent& event) {
+KeyCode windows_key_code(const WindowsKeyEvent& event) {
     uint8_t scan = static_cast<uint8_t>(event.scan_code);
     if (!event.down) {
         // The release of Alt after Alt and the number pad carries the character entered.
@@ -72,12 +64,29 @@ uint16_t windows_key_code(const WindowsKeyEvent& event) {
     }
     if (alt) {
         uint32_t ch = character;
-        if (ch < 0x80 && is_letter(static_cast<uint8_t>(ch))) return key_for_alt_letter(static_cast<uint8_t>(ch));
+        if (is_letter(ch)) return key_for_alt_letter(static_cast<uint8_t>(ch));
         return 0;
     }
     if (character == '\t' && (event.control & WIN_SHIFT)) return KEY_BACKTAB;
     if (scan == SCAN_TAB && character != '\t') return 0;
     return character_key(character, scan);
+}
+
+bool windows_event_character(uint16_t* high, uint16_t unit, bool down, uint32_t* ch) {
+    if (unit >= 0xD800 && unit < 0xDC00) {
+        if (down) *high = unit;
+        return false;
+    }
+    if (unit >= 0xDC00 && unit < 0xE000) {
+        if (!down) return false;
+        uint16_t first = *high;
+        *high = 0;
+        if (first == 0) return false;
+        *ch = 0x10000 + ((first - 0xD800u) << 10) + (unit - 0xDC00u);
+        return true;
+    }
+    *ch = unit;
+    return true;
 }
 
 uint16_t windows_attribute(uint8_t pc_attr, bool monochrome) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/keys.h"
 #include "platform/video_memory.h"
 
 // The control-key state bits of a console key event, as the console API numbers them.
@@ -24,17 +25,24 @@ struct WindowsKeyEvent {
     uint32_t control;    // the control-key state
 };
 
-// The BIOS key code of the event, 0 when it gives none: the event's own scan code with its
-// character's code in the text's code page (text_code_page; a key without a character, as
-// the cursor keys, gives the scan code alone; F11 and F12 take the BIOS's 0x85 and 0x86), Alt and a letter the letter's
-// Alt code, Shift-Tab 0x0F00. Dropped: key releases (but the release of Alt that ends an
-// Alt-and-numbers entry, which carries the character entered), the Shift, Ctrl and Alt keys
-// alone and the other keys without a character and without a BIOS code, Ctrl or Alt with a
-// key without a character, characters that the page does not hold, and control
-// characters that no key of the table gives. AltGr (right Alt with left Ctrl) types its
-// character. Where the event has no scan code (typed by another program), a character's
-// scan code is the US keyboard's.
-uint16_t windows_key_code(const WindowsKeyEvent& event);
+// The key code of the event, 0 when it gives none: an ASCII character with the event's own
+// scan code (a key without a character, as the cursor keys, gives the scan code alone; F11
+// and F12 take the BIOS's 0x85 and 0x86), a character beyond ASCII marked (key_for_char),
+// Alt and a letter the letter's Alt code, Shift-Tab 0x0F00. Dropped: key releases (but the
+// release of Alt that ends an Alt-and-numbers entry, which carries the character entered),
+// the Shift, Ctrl and Alt keys alone and the other keys without a character and without a
+// BIOS code, Ctrl or Alt with a key without a character, characters that one cell cannot
+// hold, and control characters that no key of the table gives. AltGr (right Alt with left
+// Ctrl) types its character. Where the event has no scan code (typed by another program), a
+// character's scan code is the US keyboard's.
+KeyCode windows_key_code(const WindowsKeyEvent& event);
+
+// The character of a key event from its UTF-16 unit: a character beyond the first plane
+// comes as two events, its high surrogate and then its low one, which *high (0 at first)
+// joins into one character. False when the event is to be passed over: a high surrogate
+// (kept for the low one), a low surrogate's release, and a low surrogate without its high
+// one (half a character types nothing). Any other unit is the character itself.
+bool windows_event_character(uint16_t* high, uint16_t unit, bool down, uint32_t* ch);
 
 // The console attribute that shows a PC attribute. In colour it is the same byte (the
 // console numbers its colours as the PC did, and the blink bit is the bright background

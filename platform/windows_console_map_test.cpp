@@ -10,7 +10,7 @@ namespace {
 struct KeyCase {
     const char* what;
     WindowsKeyEvent event;
-    uint16_t key;
+    KeyCode key;
 };
 
 constexpr uint16_t VK_A = 0x41, VK_UP = 0x26, VK_F1 = 0x70, VK_F11 = 0x7A, VK_TAB = 0x09, VK_RETURN = 0x0D;
@@ -39,9 +39,14 @@ TEST(WindowsKeyCode, EventsGiveTheBiosCodes) {
         {"Alt with a capital", {true, VK_A, 0x1E, 'A', WIN_LEFT_ALT | WIN_SHIFT}, key_for_alt_letter('a')},
         {"AltGr types its character", {true, 0x51, 0x10, '@', WIN_RIGHT_ALT | WIN_LEFT_CTRL}, 0x1040},
         {"no scan code: the US one", {true, 0, 0, 'a', 0}, 0x1E61},
-        {"e acute as its code page code", {true, 0, 0x12, 0x00E9, 0}, 0x0082},
-        {"box drawing as its code page code", {true, 0, 0, 0x2554, 0}, 0x00C9},
-        {"Alt release after the number pad", {false, WIN_VK_MENU, 0x38, 0x00E9, 0}, 0x0082},
+        {"e acute marked", {true, 0, 0x12, 0x00E9, 0}, KEY_CHARACTER | 0x00E9},
+        {"box drawing marked", {true, 0, 0, 0x2554, 0}, KEY_CHARACTER | 0x2554},
+        {"a Cyrillic letter marked", {true, 0, 0x22, 0x041F, WIN_SHIFT}, KEY_CHARACTER | 0x041F},
+        {"the euro sign through AltGr", {true, 0, 0x12, 0x20AC, WIN_RIGHT_ALT | WIN_LEFT_CTRL}, KEY_CHARACTER | 0x20AC},
+        {"D with stroke: no Esc scan code", {true, 0, 0x1E, 0x0110, 0}, KEY_CHARACTER | 0x0110},
+        {"a PC glyph is a character", {true, 0, 0, 0x263A, 0}, KEY_CHARACTER | 0x263A},
+        {"beyond the first plane", {true, 0, 0, 0x1D400, 0}, KEY_CHARACTER | 0x1D400},
+        {"Alt release after the number pad", {false, WIN_VK_MENU, 0x38, 0x00E9, 0}, KEY_CHARACTER | 0x00E9},
     };
     for (const KeyCase& c : cases) EXPECT_EQ(windows_key_code(c.event), c.key) << c.what;
 }
@@ -49,10 +54,10 @@ TEST(WindowsKeyCode, EventsGiveTheBiosCodes) {
 // Every key without a character comes as the BIOS code of its scan code, from the grey keys
 // (enhanced) and the number pad alike.
 TEST(WindowsKeyCode, KeysWithoutACharacterGiveTheirScanCode) {
-    const uint16_t keys[] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_HOME, KEY_END, KEY_PGUP, KEY_PGDN,
+    const KeyCode keys[] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_HOME, KEY_END, KEY_PGUP, KEY_PGDN,
                              KEY_INSERT, KEY_DELETE, KEY_F1, KEY_F2, KEY_F3, KEY_F4, KEY_F5, KEY_F6, KEY_F7,
                              KEY_F8, KEY_F9, KEY_F10};
-    for (uint16_t key : keys) {
+    for (KeyCode key : keys) {
         for (uint32_t control : {0u, WIN_ENHANCED_KEY}) {
             WindowsKeyEvent event = {true, 0, key_scan(key), 0, control};
             EXPECT_EQ(windows_key_code(event), key) << std::hex << key << " " << control;
@@ -71,12 +76,35 @@ TEST(WindowsKeyCode, EventsWithoutAKeyAreDropped) {
         {"Shift with a function key", {true, VK_F1, 0x3B, 0, WIN_SHIFT}, 0},
         {"a key the table lacks", {true, 0x2C, 0x37, 0, 0}, 0},
         {"Alt with a digit", {true, 0x31, 0x02, '1', WIN_LEFT_ALT}, 0},
-        {"a character without a code page code", {true, 0, 0, 0x4E2D, 0}, 0},
+        {"a wide character", {true, 0, 0, 0x4E2D, 0}, 0},
+        {"a combining mark", {true, 0, 0, 0x0301, 0}, 0},
         {"a C1 control", {true, 0, 0, 0x0085, 0}, 0},
-        {"a glyph whose code is a control", {true, 0, 0, 0x263A, 0}, 0},
+        {"a wide character beyond the first plane", {true, 0, 0, 0x1F600, 0}, 0},
         {"NUL", {true, 0, 0x03, 0, WIN_LEFT_CTRL}, 0},
     };
     for (const KeyCase& c : cases) EXPECT_EQ(windows_key_code(c.event), 0) << c.what;
+}
+
+// A character beyond the first plane comes as two events, its surrogates, which join into
+// one character; half a pair types nothing, and the releases pass over.
+TEST(WindowsKeyCode, SurrogatePairsJoin) {
+    struct Unit { uint16_t unit; bool down; bool taken; uint32_t ch; };
+    const Unit units[] = {
+        {0xD835, true, false, 0},  {0xDC00, true, true, 0x1D400},   // U+1D400, bold capital A
+        {0xD835, false, false, 0}, {0xDC00, false, false, 0},      // its releases
+        {0xDC00, true, false, 0},                                  // a low half alone
+        {0xD83D, true, false, 0},  {0xDE00, true, true, 0x1F600},  // an emoji
+        {0x0041, true, true, 'A'}, {0x00E9, false, true, 0xE9},
+    };
+    uint16_t high = 0;
+    for (const Unit& u : units) {
+        uint32_t ch = 0;
+        EXPECT_EQ(windows_event_character(&high, u.unit, u.down, &ch), u.taken) << std::hex << u.unit;
+        if (u.taken) {
+            EXPECT_EQ(ch, u.ch) << std::hex << u.unit;
+        }
+    }
+    EXPECT_EQ(high, 0);
 }
 
 TEST(WindowsAttribute, ColourIsThePcByteAndMonochromeFollowsTheLighterColour) {

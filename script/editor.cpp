@@ -13,10 +13,11 @@ namespace {
 constexpr uint8_t SCAN_HOME = key_scan(KEY_HOME), SCAN_LEFT = key_scan(KEY_LEFT), SCAN_RIGHT = key_scan(KEY_RIGHT);
 constexpr uint8_t SCAN_END = key_scan(KEY_END), SCAN_DELETE = key_scan(KEY_DELETE);
 
-// Character codes of the keys the editor acts on.
-constexpr uint8_t CHAR_BACKSPACE = key_char(KEY_BACKSPACE), CHAR_ENTER = key_char(KEY_ENTER);
-constexpr uint8_t CHAR_LINE_FEED = key_char(KEY_CTRL_ENTER), CHAR_ESC = key_char(KEY_ESC);
-constexpr uint8_t CHAR_CTRL_C = key_char(KEY_CTRL_C), CHAR_CTRL_D = key_char(KEY_CTRL_D);
+// Characters of the keys the editor acts on. The editor dispatches on the character a key
+// types (key_character), so a typed character beyond ASCII is none of these.
+constexpr uint32_t CHAR_BACKSPACE = key_char(KEY_BACKSPACE), CHAR_ENTER = key_char(KEY_ENTER);
+constexpr uint32_t CHAR_LINE_FEED = key_char(KEY_CTRL_ENTER), CHAR_ESC = key_char(KEY_ESC);
+constexpr uint32_t CHAR_CTRL_C = key_char(KEY_CTRL_C), CHAR_CTRL_D = key_char(KEY_CTRL_D);
 
 struct Field {
     int16_t row;
@@ -27,12 +28,16 @@ struct Field {
 
 int16_t field_col(const Field& field, int16_t pos) { return wrap16(field.col + pos); }
 
+// The character of a cell of the field.
 uint32_t field_char(const Field& field, int16_t pos) {
     return video_cell_char(scr_read_cell(field.row, field_col(field, pos)));
 }
 
+// Writes a character into a cell of the field, in the field's attribute. A typed control
+// character (Tab, Ctrl-A) is held as itself and shows as the PC's glyph, so that the text
+// keeps it: a Tab in a field is a blank of the text, as wordonly and the trimming see it.
 void put_char(const Field& field, int16_t pos, uint32_t ch) {
-    scr_write_run(video_cell_make(ch, uint8_t(field.attr >> 8)), field.row, field_col(field, pos), 1);
+    scr_write_run(make_cell(ch, field.attr), field.row, field_col(field, pos), 1);
 }
 
 // Moves the characters right of pos one cell left and blanks the last cell, with the cursor
@@ -74,10 +79,10 @@ int16_t edit_field(char* buffer, int16_t length, const CursorState* start) {
     scr_move_cursor(field.row, field.col);
     int16_t pos = 0;
     for (;;) {
-        uint16_t key;
+        KeyCode key;
         while ((key = con_key_test()) == 0) {
         }
-        uint8_t ch = key_char(key);
+        uint32_t ch = key_character(key);
         if (ch == EXTENDED_KEY_CHAR) {
             switch (key_scan(key)) {
                 case SCAN_LEFT:
@@ -107,7 +112,7 @@ int16_t edit_field(char* buffer, int16_t length, const CursorState* start) {
                 case CHAR_CTRL_C:
                 case CHAR_CTRL_D: return -1;  // left in the buffer: the caller's reader sees them too
                 default:
-                    put_char(field, pos, ch < 0x80 ? ch : video_char_of_byte(ch));
+                    put_char(field, pos, ch);
                     ++pos;
                     break;
             }

@@ -1,10 +1,18 @@
 // The overwrite line editor behind getstring.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
+#include "platform/utf8.h"
 #include "screen/video.h"
 
-// Edits length cells from field's row and col; the buffer has room for length characters of
-// UTF8_CHAR_MAX bytes and a NUL. 0 when confirmed (buffer holds the text, trailing blanks trimmed), -1 when
-// cancelled.
+// The bytes of the buffer of a field of length cells: a character a cell, each of up to
+// UTF8_CHAR_MAX bytes, and the NUL.
+constexpr std::size_t field_buffer_size(int16_t length) {
+    return static_cast<std::size_t>(length) * UTF8_CHAR_MAX + 1;
+}
+
+// Edits length cells from field's row and col; the buffer has field_buffer_size(length)
+// bytes. 0 when confirmed (buffer holds the field's characters as UTF-8, trailing blanks
+// trimmed), -1 when cancelled.
 int16_t edit_field(char* buffer, int16_t length, const CursorState* field);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/test_console.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -18,24 +19,40 @@ struct EditorTest : ::testing::Test {
     InstalledConsole installed;
     MemoryConsole& con = installed.con;
 
-    void lay(const std::string& text, uint16_t attr = 0x0700) {
-        for (std::size_t i = 0; i < text.size(); ++i)
-            video_write(&con.video, ROW, uint8_t(COL + i), video_cell_of_word(uint16_t(attr | uint8_t(text[i]))), 1);
+    // Writes the characters of the UTF-8 text into the cells from the field's start.
+    void lay(const std::string& text, uint8_t attr = 0x07) {
+        uint8_t col = COL;
+        for (const char* p = text.c_str(); *p != '\0'; p = utf8_next(p, nullptr)) {
+            uint32_t ch = 0;
+            utf8_decode_char(p, nullptr, &ch);
+            video_write(&con.video, ROW, col++, video_cell_make(ch, attr), 1);
+        }
         con.video.row = ROW;
         con.video.col = COL;
         con.video.look = INPUT_LOOK;
     }
     // Edits a field of length cells; the text of the buffer, or "<cancelled>".
     std::string edit(int16_t length) {
-        std::vector<char> buffer(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
+        std::vector<char> buffer(length > 0 ? field_buffer_size(length) : 1, '\0');
         CursorState field{0, INPUT_LOOK, ROW, COL};
         int16_t r = edit_field(buffer.data(), length, &field);
         if (r == -1) return "<cancelled>";
         EXPECT_EQ(r, 0);
         return buffer.data();
     }
-    std::string field_text(int width) const { return con.text(ROW, COL, 1, width); }
+    // The characters of the field's first width cells, as UTF-8.
+    std::string field_text(int width) const {
+        std::string text;
+        for (int i = 0; i < width; ++i) {
+            char bytes[UTF8_CHAR_MAX];
+            int16_t n = utf8_encode_char(video_cell_char(con.cell(ROW, COL + i)), bytes);
+            text.append(bytes, static_cast<std::size_t>(n));
+        }
+        return text;
+    }
 };
+
+constexpr KeyCode typed(uint32_t ch) { return KEY_CHARACTER | ch; }
 
 }  // namespace
 
@@ -44,11 +61,11 @@ TEST_F(EditorTest, KeysMoveTypeAndDeleteInOverwriteMode) {
         const char* name;
         const char* laid;
         int16_t length;
-        std::vector<uint16_t> keys;
+        std::vector<KeyCode> keys;
         const char* result;
         const char* screen;  // the field's cells afterwards
     };
-    const uint16_t enter = KEY_ENTER;
+    const KeyCode enter = KEY_ENTER;
     const Row rows[] = {
         {"text under the field", "abc   ", 6, {enter}, "abc", "abc   "},
         {"blank field", "      ", 6, {enter}, "", "      "},
@@ -69,7 +86,16 @@ TEST_F(EditorTest, KeysMoveTypeAndDeleteInOverwriteMode) {
         {"ctrl-enter confirms", "ab", 2, {KEY_CTRL_ENTER}, "ab", "ab"},
         {"tab is a character, trimmed at the end", "    ", 4, {'a', KEY_TAB, enter}, "a", "a\t  "},
         {"tab inside is kept", "    ", 4, {'a', KEY_TAB, 'b', enter}, "a\tb", "a\tb "},
-        {"high codes are characters", "\xB0   ", 4, {KEY_RIGHT, 0x00E9, enter}, "\xE2\x96\x91\xCE\x98", "\xB0\xE9  "},
+        {"characters beyond ASCII", "░   ", 4, {KEY_RIGHT, typed(0xE9), typed(0x20AC), enter}, "░é€", "░é€ "},
+        // The low bits of Ā ă Ĉ č ě are those of an extended key, Ctrl-C, Backspace, Enter, Esc.
+        {"characters are never keys of the table", "     ", 5,
+         {typed(0x100), typed(0x103), typed(0x108), typed(0x10D), typed(0x11B), enter}, "ĀăĈčě", "ĀăĈčě"},
+        {"a field over a Cyrillic label", "Привет", 6, {enter}, "Привет", "Привет"},
+        {"delete shifts characters", "Привет", 6, {KEY_RIGHT, KEY_DELETE, typed(0x416), enter}, "ПЖвет",
+         "ПЖвет "},
+        {"four-byte characters in every cell", "  ", 2, {typed(0x1D400), typed(0x1D401), enter},
+         "\U0001D400\U0001D401", "\U0001D400\U0001D401"},
+        {"a wide character laid under the field is kept", "a中", 2, {enter}, "a中", "a中"},
         {"esc cancels", "abc", 3, {'x', KEY_ESC}, "<cancelled>", "xbc"},
         {"ctrl-c cancels", "abc", 3, {KEY_CTRL_C}, "<cancelled>", "abc"},
         {"ctrl-d cancels", "abc", 3, {KEY_CTRL_D}, "<cancelled>", "abc"},
@@ -81,16 +107,16 @@ TEST_F(EditorTest, KeysMoveTypeAndDeleteInOverwriteMode) {
         SCOPED_TRACE(r.name);
         con.keys.clear();
         lay(r.laid);
-        for (uint16_t k : r.keys) con.push_key(k < 0x100 && k >= 0x20 && k < 0x7F ? key_for_char(uint8_t(k)) : k);
+        for (KeyCode k : r.keys) con.push_key(k >= 0x20 && k < 0x7F ? key_for_char(k) : k);
         EXPECT_EQ(edit(r.length), r.result);
-        EXPECT_EQ(field_text(int(std::strlen(r.screen))), r.screen);
+        EXPECT_EQ(field_text(utf8_count(r.screen, nullptr)), r.screen);
         EXPECT_EQ(con.video.look, INPUT_LOOK);  // the caller's look, Delete or not
     }
 }
 
 TEST_F(EditorTest, KeysThatEndTheFieldWithoutBeingTakenStayInTheBuffer) {
     struct Row {
-        uint16_t key;
+        KeyCode key;
         bool stays;
     };
     const Row rows[] = {
@@ -110,8 +136,8 @@ TEST_F(EditorTest, KeysThatEndTheFieldWithoutBeingTakenStayInTheBuffer) {
 }
 
 TEST_F(EditorTest, FieldTakesTheAttributeOfItsFirstCell) {
-    lay("ab  ", 0x0700);
-    video_write(&con.video, ROW, COL, video_cell_of_word(uint16_t(0x1F00 | 'a')), 1);
+    lay("ab  ", 0x07);
+    video_write(&con.video, ROW, COL, video_cell_make('a', 0x1F), 1);
     con.push_keys({key_for_char('X'), KEY_DELETE, KEY_ENTER});
     EXPECT_EQ(edit(4), "X");
     EXPECT_EQ(con.attrs(ROW, COL, 1, 5), "1F1F1F1F07");
@@ -147,8 +173,8 @@ TEST_F(EditorTest, DeleteHidesTheCursorWhileItShifts) {
         VideoCell read_cell(uint8_t r, uint8_t c) override { return inner->read_cell(r, c); }
         void write_cells(uint8_t r, uint8_t c, VideoCell cell, int n) override { inner->write_cells(r, c, cell, n); }
         void select_page(uint8_t p) override { inner->select_page(p); }
-        uint16_t key_test() override { return inner->key_test(); }
-        uint16_t key_read() override { return inner->key_read(); }
+        KeyCode key_test() override { return inner->key_test(); }
+        KeyCode key_read() override { return inner->key_read(); }
         bool stream_write(int s, const char* d, std::size_t n) override { return inner->stream_write(s, d, n); }
         int run_command(const char* c, CommandMode m) override { return inner->run_command(c, m); }
     } spy;

@@ -26,8 +26,10 @@ enum GetcharWord {
 static_assert(std::size(getchar_words) - 1 == GETCHAR_WORD_COUNT);
 
 // Applies the option words from p on to ch, in their order: conversions change what the
-// later tests see. False when a test refuses the character. Unknown words do nothing.
-bool apply_getchar_words(char* p, uint8_t* ch) {
+// later tests see. False when a test refuses the character. Unknown words do nothing. The
+// tests and the conversions know ASCII letters and digits only: a letter of another
+// alphabet is no letter here, and keeps its case.
+bool apply_getchar_words(char* p, uint32_t* ch) {
     for (; *p != '\0'; p = next_word(p)) {
         switch (lookup_word(p, getchar_words)) {
             case GETCHAR_LETTER:
@@ -37,15 +39,29 @@ bool apply_getchar_words(char* p, uint8_t* ch) {
                 if (*ch < '0' || *ch > '9') return false;
                 break;
             case GETCHAR_LOWERCASE:
-                if (*ch >= 'A' && *ch <= 'Z') *ch = uint8_t(*ch - 'A' + 'a');
+                if (*ch >= 'A' && *ch <= 'Z') *ch = *ch - 'A' + 'a';
                 break;
             case GETCHAR_UPPERCASE:
-                if (*ch >= 'a' && *ch <= 'z') *ch = uint8_t(*ch - 'a' + 'A');
+                if (*ch >= 'a' && *ch <= 'z') *ch = *ch - 'a' + 'A';
                 break;
             default: break;
         }
     }
     return true;
+}
+
+// Echoes a typed character on the standard output: an extended key's character code 0 as
+// that byte, as the keyboard gave it, and any other character as the system's own text, so
+// that where the stream is not the screen it goes out in the locale's form (in an 8-bit
+// locale a typed byte goes back out as itself).
+void echo_character(uint32_t ch) {
+    char text[UTF8_CHAR_MAX + 1] = {};
+    utf8_encode_char(ch, text);
+    if (ch == 0) {
+        sys_write(STREAM_OUT, text, 1);
+    } else {
+        sys_print_text(STREAM_OUT, "%s", text);
+    }
 }
 
 // Stores text as a string under the variable named at name: its first word, or the content
@@ -85,8 +101,8 @@ char* run_nested_section(Script* script, const char* mode, char* p) {
 
 // getchar NAME [letter|lowercase|uppercase|number]...: waits for a key that the option words
 // accept, echoing every key tried on the standard output at the same cell, and stores it as
-// a one-character string. Option words that are none of the four are reported once, before
-// the first key, and otherwise ignored.
+// a one-character string, the character's UTF-8 form. Option words that are none of the
+// four are reported once, before the first key, and otherwise ignored.
 char* cmd_getchar(Script*, char* p) {
     char* name = p;
     char* words = next_word(p);
@@ -95,16 +111,16 @@ char* cmd_getchar(Script*, char* p) {
 
     CursorState input, saved;
     take_input_cursor(&input, &saved);
-    uint8_t ch;
+    uint32_t ch = 0;
     for (;;) {
         scr_set_cursor(&input);
-        ch = uint8_t(con_key_read() & 0xFF);
-        char echo = static_cast<char>(ch);
-        sys_write(STREAM_OUT, &echo, 1);
+        ch = key_character(con_key_read());
+        echo_character(ch);
         if (ch == 0) continue;  // extended keys have no character
         if (apply_getchar_words(words, &ch)) break;
     }
-    char text[2] = {static_cast<char>(ch), '\0'};
+    char text[UTF8_CHAR_MAX + 1] = {};
+    utf8_encode_char(ch, text);
     store_string(name, text);
     scr_set_cursor(&saved);
     return end_of_line(p);
@@ -142,8 +158,7 @@ char* cmd_getstring(Script*, char* p) {
         show_message("error: 0 zero string length");
         return nullptr;
     }
-    // A field of length cells holds as many characters, each of up to UTF8_CHAR_MAX bytes.
-    std::unique_ptr<char[]> buffer = alloc_text(static_cast<std::size_t>(length) * UTF8_CHAR_MAX + 1);
+    std::unique_ptr<char[]> buffer = alloc_text(field_buffer_size(length));
     if (!buffer) {
         show_message("error: no memory for word buffer");
         return nullptr;

@@ -33,8 +33,8 @@ struct InputTest : ::testing::Test, ScriptFixture {
         if (r == nullptr) return -1;
         return static_cast<long>(std::strlen(r));
     }
-    void queue(const std::vector<uint16_t>& keys) {
-        for (uint16_t k : keys) con.push_key(k);
+    void queue(const std::vector<KeyCode>& keys) {
+        for (KeyCode k : keys) con.push_key(k);
     }
     void expect_cursor_restored() {
         EXPECT_EQ(con.video.row, ROW);
@@ -44,14 +44,15 @@ struct InputTest : ::testing::Test, ScriptFixture {
     std::vector<char> line;
 };
 
-uint16_t k(char c) { return key_for_char(uint8_t(c)); }
+KeyCode k(char c) { return key_for_char(uint8_t(c)); }
+KeyCode typed(uint32_t ch) { return KEY_CHARACTER | ch; }
 
 }  // namespace
 
 TEST_F(InputTest, GetcharAppliesItsOptionWordsInOrder) {
     struct Row {
         const char* line;
-        std::vector<uint16_t> keys;
+        std::vector<KeyCode> keys;
         const char* stored;
         std::string echo;
     };
@@ -65,7 +66,18 @@ TEST_F(InputTest, GetcharAppliesItsOptionWordsInOrder) {
         {"key", {k('"')}, "str:", "\""},
         {"key", {KEY_UP, KEY_F1, k('q')}, "str:q", std::string("\0\0q", 3)},
         {"key", {KEY_ENTER}, "str:", "\r"},
-        {"key number", {0x00E9, k('3')}, "str:3", "\xE9" "3"},
+        // Characters beyond ASCII: stored and echoed as UTF-8; no letters or digits to the
+        // filters, and left as they are by the case conversions.
+        {"key", {typed(0x41F)}, "str:П", "П"},
+        {"key", {typed(0x20AC)}, "str:€", "€"},
+        {"key uppercase", {typed(0xE9)}, "str:é", "é"},
+        {"key lowercase", {typed(0x416)}, "str:Ж", "Ж"},
+        {"key letter", {typed(0x41F), typed(0xE9), k('b')}, "str:b", "Пéb"},
+        {"key number", {typed(0xE9), k('3')}, "str:3", "é3"},
+        {"key number", {typed(0x660), k('3')}, "str:3", "\u0660" "3"},  // an Arabic-Indic zero
+        // Ā and Đ are no extended key and no Esc.
+        {"key", {typed(0x100)}, "str:Ā", "Ā"},
+        {"key", {typed(0x110)}, "str:Đ", "Đ"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.line);
@@ -80,6 +92,29 @@ TEST_F(InputTest, GetcharAppliesItsOptionWordsInOrder) {
         expect_cursor_restored();
     }
     EXPECT_TRUE(messages().empty());
+}
+
+// Where the standard output is not the screen, the echo goes out in the locale's form: in an
+// 8-bit locale a typed byte (Theta is 0xE9 on page 437) goes back out as that byte.
+TEST_F(InputTest, GetcharEchoesInTheLocalesFormOffTheScreen) {
+    struct Redirected : MemoryConsole {
+        bool stream_write(int, const char*, std::size_t) override { return false; }
+    };
+    struct Row { bool utf8; std::string echo; };
+    const Row rows[] = {{false, std::string("\0\xE9", 2)}, {true, std::string("\0Θ", 3)}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.utf8);
+        ForcedLocale locale{r.utf8};
+        Redirected out;
+        out.push_keys({KEY_UP, typed(0x398)});
+        console_install(&out);
+        testing::internal::CaptureStdout();
+        call(cmd_getchar, "key");
+        std::string echo = testing::internal::GetCapturedStdout();
+        console_install(&con);
+        EXPECT_EQ(echo, r.echo);
+        EXPECT_EQ(shown("key"), "str:Θ");
+    }
 }
 
 TEST_F(InputTest, GetcharWaitsAtTheCursorWithTheInputLook) {
@@ -124,6 +159,13 @@ TEST_F(InputTest, GetstringStoresTheFirstWordOfTheField) {
         {"answer length 8 allownull", "\r", "str:"},
         {"answer LENGTH 3 WordOnly", "abc\r", "str:abc"},
         {"answer length 70000", "x\r", "str:x"},  // 70000 keeps its low 16 bits: 4464
+        // A character a cell, stored as UTF-8; the buffer holds every cell's bytes.
+        {"answer length 6", "Привет\r", "str:Привет"},
+        {"answer length 6", "Привет!\r", "str:Приве!"},
+        {"answer length 3", "\U0001D400\U0001D401\U0001D402\r", "str:\U0001D400\U0001D401\U0001D402"},
+        {"answer length 8", "10 €\r", "str:10"},
+        {"answer length 8 uppercase", "abПв\r", "str:ABПв"},
+        {"answer length 4", "a\u4E2D\u0301b\r", "str:ab"},  // wide and zero-width: dropped
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.line);
@@ -160,7 +202,7 @@ TEST_F(InputTest, GetstringEditsAFieldOfItsLengthAtTheCursor) {
 TEST_F(InputTest, GetstringRefusesAndEditsAgain) {
     struct Row {
         const char* line;
-        std::vector<uint16_t> keys;
+        std::vector<KeyCode> keys;
         const char* refusal;
         const char* stored;
     };
@@ -206,7 +248,7 @@ TEST_F(InputTest, GetstringRefusalWindowLeavesTheFieldAsItWas) {
 TEST_F(InputTest, GetstringEndsTheRunAndKeepsTheVariable) {
     struct Row {
         const char* line;
-        std::vector<uint16_t> keys;
+        std::vector<KeyCode> keys;
         long largest_block;   // 0: no limit
         const char* message;  // nullptr: none
         std::size_t left;     // keys still waiting

@@ -66,7 +66,7 @@ TEST_P(RunTest, SecureRefusesCommandsThatPasteShellActiveTypedText) {
         {"a>b", "execute echo %dir%\n", "echo a>b ", true},
         {"`id`", "execute echo ${dir}\n", "echo `id` ", true},
         {"my", "set copy \"${dir}\"\nexecute echo ${copy};date\n", "echo my;date ", false},
-        {"\x82t\x82", "execute echo $dir\n", "echo \xC3\xA9t\xC3\xA9 ", false},  // é as UTF-8
+        {"\xC3\xA9t\xC3\xA9", "execute echo $dir\n", "echo \xC3\xA9t\xC3\xA9 ", false},  // é as UTF-8
         {"x", "set fixed \"a;b\"\nexecute echo $fixed $dir\n", "echo a;b x ", false},
     };
     ForcedLocale utf8{true};

@@ -8,9 +8,7 @@
 #include <iterator>
 
 #include "lex/words.h"
-#include "platform/keys.h"
-#include "platform/locale_text.h"
-#include "platform/terminal_glyphs.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -19,7 +17,7 @@ const char* const key_names[] = {
     "F1",  "F2",   "F3",   "F4",    "F5",   "F6",  "F7",   "F8",   "F9",      "F10",
     "F11", "F12",  "Tab",  "BTab",  "Enter", "C-Enter", "Esc", "Bksp", "Space", "",
 };
-const uint16_t named_keys[] = {
+const KeyCode named_keys[] = {
     KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_HOME, KEY_END, KEY_PGUP, KEY_PGDN, KEY_INSERT, KEY_DELETE,
     KEY_F1, KEY_F2,   KEY_F3,   KEY_F4,    KEY_F5,   KEY_F6,  KEY_F7,   KEY_F8,   KEY_F9,     KEY_F10,
     KEY_F11, KEY_F12, KEY_TAB,  KEY_BACKTAB, KEY_ENTER, KEY_CTRL_ENTER, KEY_ESC, KEY_BACKSPACE, KEY_SPACE,
@@ -27,16 +25,12 @@ const uint16_t named_keys[] = {
 static_assert(std::size(named_keys) == std::size(key_names) - 1);
 
 // The key of the UTF-8 character at text (length bytes at most), with *used set, as a
-// terminal delivers it: 0 when the bytes are no character or the character has no code in
-// the text's code page.
-uint16_t key_for_character(const char* text, std::size_t length, std::size_t* used) {
+// terminal delivers it: 0 when the bytes are no character or the character gives no key.
+KeyCode key_for_character(const char* text, std::size_t length, std::size_t* used) {
     uint32_t ch = 0;
-    int n = utf8_decode(reinterpret_cast<const uint8_t*>(text), length, &ch);
+    int16_t n = utf8_decode_char(text, text + length, &ch);
     *used = n > 0 ? static_cast<std::size_t>(n) : 1;
-    if (n <= 0) return 0;
-    if (ch < 0x80) return key_for_char(static_cast<uint8_t>(ch));
-    int code = code_page_byte(text_code_page(), ch);
-    return code < 0 ? 0 : key_for_char(static_cast<uint8_t>(code));
+    return n > 0 ? key_for_char(ch) : 0;
 }
 
 void report(char* error, std::size_t size, const char* what, const char* text, std::size_t length) {
@@ -45,22 +39,22 @@ void report(char* error, std::size_t size, const char* what, const char* text, s
 
 }  // namespace
 
-uint16_t key_for_name(const char* name, std::size_t length) {
+KeyCode key_for_name(const char* name, std::size_t length) {
     for (int i = 0; key_names[i][0] != '\0'; ++i) {
         if (std::strlen(key_names[i]) == length && strncasecmp(key_names[i], name, length) == 0)
             return named_keys[i];
     }
     if (length == 3 && name[1] == '-' && is_letter(static_cast<uint8_t>(name[2]))) {
         char letter = static_cast<char>(name[2] | 0x20);
-        if (name[0] == 'C' || name[0] == 'c') return key_for_char(static_cast<uint8_t>(letter - 'a' + 1));
+        if (name[0] == 'C' || name[0] == 'c') return key_for_char(static_cast<uint32_t>(letter - 'a' + 1));
         if (name[0] == 'A' || name[0] == 'a') return key_for_alt_letter(static_cast<uint8_t>(letter));
     }
     std::size_t used = 0;
-    uint16_t key = key_for_character(name, length, &used);
+    KeyCode key = key_for_character(name, length, &used);
     return used == length ? key : 0;
 }
 
-bool parse_key_names(const char* list, const std::function<void(uint16_t)>& on_key, char* error,
+bool parse_key_names(const char* list, const std::function<void(KeyCode)>& on_key, char* error,
                      std::size_t size) {
     const char* p = list;
     for (;;) {
@@ -76,7 +70,7 @@ bool parse_key_names(const char* list, const std::function<void(uint16_t)>& on_k
                 }
                 if (*p == '\\' && (p[1] == '"' || p[1] == '\\')) ++p;
                 std::size_t used = 0;
-                uint16_t key = key_for_character(p, std::strlen(p), &used);
+                KeyCode key = key_for_character(p, std::strlen(p), &used);
                 if (key == 0) {
                     report(error, size, "no key types", p, used);
                     return false;
@@ -94,7 +88,7 @@ bool parse_key_names(const char* list, const std::function<void(uint16_t)>& on_k
         }
         while (*p != '\0' && !is_blank(*p)) ++p;
         std::size_t length = static_cast<std::size_t>(p - start);
-        uint16_t key = key_for_name(start, length);
+        KeyCode key = key_for_name(start, length);
         if (key == 0) {
             report(error, size, "unknown key name", start, length);
             return false;

@@ -217,7 +217,7 @@ int run_sim(int argc, char** argv) {
             } else if (arg[2] == 'k') {
                 // Several lists are typed one after the other.
                 char error[200];
-                if (!parse_key_names(value, [](uint16_t key) { sim_console->push_key(key); }, error, sizeof error))
+                if (!parse_key_names(value, [](KeyCode key) { sim_console->push_key(key); }, error, sizeof error))
                     return usage_error("sim", error, nullptr);
             } else {
                 char* end = nullptr;
@@ -255,7 +255,7 @@ int run_sim(int argc, char** argv) {
             return 0;
         };
     }
-    con.on_no_keys = [](MemoryConsole&) -> uint16_t { finish_sim("status: waiting\n", EXIT_WAITING); };
+    con.on_no_keys = [](MemoryConsole&) -> KeyCode { finish_sim("status: waiting\n", EXIT_WAITING); };
     console_install(&con);
     run.nested_run = run_main;
 
