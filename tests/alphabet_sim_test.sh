@@ -58,7 +58,7 @@ utf8 --keys "\"$typed\" Enter" -- -f "$rows" typed > typed-screen.txt
 [ "$(bytes typed.txt)" = "$(hex "$typed")" ] || fail "typed: the command got $(bytes typed.txt), not $(hex "$typed")"
 out=$(utf8 --no-exec --keys "\"$typed\" Enter" -- -f "$rows" typed)
 grep -qx "mkdir: $typed" <<<"$out" || fail "typed: sim's record of mkdir: $out"
-grep -qx "command: printf %s $typed > typed.txt" <<<"$out" || fail "typed: sim's record of the command: $out"
+grep -qx "command: printf %s $typed > typed.txt *" <<<"$out" || fail "typed: sim's record of the command: $out"
 
 # Command lines keep their bytes. A UTF-8 file's in both locales; a code page 437 file's in
 # the C locale, and UTF-8 in a UTF-8 locale.
