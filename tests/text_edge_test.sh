@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Text at the edges, through menurun-tool sim: a UTF-8 data file draws as its code page 437
-# twin, commands and directories get UTF-8, a line the screen cannot show keeps its bytes,
-# and outside a UTF-8 locale every byte passes as it is. Then MENURUN_SECURE on the demo and
+# twin does, commands and directories get UTF-8 (a UTF-8 line its own bytes), and outside a
+# UTF-8 locale every byte passes as it is. Then MENURUN_SECURE on the demo and
 # on typed text pasted into commands.
 # Usage: text_edge_test.sh MENURUN-TOOL DEMO-DATA-FILE
 tool=$1
