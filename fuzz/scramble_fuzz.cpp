@@ -29,7 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::string written(out.data(), static_cast<std::size_t>(length));
     FUZZ_CHECK(written.find('\0') == std::string::npos);
 
-    const std::size_t content = plain.size() - (newline != std::string::npos ? 1 : 0);
+    // What is restored in one piece: the line without its newline and the CR before it,
+    // which scrambling drops as the reader would.
+    const std::size_t content = expected.size() - (newline != std::string::npos ? 1 : 0);
     if (content > static_cast<std::size_t>(LINE_BUFFER_SIZE - 2)) {
         bool high = !plain.empty() && (static_cast<unsigned char>(plain[0]) & 0x80);
         FUZZ_CHECK(written == (high ? " " + plain : plain));
