@@ -200,6 +200,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     source = source.substr(0, source.find('\0'));
     if (source.size() > 2048) source.resize(2048);
 
+    bool all_valid = utf8_valid(source.c_str(), nullptr);
+    for (const auto& [name, defined] : store) all_valid = all_valid && utf8_valid(defined.text.c_str(), nullptr);
     const Plain plain = substitute(source, store);
     std::string copy = source;
     Pasted pasted{};
@@ -232,8 +234,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         const std::size_t kept = std::strlen(dest.data());
         if (!cut) FUZZ_CHECK(kept == result.size());
         if (cut) FUZZ_CHECK(kept <= n - 1 && kept + UTF8_CHAR_MAX > n - 1);
-        if (cut && utf8_valid(result.c_str(), nullptr))
-            FUZZ_CHECK(kept == utf8_cut(result.data(), result.size(), n - 1));
+        // Text inside is valid UTF-8, so no reference splits a character: the pieces' cut is
+        // then the whole result's.
+        if (cut && all_valid) FUZZ_CHECK(kept == utf8_cut(result.data(), result.size(), n - 1));
         FUZZ_CHECK(std::memcmp(dest.data(), result.data(), std::strlen(dest.data())) == 0);
         for (std::size_t i = n; i < dest.size(); ++i) FUZZ_CHECK(dest[i] == '\x7f');
     }
