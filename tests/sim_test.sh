@@ -91,6 +91,16 @@ sim --no-exec -- -f actions.dat
 sim -- -f actions.dat
 [ -d "new dir" ] || fail "exec: mkdir made no directory"
 
+# Whether the process has ended (gone, or a zombie not reaped yet), waiting 5 s at most.
+ended() {
+  local _
+  for _ in $(seq 50); do
+    case $(ps -o stat= -p "$1") in "" | Z*) return 0 ;; esac
+    sleep 0.1
+  done
+  return 1
+}
+
 # A job that a command leaves in the background does not hold the run (the run would time
 # out otherwise), and ends when the run ends; when a run times out, the commands it started
 # and their jobs are ended.
@@ -102,11 +112,7 @@ sim --timeout 4 -- -f background.dat
 [ "$last" = "status: 6" ] || fail "background job: last line '$last'"
 left=$(cat left.pid)
 [ -n "$left" ] || fail "background job: no process number"
-for _ in $(seq 50); do
-  case $(ps -o stat= -p "$left") in "" | Z*) break ;; esac
-  sleep 0.1
-done
-case $(ps -o stat= -p "$left") in "" | Z*) ;; *) fail "the background job $left outlived the run"; kill "$left" ;; esac
+ended "$left" || { fail "the background job $left outlived the run"; kill "$left"; }
 cat > held.dat <<'DATA'
 menu main
 item "&Go" execute "sleep 60 & echo $$! > job.pid; sleep 61" return 6
@@ -115,11 +121,7 @@ sim --timeout 1 -- -f held.dat
 [ "$last" = "status: timeout" ] || fail "held: last line '$last'"
 job=$(cat job.pid)
 [ -n "$job" ] || fail "timeout: no process number"
-for _ in $(seq 50); do
-  case $(ps -o stat= -p "$job") in "" | Z*) break ;; esac
-  sleep 0.1
-done
-case $(ps -o stat= -p "$job") in "" | Z*) ;; *) fail "timeout: the background job $job still runs"; kill "$job" ;; esac
+ended "$job" || { fail "timeout: the background job $job still runs"; kill "$job"; }
 
 # A shell key whose $SHELL cannot be started gives way to /bin/sh (which ends at once: its
 # input is empty), and the message says why.
