@@ -73,7 +73,7 @@ for locale in C C.UTF-8; do
   cd .. || exit 1
 done
 # Gr\x81\xe1e aus M\x81nchen \xc4 \x10: "Grüße aus München ─ ►", the 0x10 a byte of its own.
-[ "$(bytes C/cp437.txt)" = "$(printf 'Gr\x81\xe1eausM\x81nchen\xc4\x10' | od -An -tx1 | tr -d ' \n')" ] ||
+[ "$(bytes C/cp437.txt)" = "$(hex $'Gr\x81\xe1eausM\x81nchen\xc4\x10')" ] ||
   fail "C locale: the code page 437 file's command wrote $(bytes C/cp437.txt)"
 [ "$(bytes C.UTF-8/cp437.txt)" = "$(hex $'GrüßeausMünchen─\x10')" ] ||
   fail "UTF-8 locale: the code page 437 file's command wrote $(bytes C.UTF-8/cp437.txt), not UTF-8"
