@@ -58,11 +58,22 @@ start_shell
 # The frame that a program draws first, and after a Down: the text, and the colours of the
 # highlighted entry. (The escape sequences that bring the colours differ: Wine leaves the
 # console's white on black to the terminal's own colours.)
+# Runs a program on menu.dat from a cleared screen and waits for its frame to settle; the
+# third argument says where, in the failure.
+open_frame() {
+  t send-keys -t test "clear; $1 -f menu.dat; echo status=\$?" Enter
+  wait_long shows '[╔┌]' || fail "$2: no frame$3: $(screen)"
+  sleep 3
+}
+# Ends the run with Esc and waits for the shell's status 0.
+close_frame() {
+  t send-keys -t test Escape
+  wait_for 'status=0' || fail "$1: Esc does not end the run ${2:-with status 0}: $(screen)"
+  sleep 0.5
+}
 frames() {
   local program=$1 name=$2
-  t send-keys -t test "clear; $program -f menu.dat; echo status=\$?" Enter
-  wait_long shows '[╔┌]' || fail "$name: no frame: $(screen)"
-  sleep 3
+  open_frame "$program" "$name"
   screen >"$work/$name.first"
   screen_colours >"$work/$name.first-colours"
   t send-keys -t test Down
@@ -70,9 +81,7 @@ frames() {
   sleep 1  # the rest of the change
   screen >"$work/$name.down"
   screen_colours >"$work/$name.down-colours"
-  t send-keys -t test Escape
-  wait_for 'status=0' || fail "$name: Esc does not end the run with status 0: $(screen)"
-  sleep 0.5
+  close_frame "$name"
 }
 
 # The highlighted entry of a capture with colours: its hotkey's colours and letter, and its
@@ -162,13 +171,9 @@ fi
 # same terminal, and nothing around it; a smaller one the notice alone, keys still read.
 large_frame() {
   local program=$1 name=$2
-  t send-keys -t test "clear; $program -f menu.dat; echo status=\$?" Enter
-  wait_long shows '[╔┌]' || fail "$name: no frame at 120 x 40: $(screen)"
-  sleep 3
+  open_frame "$program" "$name" " at 120 x 40"
   screen >"$work/$name.large"
-  t send-keys -t test Escape
-  wait_for 'status=0' || fail "$name: Esc does not end the run at 120 x 40: $(screen)"
-  sleep 0.5
+  close_frame "$name" "at 120 x 40"
 }
 t resize-window -t test -x 120 -y 40
 large_frame "$posix" posix
