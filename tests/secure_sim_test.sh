@@ -4,14 +4,8 @@
 # and plain typed text still works; without MENURUN_SECURE the same keys run what was typed.
 # Usage: secure_sim_test.sh MENURUN-TOOL
 tool=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-work=$(mktemp -d "${TMPDIR:-/tmp}/menurun-secure.XXXXXX") || exit 1
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/script_lib.sh"
 cd "$work" || exit 1
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 cat > launch.dat <<'DATA'
 menu main
@@ -91,5 +85,4 @@ run option-plain "" --keys 'Down Down Down Enter' --keys '"-felsewhere/evil.dat"
 run submenu 1 --keys 'Down Down Down Enter' --keys '"sub" Enter' --keys 'Down Enter' --keys 'Enter'
 [ -e submenu/opened ] || fail "secure: a typed menu name did not open its menu: $(cat submenu/screen.txt)"
 
-[ "$failures" = 0 ] && echo "all passed"
-exit "$((failures > 0))"
+finish
