@@ -7,6 +7,7 @@
 # Usage: screen_sim_test.sh MENURUN-TOOL
 tool=$1
 . "$(dirname "$0")/script_lib.sh"
+. "$(dirname "$0")/message_lib.sh"
 cp "$(dirname "$0")/data/screen.dat" "$work/screen.dat" || exit 1
 cd "$work" || exit 1
 long=$(sed -n 's/^goto //p' screen.dat)
@@ -33,7 +34,7 @@ out=$(sim --keys 'Down Enter "abcd" Enter Enter x Enter')
 [ "$(top "$out")" = "$main" ] || fail "the main menu is not whole after the script"
 
 out=$(sim --keys 'Down Down Down Enter')
-shown=$(sed -n 's/^ \{10\}║\(.*\)║.*$/\1/p' <<<"$out" | sed 's/ *$//' | paste -sd' ')
+shown=$(message_text <<<"$out")
 [ "$shown" = "error: goto target not found: $long" ] || fail "the long message shows: $shown"
 
 sim --keys 'Down Down Down Down Enter Enter' >/dev/null

@@ -8,6 +8,7 @@
 # Usage: terminal_screen_test.sh MENURUN
 menurun=$1
 . "$(dirname "$0")/tmux_lib.sh"
+. "$(dirname "$0")/message_lib.sh"
 
 cp "$(dirname "$0")/data/screen.dat" "$work/screen.dat"
 long=$(sed -n 's/^goto //p' "$work/screen.dat")
@@ -19,9 +20,6 @@ main_whole() {
   while IFS= read -r line; do shown+="${line:0:19}|"; done < <(screen | sed -n 1,10p)
   [ "$shown" = "╔═════ main ══════╗|║ Sub             ║|║ Ask             ║|║ Pager           ║|║ Long            ║|║ Field           ║|║ Key             ║|║ Quit            ║|║ main text stays ║|╚═════════════════╝|" ]
 }
-
-# The text of the message window, its rows joined by blanks.
-message_text() { screen | sed -n 's/^ \{10\}║\(.*\)║.*$/\1/p' | sed 's/ *$//' | paste -sd' '; }
 
 # Waits until no command of menurun's runs, so that the keys typed next reach menurun and
 # not a command, nor the terminal's line discipline in between.
@@ -74,7 +72,7 @@ for size in 80x25 120x40; do
   # A long message is folded: every character of it is on the screen.
   keys Down Enter
   wait_for 'error: goto target not found' || fail "$size: no message"
-  [ "$(message_text)" = "error: goto target not found: $long" ] || fail "$size: the message shows: $(message_text)"
+  [ "$(screen | message_text)" = "error: goto target not found: $long" ] || fail "$size: the message shows: $(screen | message_text)"
   keys Enter
   wait_gone 'error: goto' || fail "$size: the message stayed"
 

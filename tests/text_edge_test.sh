@@ -7,11 +7,10 @@
 tool=$1
 demo=$2
 source "$(dirname "$0")/script_lib.sh"
+source "$(dirname "$0")/message_lib.sh"
 cd "$work" || exit 1
 utf8() { LC_ALL=C.UTF-8 "$tool" sim "$@" 2>&1; }
 bytes() { od -An -tx1 "$1" | tr -d ' \n'; }
-# The text of the message window in a screen file, its folded rows joined by blanks.
-message_text() { sed -n 's/^ \{10\}║\(.*\)║.*$/\1/p' "$1" | sed 's/ *$//' | paste -sd' '; }
 
 # The same menu three times: written in UTF-8, in code page 437, and in ASCII. The title,
 # a text, a value from the environment and the labels draw alike, the frame as wide as the
@@ -106,10 +105,10 @@ typed() {  # directory, keys choosing the entry, the text typed (over the label:
 typed set-refused 'Enter' '"a;touch${IFS}pwned"'
 [ -e set-refused/pwned ] && fail "secure: a value through set ran its command"
 [ -e set-refused/viaset.txt ] && fail "secure: the command with a value through set ran"
-message_text set-refused/screen.txt | grep -q 'error: typed text not allowed in command: echo a;touch' || fail "secure: set: no message"
+message_text <set-refused/screen.txt | grep -q 'error: typed text not allowed in command: echo a;touch' || fail "secure: set: no message"
 typed quoted-refused 'Down Enter' '"\"$(touch pwned)\""'
 [ -e quoted-refused/pwned ] && fail "secure: a command substitution in double quotes ran"
-message_text quoted-refused/screen.txt | grep -qF 'error: typed text not allowed in command: printf %s "$(touch pwned)"' ||
+message_text <quoted-refused/screen.txt | grep -qF 'error: typed text not allowed in command: printf %s "$(touch pwned)"' ||
   fail "secure: quoted: no message: $(grep -v '^ *$' quoted-refused/screen.txt)"
 typed quoted-plain 'Down Enter' '"\"my dir\""'
 [ "$(cat quoted-plain/quoted.txt 2>/dev/null)" = "my dir" ] || fail "secure: plain typed text did not run"
