@@ -66,12 +66,7 @@ out=$(QUESTION="Keep the log?" YES=Keep NO=Drop "$tool" sim -- -f "$examples/con
 grep -q '║  *Keep  *Drop  *║' <<<"$out" || fail "confirm: YES and NO are not the answers: $out"
 out=$(QUESTION="Keep the log?" YES=Keep NO=Drop "$tool" sim --keys "Right Enter" -- -f "$examples/confirm.dat")
 [ "$(tail -n 1 <<<"$out")" = "status: 2" ] || fail "confirm: Drop gives $(tail -n 1 <<<"$out")"
-cat > sim-menurun <<SH
-#!/bin/sh
-out=\$("$tool" sim --keys "\$KEYS" -- "\$@")
-exit "\${out##*status: }"
-SH
-chmod +x sim-menurun
+sim_menurun sim-menurun "$tool"
 for row in 'Enter:yes: deleting' 'Right Enter:no: the backups stay' 'Esc:put aside'; do
   answer=$(KEYS=${row%%:*} MENURUN=./sim-menurun sh "$examples/confirm.sh")
   [ "${answer#"${row#*:}"}" != "$answer" ] || fail "confirm.sh after ${row%%:*}: $answer"

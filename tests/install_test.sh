@@ -64,16 +64,12 @@ examples() {
     sed -e 's/\\-/-/g' -e 's/\\e/\\/g' -e 's/\\(ga/`/g'
 }
 mkdir -p "$work/run/bin"
-cat > "$work/run/bin/menurun" <<SH
-#!/bin/sh
-out=\$("$prefix/bin/menurun-tool" sim --keys "\$KEYS" -- "\$@")
-exit "\${out##*status: }"
-SH
+sim_menurun "$work/run/bin/menurun" "$prefix/bin/menurun-tool"
 cat > "$work/run/bin/menurun-tool" <<SH
 #!/bin/sh
 exec "$prefix/bin/menurun-tool" "\$@"
 SH
-chmod +x "$work/run/bin/menurun" "$work/run/bin/menurun-tool"
+chmod +x "$work/run/bin/menurun-tool"
 cp "$source/examples/demo.dat" "$work/run/demo.dat"
 cat > "$work/run/ops.dat" <<'DAT'
 menu ops at 2,2 dims 6,30 name " Operations "

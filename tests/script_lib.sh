@@ -1,6 +1,6 @@
 # The frame of the whole-program test scripts, sourced after they take their arguments: a
 # scratch folder ($work) removed on the way out, fail that reports and counts a failure,
-# and finish that ends the script with the verdict.
+# finish that ends the script with the verdict, and sim_menurun, a stand-in for menurun.
 work=$(mktemp -d "${TMPDIR:-/tmp}/menurun-test.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -11,4 +11,15 @@ fail() {
 finish() {
   if [ "$failures" -gt 0 ]; then exit 1; fi
   echo "all passed"
+}
+# Writes a stand-in for menurun at the path (for scripts that call menurun): it runs its
+# arguments in the simulator of the given menurun-tool with the keys in $KEYS, and ends with
+# the run's status.
+sim_menurun() {  # path, menurun-tool
+  cat > "$1" <<SH
+#!/bin/sh
+out=\$("$2" sim --keys "\$KEYS" -- "\$@")
+exit "\${out##*status: }"
+SH
+  chmod +x "$1"
 }
