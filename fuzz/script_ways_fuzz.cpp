@@ -88,11 +88,8 @@ struct Builder {
     }
 };
 
-void ignore_message(const char*) {}
 std::vector<std::string>* seen_messages = nullptr;
-void keep_message(const char* text) {
-    if (seen_messages) seen_messages->emplace_back(text);
-}
+void keep_message(const char* text) { seen_messages->emplace_back(text); }
 
 std::string run_once(const std::string& data, bool kept, const std::vector<uint8_t>& variables) {
     free_variables();
@@ -132,7 +129,7 @@ std::string run_once(const std::string& data, bool kept, const std::vector<uint8
                    (v->value.typed ? " typed\n" : "\n");
     }
     seen_messages = nullptr;
-    message_sink = ignore_message;
+    message_sink = nullptr;
     return outcome;
 }
 
@@ -160,6 +157,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(with == without);
     fast_paths = FastPaths{};
     free_variables();
-    message_sink = nullptr;
     return 0;
 }
