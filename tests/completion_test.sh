@@ -59,7 +59,7 @@ check "--help --quiet" menurun-tool check --
 check "bin menurun.dat other.dat x.dat" menurun-tool check ""
 
 # The lists are the tool's own tables: its commands and the names of --keys.
-table() { sed -n "/const char\* const $1\[\] = {/,/};/p" "$2" | grep -o '"[^"]*"' | tr -d '"' | grep . | tr '\n' ' ' | sed 's/ $//'; }
+table() { table_words "$1" "$2" | tr '\n' ' ' | sed 's/ $//'; }
 keys=$(table key_names "$source/tools/key_names.cpp")
 [ -n "$keys" ] && [ "$keys" = "$_menurun_key_names" ] || fail "the key names differ from the tool's: '$_menurun_key_names', not '$keys'"
 commands=$(table commands "$source/tools/menurun_tool.cpp")

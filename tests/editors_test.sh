@@ -11,11 +11,7 @@ grammar=$source/editors/menurun.tmLanguage.json
 
 sorted() { tr ' ' '\n' | grep . | sort -u | tr '\n' ' '; }
 # The words of a keyword table of the code: const char* const NAME[] = {...};
-code_table() {
-  cat "$source"/{datafile,menu,script,vars}/*.cpp |
-    awk -v start="const char\\* const $1\\[\\] = [{]" '$0 ~ start {on = 1} on {print} on && /};/ {exit}' |
-    grep -o '"[^"]*"' | tr -d '"' | sorted
-}
+code_table() { table_words "$1" "$source"/{datafile,menu,script,vars}/*.cpp | sorted; }
 # The words the parsers compare with word_is, operators aside.
 parser_words() {
   for f in "$source"/{datafile,menu,script,vars}/*.cpp; do

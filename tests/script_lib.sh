@@ -1,6 +1,7 @@
 # The frame of the whole-program test scripts, sourced after they take their arguments: a
 # scratch folder ($work) removed on the way out, fail that reports and counts a failure,
-# finish that ends the script with the verdict, and sim_menurun, a stand-in for menurun.
+# finish that ends the script with the verdict, sim_menurun, a stand-in for menurun, and
+# table_words, the words of a keyword table of the code.
 work=$(mktemp -d "${TMPDIR:-/tmp}/menurun-test.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -22,4 +23,12 @@ out=\$("$2" sim --keys "\$KEYS" -- "\$@")
 exit "\${out##*status: }"
 SH
   chmod +x "$1"
+}
+# The words of a keyword table in the C++ sources, one a line in the table's order (the
+# first table of that name): const char* const NAME[] = {...};
+table_words() {  # name, source files...
+  local name=$1
+  shift
+  cat "$@" | awk -v start="const char\\* const $name\\[\\] = [{]" '$0 ~ start {on = 1} on {print} on && /};/ {exit}' |
+    grep -o '"[^"]*"' | tr -d '"' | grep .
 }
