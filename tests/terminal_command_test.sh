@@ -22,18 +22,9 @@ execute echo alive > alive.txt
 getchar second
 DATA
 
-# Starts menurun on the data file from the shell, which shows its status after; menurun's
-# process number in $pid.
-start_recorded() {
-  rm -f "$work/pid.txt"
-  type_line "clear; sh -c 'echo \$\$ > pid.txt; exec \"\$0\" -f $1' '$menurun'; echo STATUS=\$?"
-  wait_file "$work/pid.txt"
-  pid=$(cat "$work/pid.txt")
-}
-
 start_shell
 save_modes before.txt
-start_recorded cmd.dat
+start_recorded "$menurun" cmd.dat
 wait_for ' cmd ' || fail "the menu did not appear"
 
 keys Enter
@@ -68,7 +59,7 @@ menu main at 2,50 dims 4,20 name " long "
 item "&Wait" execute "sleep 41 & sleep 40; echo done > done.txt"
 item "&Stay" return 7
 DATA
-start_recorded long.dat
+start_recorded "$menurun" long.dat
 wait_for ' long ' || fail "the long menu did not appear"
 keys Enter
 wait_process "sleep 40" || fail "the command did not start"

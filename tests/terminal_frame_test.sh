@@ -14,13 +14,10 @@ item "&Second entry" return 6
 text "Esc leaves"
 DATA
 
-# Runs menurun on the data file, its pid in pid.txt, its exit status shown afterwards.
+# Runs menurun on the data file, its pid in $pid, its exit status shown afterwards.
 run_menurun() {
-  rm -f "$work/pid.txt"
-  type_line "clear; echo SHELL-SCREEN; sh -c 'echo \$\$ > pid.txt; exec \"\$0\" -f frame.dat' '$menurun'; echo STATUS=\$?"
+  start_recorded "$menurun" frame.dat "clear; echo SHELL-SCREEN"
   wait_for 'frame' || fail "$1: the menu did not appear"
-  wait_file "$work/pid.txt"
-  pid=$(cat "$work/pid.txt")
 }
 
 # After the run: the shell's screen is back, the frame gone, the modes as before.

@@ -29,11 +29,9 @@ settle() { wait_until no_command || fail "$size: a command did not end"; }
 start_shell
 for size in 80x25 120x40; do
   t resize-window -t test -x "${size%x*}" -y "${size#*x}"
-  rm -f "$work/answer.txt" "$work/field.txt" "$work/x.txt" "$work/pid.txt"
-  type_line "clear; sh -c 'echo \$\$ > pid.txt; exec \"\$0\" -f screen.dat' '$menurun'; echo STATUS=\$?"
+  rm -f "$work/answer.txt" "$work/field.txt" "$work/x.txt"
+  start_recorded "$menurun" screen.dat
   wait_for '═ main ═' || fail "$size: the menu did not appear"
-  wait_file "$work/pid.txt"
-  pid=$(cat "$work/pid.txt")
 
   # A clear in the submenu: when the submenu closes, the main menu is whole.
   keys Enter

@@ -70,6 +70,16 @@ wait_file() { wait_until test -s "$1"; }
 type_line() { t send-keys -t test -l -- "$1"; t send-keys -t test Enter; }
 keys() { t send-keys -t test "$@"; }
 
+# Runs the program on the data file from the shell, after the commands given (clear without
+# them), the shell showing STATUS= and its status after it; the program's process number in
+# $pid once it runs.
+start_recorded() {  # program, data file[, commands before it]
+  rm -f "$work/pid.txt"
+  type_line "${3:-clear}; sh -c 'echo \$\$ > pid.txt; exec \"\$0\" -f $2' '$1'; echo STATUS=\$?"
+  wait_file "$work/pid.txt"
+  pid=$(cat "$work/pid.txt")
+}
+
 # The shell's terminal modes, written by the shell itself into the file.
 save_modes() {
   rm -f "$work/$1"
