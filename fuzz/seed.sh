@@ -5,7 +5,8 @@
 set -euo pipefail
 out=$1
 root=$(cd "$(dirname "$0")/.." && pwd)
-for target in sections whole_run key_decoder expand format_check scramble locale_text script_ways; do
+# Every target of fuzz/CMakeLists.txt.
+for target in $(sed -n 's/^set(MENURUN_FUZZ_TARGETS \(.*\))$/\1/p' "$root/fuzz/CMakeLists.txt"); do
   mkdir -p "$out/$target"
   if [ -d "$root/fuzz/corpus/$target" ]; then
     cp "$root/fuzz/corpus/$target"/* "$out/$target/" 2>/dev/null || true
