@@ -46,6 +46,8 @@ check() {
 check "Second hidden main" menurun -f x.dat ""
 check "Second hidden main" menurun -f x ""
 check "main" menurun -d -f x.dat m
+check "Second hidden main" menurun -df x.dat ""
+check "bin menurun.dat other.dat x.dat" menurun -fd ""
 check "Second hidden main" menurun -fx.dat ""
 check "here" menurun ""
 check "-d -f" menurun -
