@@ -39,7 +39,7 @@ struct LineReading {
 // characters that start a reference or a literal form, and no double quote.
 bool is_literal(const char* word, const char* end) {
     for (const char* p = word; p < end; ++p)
-        if (*p == '$' || *p == '%' || *p == '{' || *p == '\'' || *p == '"') return false;
+        if (starts_substitution(*p) || *p == '"') return false;
     return true;
 }
 
