@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/code_pages.h"
 #include "platform/video_memory.h"
 
 // The cursor as the video service reports and accepts it.
@@ -35,7 +34,7 @@ inline VideoCell make_cell(uint32_t ch, uint16_t attr) { return video_cell_make(
 // The cell of one of the system's own code page 437 codes (the frames' lines and corners),
 // which is that page's character whatever page old text is in.
 inline VideoCell make_glyph_cell(uint8_t code, uint16_t attr) {
-    return video_cell_make(code == 0 ? 0 : cp437_unicode[code], uint8_t(attr >> 8));
+    return video_cell_of_word(uint16_t((attr & 0xFF00) | code));
 }
 inline uint16_t cell_attr_word(VideoCell cell) { return uint16_t(video_cell_attr(cell) << 8); }
 
