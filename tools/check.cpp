@@ -405,17 +405,12 @@ void watch_script_line(int16_t command, char* line) {
     check_commands(command, line);
 }
 
-void no_message(const char*) {}
-
-// The gotos of the loaded script, each tried as the run tries it, its message held back.
+// The gotos of the loaded script, each looked up as the run's goto looks it up.
 void check_jumps(Script* script) {
-    void (*sink)(const char*) = message_sink;
-    message_sink = no_message;
     for (const Jump& jump : checker->jumps) {
         std::string target = jump.target;
-        if (cmd_goto(script, target.data()) == nullptr) add(jump.line, "warning: no label '" + jump.target + "' in this script");
+        if (find_label(script, target.data()) < 0) add(jump.line, "warning: no label '" + jump.target + "' in this script");
     }
-    message_sink = sink;
 }
 
 // Names each character of a UTF-8 line that one cell cannot hold (two columns wide, none
