@@ -158,8 +158,7 @@ TEST_F(KeptTest, ValuesThatAreNoUntypedIntegerTakeTheTextReading) {
         set_string("s", "x");
         set_int("j", 1);
         set_string("spaced", "x y");
-        std::vector<char> name{'t', 'y', 'p', 'e', 'd', '\0'};
-        set_variable(name.data(), Value{VALUE_INT, 7, nullptr, true});
+        set_int("typed", 7, true);
         set_string("empty", "");
     }), 10);  // every line but the one with the quote
     test_unset_env("HOME_FOR_TEST");
