@@ -42,7 +42,8 @@ void scr_get_cursor(CursorState* cursor);
 void scr_set_cursor(const CursorState* cursor);
 void scr_move_cursor(int16_t row, int16_t col);
 // Each routine leaves the cursor on the last cell it positioned, not after it.
-void scr_write_string(int16_t row, int16_t col, const char* text, uint16_t attr);
+// scr_write_string writes the characters of text up to its NUL, or up to end when given.
+void scr_write_string(int16_t row, int16_t col, const char* text, uint16_t attr, const char* end = nullptr);
 void scr_write_run(VideoCell cell, int16_t row, int16_t col, int16_t count);
 VideoCell scr_read_cell(int16_t row, int16_t col);
 void scr_read_row(VideoCell* buffer, int16_t row, int16_t col, int16_t count);
