@@ -16,7 +16,8 @@
 #include "platform/memory.h"
 #include "platform/memory_console.h"
 #include "platform/keys.h"
-#include "platform/terminal_glyphs.h"
+#include "platform/code_pages.h"
+#include "platform/utf8.h"
 #include "platform/test_files.h"
 
 // Cells' characters (code page 437, as MemoryConsole::text gives them) as the UTF-8 text of
@@ -29,8 +30,8 @@ inline std::string utf8_text(const std::string& cells) {
             text += '\n';
             continue;
         }
-        char glyph[3];
-        text.append(glyph, static_cast<std::size_t>(cp437_utf8(static_cast<uint8_t>(c), glyph)));
+        char glyph[UTF8_CHAR_MAX];
+        text.append(glyph, static_cast<std::size_t>(utf8_encode_char(cp437_unicode[static_cast<uint8_t>(c)], glyph)));
     }
     return text;
 }
