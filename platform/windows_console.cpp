@@ -110,8 +110,12 @@ void WindowsConsole::measure_window() {
     if (now == notice) return;
     // Between the screen and the notice everything is drawn anew.
     notice = now;
-    notice_drawn = false;
+    forget_shown();
     known = false;
+}
+
+void WindowsConsole::forget_shown() {
+    notice_drawn = false;
     shown_look = 0;
     shown_row = shown_col = -1;
 }
@@ -210,10 +214,8 @@ void WindowsConsole::read_events(bool wait) {
                 // (The buffer keeps its size: sizing it from here would answer each resize
                 // with another.)
                 measured = false;
-                notice_drawn = false;
+                forget_shown();
                 known = false;
-                shown_look = 0;
-                shown_row = shown_col = -1;
                 continue;
             }
             if (record.EventType != KEY_EVENT) continue;  // mouse, focus and menu events
@@ -338,9 +340,7 @@ int WindowsConsole::run_command(const char* command, CommandMode mode) {
     read_back();
     size_buffer();
     measured = false;
-    notice_drawn = false;
-    shown_look = 0;
-    shown_row = shown_col = -1;
+    forget_shown();
     idle = false;
     return status;
 }
