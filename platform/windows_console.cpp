@@ -286,11 +286,7 @@ bool WindowsConsole::stream_write(int stream, const char* data, std::size_t n) {
     if (!is_started) return false;
     if (stream != STREAM_OUT && stream != STREAM_ERR) return false;
     if (!stream_is_console[stream]) return false;
-    // Text-mode streams write the newline as CR LF.
-    for (std::size_t i = 0; i < n; ++i) {
-        if (data[i] == '\n') video_teletype(&video, "\r\n", 2);
-        else video_teletype(&video, data + i, 1);
-    }
+    video_stream_text(&video, data, n, STREAM_FROM_COMMAND, nullptr);
     return true;
 }
 
