@@ -60,10 +60,9 @@ struct EnvironmentSetting {
         const char* o = std::getenv(n);
         had = o != nullptr;
         if (had) old = o;
-        put(n, value);
+        test_set_env(n, value);
     }
-    ~EnvironmentSetting() { put(name.c_str(), had ? old.c_str() : nullptr); }
-    static void put(const char* n, const char* value) { test_set_env(n, value); }
+    ~EnvironmentSetting() { test_set_env(name.c_str(), had ? old.c_str() : nullptr); }
     EnvironmentSetting(const EnvironmentSetting&) = delete;
     EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
 };
