@@ -242,10 +242,7 @@ TEST(ActivateItem, SecureExecuteRefusesShellActiveTypedText) {
     InstalledConsole ic;
     MessageSink sink;
     EnvironmentSetting secure{"MENURUN_SECURE", "1"};
-    std::string name = "typed";
-    Value v{VALUE_STR, 0, alloc_text(8), true};
-    std::strcpy(v.string_value.get(), "a;b");
-    set_variable(name.data(), std::move(v));
+    set_string("typed", "a;b", true);
     set_string("plain", "c;d");
     OpenMenu menu("item Typed execute \"echo $typed\"\nitem Plain execute \"echo $plain\"\n");
     ASSERT_TRUE(menu.opened);
@@ -263,11 +260,8 @@ TEST(ActivateItem, SecureRefusesTypedOptionsOfNestedRuns) {
     MessageSink sink;
     EnvironmentSetting secure{"MENURUN_SECURE", "1"};
     NestedRecorder recorder;
-    std::string name = "dest";
     for (const char* typed : {"-f../elsewhere/evil", "sub"}) {
-        Value v{VALUE_STR, 0, alloc_text(32), true};
-        std::strcpy(v.string_value.get(), typed);
-        set_variable(name.data(), std::move(v));
+        set_string("dest", typed, true);
         OpenMenu menu("item \"&Open\" menu $dest\nitem Run script \"-x $dest\"\n");
         ASSERT_TRUE(menu.opened);
         EXPECT_EQ(activate_item(menu.get(), menu.item(0)), 0);

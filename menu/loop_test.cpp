@@ -354,8 +354,8 @@ TEST(RunMenu, RedrawsAfterANestedRunInWhichACommandRan) {
     const Row rows[] = {
         {"an entry's menu, a command", {KEY_DOWN, KEY_ENTER}, true},
         {"an entry's menu, no command", {KEY_DOWN, KEY_ENTER}, false},
-        {"a function key's menu, a command", {KEY_DOWN, KEY_F1 + 0x200}, true},
-        {"a function key's menu, no command", {KEY_DOWN, KEY_F1 + 0x200}, false},
+        {"a function key's menu, a command", {KEY_DOWN, KEY_F3}, true},
+        {"a function key's menu, no command", {KEY_DOWN, KEY_F3}, false},
         {"an onkey entry's script, a command", {KEY_DOWN, KEY_DOWN, key_of('x')}, true},
     };
     for (const Row& r : rows) {

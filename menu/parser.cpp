@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <string_view>
 #include <utility>
 
 #include "datafile/reader.h"
@@ -13,12 +14,29 @@
 #include "screen/message.h"
 #include "vars/commands.h"
 
-const char* const entry_words[] = {
+constexpr const char* const entry_words[] = {
     "hotkey", "border", "background", "textcolor", "set",       "input",
     "box",    "text",   "display",    "item",      "separator", "",
 };
+// The words' names in the table and in EntryWord agree.
+static_assert(std::string_view(entry_words[ENTRY_HOTKEY]) == "hotkey" &&
+              std::string_view(entry_words[ENTRY_BORDER]) == "border" &&
+              std::string_view(entry_words[ENTRY_BACKGROUND]) == "background" &&
+              std::string_view(entry_words[ENTRY_TEXTCOLOR]) == "textcolor" &&
+              std::string_view(entry_words[ENTRY_SET]) == "set" &&
+              std::string_view(entry_words[ENTRY_INPUT]) == "input" &&
+              std::string_view(entry_words[ENTRY_BOX]) == "box" &&
+              std::string_view(entry_words[ENTRY_TEXT]) == "text" &&
+              std::string_view(entry_words[ENTRY_DISPLAY]) == "display" &&
+              std::string_view(entry_words[ENTRY_ITEM]) == "item" &&
+              std::string_view(entry_words[ENTRY_SEPARATOR]) == "separator" &&
+              std::string_view(entry_words[ENTRY_WORD_COUNT]).empty());
 
-const char* const item_actions[] = {"execute", "menu", "script", ""};
+constexpr const char* const item_actions[] = {"execute", "menu", "script", ""};
+static_assert(std::string_view(item_actions[ACTION_EXECUTE]) == "execute" &&
+              std::string_view(item_actions[ACTION_MENU]) == "menu" &&
+              std::string_view(item_actions[ACTION_SCRIPT]) == "script" &&
+              std::string_view(item_actions[ITEM_ACTION_COUNT]).empty());
 
 MenuParseWatch menu_parse_watch = {nullptr, nullptr};
 

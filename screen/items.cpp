@@ -34,6 +34,41 @@ uint32_t take_char(const char** p, const char* end) {
 // Foreground and background colours change places; intensity and blink are dropped.
 uint8_t highlighted(uint8_t attr) { return uint8_t((attr & 0x07) << 4 | (attr >> 4 & 0x07)); }
 
+// A conversion of a format as the C library reads it after its '%': flags, a width, a
+// precision and h, up to the conversion character.
+struct FormatSpec {
+    bool left, alternate, zero, half;
+    int32_t width;
+    int32_t precision;  // -1 when none is written
+    char conversion;    // 0 when the format ends first
+};
+
+// Reads the conversion at *p (just after its '%'), leaving *p at its conversion character.
+// False when a width or a precision goes past FORMAT_FIELD_LIMIT.
+bool read_format_spec(const char** p, FormatSpec* spec) {
+    const char* q = *p;
+    *spec = FormatSpec{false, false, false, false, 0, -1, 0};
+    for (; *q && std::strchr("-+ #0", *q); ++q) {
+        if (*q == '-') spec->left = true;
+        if (*q == '#') spec->alternate = true;
+        if (*q == '0') spec->zero = true;
+    }
+    for (; *q >= '0' && *q <= '9'; ++q)
+        if ((spec->width = spec->width * 10 + (*q - '0')) > FORMAT_FIELD_LIMIT) return false;
+    if (*q == '.') {
+        spec->precision = 0;
+        for (++q; *q >= '0' && *q <= '9'; ++q)
+            if ((spec->precision = spec->precision * 10 + (*q - '0')) > FORMAT_FIELD_LIMIT) return false;
+    }
+    if (*q == 'h') {
+        spec->half = true;
+        ++q;
+    }
+    spec->conversion = *q;
+    *p = q;
+    return true;
+}
+
 }  // namespace
 
 // A string takes %s; an integer takes d i u x X o c. Flags, a width and a precision of
@@ -47,34 +82,15 @@ char format_conversion(const char* format, uint16_t kind) {
         ++p;
         if (*p == '%') continue;
         if (found) return 0;
-        bool alternate = false, zero = false;
-        for (; *p && std::strchr("-+ #0", *p); ++p) {
-            if (*p == '#') alternate = true;
-            if (*p == '0') zero = true;
-        }
-        int32_t width = 0;
-        for (; *p >= '0' && *p <= '9'; ++p)
-            if ((width = width * 10 + (*p - '0')) > FORMAT_FIELD_LIMIT) return 0;
-        bool precision = false;
-        if (*p == '.') {
-            precision = true;
-            int32_t digits = 0;
-            for (++p; *p >= '0' && *p <= '9'; ++p)
-                if ((digits = digits * 10 + (*p - '0')) > FORMAT_FIELD_LIMIT) return 0;
-        }
-        bool half = false;
-        if (*p == 'h') {
-            half = true;
-            ++p;
-        }
-        if (!*p) return 0;
-        const char conversion = *p;
+        FormatSpec spec;
+        if (!read_format_spec(&p, &spec) || !spec.conversion) return 0;
+        const char conversion = spec.conversion;
         if (kind == VALUE_STR) {
-            if (conversion != 's' || alternate || zero || half) return 0;
+            if (conversion != 's' || spec.alternate || spec.zero || spec.half) return 0;
         } else if (kind == VALUE_INT) {
             if (!std::strchr("diuxXoc", conversion)) return 0;
-            if (alternate && !std::strchr("xXo", conversion)) return 0;
-            if (conversion == 'c' && (zero || precision || half)) return 0;
+            if (spec.alternate && !std::strchr("xXo", conversion)) return 0;
+            if (conversion == 'c' && (spec.zero || spec.precision >= 0 || spec.half)) return 0;
         } else {
             return 0;
         }
@@ -128,22 +144,16 @@ int32_t format_string(char* text, const char* format, const char* string) {
             ++p;
             continue;
         }
-        bool left = false;
-        for (; *p != '\0' && std::strchr("-+ ", *p); ++p) left = left || *p == '-';
-        int32_t width = 0, precision = -1;
-        for (; *p >= '0' && *p <= '9'; ++p) width = width * 10 + (*p - '0');
-        if (*p == '.') {
-            precision = 0;
-            for (++p; *p >= '0' && *p <= '9'; ++p) precision = precision * 10 + (*p - '0');
-        }
+        FormatSpec spec;
+        read_format_spec(&p, &spec);
         ++p;  // the s
         const char* cut = string;
         int32_t cells = 0;
-        for (; *cut != '\0' && (precision < 0 || cells < precision); ++cells) cut = utf8_next(cut, nullptr);
-        const int32_t pad = width > cells ? width - cells : 0;
-        if (!left) put_format_blanks(&out, pad);
+        for (; *cut != '\0' && (spec.precision < 0 || cells < spec.precision); ++cells) cut = utf8_next(cut, nullptr);
+        const int32_t pad = spec.width > cells ? spec.width - cells : 0;
+        if (!spec.left) put_format_blanks(&out, pad);
         put_format_bytes(&out, string, static_cast<std::size_t>(cut - string));
-        if (left) put_format_blanks(&out, pad);
+        if (spec.left) put_format_blanks(&out, pad);
     }
     return int32_t(out.length);
 }

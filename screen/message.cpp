@@ -99,13 +99,6 @@ MessageRows fold_message(const char* text, std::size_t length) {
     return rows;
 }
 
-// Writes count bytes of text from (row, col) on, a character a cell, each in attribute attr.
-void write_piece(int16_t row, int32_t col, const char* text, std::size_t count, uint16_t attr) {
-    const char* end = text + count;
-    for (const char* p = text; p < end; ++col)
-        scr_write_run(make_cell(utf8_take(&p, end), attr), row, wrap16(col), 1);
-}
-
 }  // namespace
 
 // The window stands at row 10, column 10, as wide as its longest row and eight columns
@@ -136,15 +129,13 @@ void show_message(const char* text) {
             saved[std::size_t(r) * width + i] = scr_read_cell(MESSAGE_ROW + r, window_col(i));
 
     draw_border(MESSAGE_ATTR, MESSAGE_ROW, MESSAGE_COL, wrap16(static_cast<int32_t>(width)), height);
-    if (rows.count == 1 && !rows.more) {
-        scr_write_string(MESSAGE_ROW + 1, MESSAGE_COL + 1, text, MESSAGE_ATTR);
-    } else {
-        for (int r = 0; r < rows.count; ++r)
-            write_piece(wrap16(MESSAGE_ROW + 1 + r), MESSAGE_COL + 1, rows.text[r], rows.length[r], MESSAGE_ATTR);
-        if (rows.more)
-            write_piece(wrap16(MESSAGE_ROW + rows.count), MESSAGE_COL + 1 + static_cast<int32_t>(rows.cells[rows.count - 1]),
-                        MESSAGE_MORE, sizeof MESSAGE_MORE - 1, MESSAGE_ATTR);
-    }
+    for (int r = 0; r < rows.count; ++r)
+        scr_write_string(wrap16(MESSAGE_ROW + 1 + r), MESSAGE_COL + 1, rows.text[r], MESSAGE_ATTR,
+                         rows.text[r] + rows.length[r]);
+    if (rows.more)
+        scr_write_string(wrap16(MESSAGE_ROW + rows.count),
+                         wrap16(MESSAGE_COL + 1 + static_cast<int32_t>(rows.cells[rows.count - 1])), MESSAGE_MORE,
+                         MESSAGE_ATTR);
     con_key_read();
 
     for (int16_t r = 0; r < height; ++r)

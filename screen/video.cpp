@@ -30,11 +30,11 @@ void scr_set_cursor(const CursorState* cursor) {
 void scr_move_cursor(int16_t row, int16_t col) { con_move_cursor(0, low_byte(row), low_byte(col)); }
 
 // One cell per character, the column byte counting on without clipping or wrap handling.
-void scr_write_string(int16_t row, int16_t col, const char* text, uint16_t attr) {
+void scr_write_string(int16_t row, int16_t col, const char* text, uint16_t attr, const char* end) {
     uint8_t r = low_byte(row);
     uint8_t c = low_byte(col);
-    for (const char* p = text; *p; ++c) {
-        uint32_t ch = utf8_take(&p);
+    for (const char* p = text; *p && (end == nullptr || p < end); ++c) {
+        uint32_t ch = utf8_take(&p, end);
         con_move_cursor(0, r, c);
         con_write_cells(r, c, make_cell(ch, attr), 1);
     }

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/code_pages.h"
 #include "platform/video_memory.h"
 
 // The cursor as the video service reports and accepts it.
@@ -35,7 +34,7 @@ inline VideoCell make_cell(uint32_t ch, uint16_t attr) { return video_cell_make(
 // The cell of one of the system's own code page 437 codes (the frames' lines and corners),
 // which is that page's character whatever page old text is in.
 inline VideoCell make_glyph_cell(uint8_t code, uint16_t attr) {
-    return video_cell_make(code == 0 ? 0 : cp437_unicode[code], uint8_t(attr >> 8));
+    return video_cell_of_word(uint16_t((attr & 0xFF00) | code));
 }
 inline uint16_t cell_attr_word(VideoCell cell) { return uint16_t(video_cell_attr(cell) << 8); }
 
@@ -43,7 +42,8 @@ void scr_get_cursor(CursorState* cursor);
 void scr_set_cursor(const CursorState* cursor);
 void scr_move_cursor(int16_t row, int16_t col);
 // Each routine leaves the cursor on the last cell it positioned, not after it.
-void scr_write_string(int16_t row, int16_t col, const char* text, uint16_t attr);
+// scr_write_string writes the characters of text up to its NUL, or up to end when given.
+void scr_write_string(int16_t row, int16_t col, const char* text, uint16_t attr, const char* end = nullptr);
 void scr_write_run(VideoCell cell, int16_t row, int16_t col, int16_t count);
 VideoCell scr_read_cell(int16_t row, int16_t col);
 void scr_read_row(VideoCell* buffer, int16_t row, int16_t col, int16_t count);

@@ -39,7 +39,7 @@ struct LineReading {
 // characters that start a reference or a literal form, and no double quote.
 bool is_literal(const char* word, const char* end) {
     for (const char* p = word; p < end; ++p)
-        if (*p == '$' || *p == '%' || *p == '{' || *p == '\'' || *p == '"') return false;
+        if (starts_substitution(*p) || *p == '"') return false;
     return true;
 }
 
@@ -181,10 +181,19 @@ bool read_command(LineReading& r, char* p) {
 }
 
 // Reads stored line k into its kept form, when it has one; a line without gives back what
-// it took of the build.
+// it took of the build. The line's pieces are those the loader split it into, or split here
+// when it has none.
 void keep_line(Script* script, int16_t k, char* line, KeptBuild* build) {
-    TextPiece pieces[SUBLINE_SIZE];
-    int32_t piece_count = split_text(line, pieces, SUBLINE_SIZE);
+    TextPiece split[SUBLINE_SIZE];
+    const TextPiece* pieces = split;
+    int32_t piece_count = 0;
+    if (script->pieces) {
+        const int32_t first = script->piece_starts[static_cast<std::size_t>(k)];
+        pieces = script->pieces.get() + first;
+        piece_count = script->piece_starts[static_cast<std::size_t>(k) + 1] - first;
+    } else {
+        piece_count = split_text(line, split, SUBLINE_SIZE);
+    }
     KeptBuild start = *build;
     LineReading r{script, line, pieces, piece_count, build, 0, 0};
     char* p = skip_blanks(line);

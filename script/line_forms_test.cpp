@@ -152,16 +152,15 @@ TEST_F(KeptTest, ValuesThatAreNoUntypedIntegerTakeTheTextReading) {
         "set e $empty + 1\n"
         "set newvar 3 + 4\n";                // no variable yet: the words joined as a string
     test_set_env("HOME_FOR_TEST", "7");
-    expect_same(data, [] {
+    EXPECT_EQ(expect_same(data, [] {
         set_string("word", "one two");
         set_string("i", "x");
         set_string("s", "x");
         set_int("j", 1);
         set_string("spaced", "x y");
-        std::vector<char> name{'t', 'y', 'p', 'e', 'd', '\0'};
-        set_variable(name.data(), Value{VALUE_INT, 7, nullptr, true});
+        set_int("typed", 7, true);
         set_string("empty", "");
-    });
+    }), 10);  // every line but the one with the quote
     test_unset_env("HOME_FOR_TEST");
     EXPECT_EQ(shown("a"), "str:one");
     EXPECT_EQ(shown("i"), "str:x1");
@@ -193,7 +192,16 @@ TEST_F(KeptTest, KeptCommandsMatchTheTextReadingAtTheEdges) {
         "set never_after type int 1\n"
         ":END\n"
         "set went type int 1\n";
-    expect_same(data);
+    EXPECT_EQ(expect_same(data), 16);  // every line
+    EXPECT_EQ(shown("big"), "int:-32768");
+    EXPECT_EQ(shown("small"), "str:-32768");  // a new variable: its words as a string
+    EXPECT_EQ(shown("seen_negative"), "int:1");
+    EXPECT_EQ(shown("seen_small"), "int:1");
+    EXPECT_EQ(shown("seen_case"), "int:1");
+    EXPECT_EQ(variable("seen_zero"), nullptr);
+    EXPECT_EQ(variable("never"), nullptr);
+    EXPECT_EQ(variable("never_after"), nullptr);
+    EXPECT_EQ(shown("went"), "int:1");
 }
 
 // The line index knows every line's start and first command, with or without labels.

@@ -129,7 +129,8 @@ int16_t store_script_lines(FILE* file, Script* script, char* line, int16_t size)
         if (*p == '\0') continue;
         if (lookup_word(p, section_words) >= 0) break;
         blank_controls(p);
-        if (*p != ':' && lookup_word(p, script_commands) < 0) {
+        int16_t command = lookup_word(p, script_commands);  // -1 for a label line too
+        if (*p != ':' && command < 0) {
             show_messagef("error: unknown script command: %s", p);
             continue;
         }
@@ -141,7 +142,7 @@ int16_t store_script_lines(FILE* file, Script* script, char* line, int16_t size)
             return -1;
         }
         std::memcpy(store.get() + used, p, static_cast<std::size_t>(length) + 1);
-        if (script_line_watch) script_line_watch(lookup_word(p, script_commands), store.get() + used);
+        if (script_line_watch) script_line_watch(command, store.get() + used);
         used += length + 1;
         script->line_count = wrap16(script->line_count + 1);
     }

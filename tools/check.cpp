@@ -156,11 +156,7 @@ std::string token_at(const char* p) {
 }
 
 // A text whose meaning comes from substitution at run time: it cannot be judged here.
-bool substituted(const std::string& text) {
-    return text.find_first_of("$%'{") != std::string::npos;
-}
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+bool substituted(const std::string& text) { return std::any_of(text.begin(), text.end(), starts_substitution); }
 
 // Edits (insertions, deletions, changes, swaps of two neighbours) that turn a into b,
 // letter case ignored; stops counting at 3.
@@ -172,9 +168,10 @@ int edit_distance(const std::string& a, const std::string& b) {
     for (std::size_t j = 0; j <= m; ++j) d[0][j] = static_cast<int>(j);
     for (std::size_t i = 1; i <= n; ++i) {
         for (std::size_t j = 1; j <= m; ++j) {
-            int change = lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1;
+            int change = fold_case(a[i - 1]) == fold_case(b[j - 1]) ? 0 : 1;
             d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
-            if (i > 1 && j > 1 && lower(a[i - 1]) == lower(b[j - 2]) && lower(a[i - 2]) == lower(b[j - 1]))
+            if (i > 1 && j > 1 && fold_case(a[i - 1]) == fold_case(b[j - 2]) &&
+                fold_case(a[i - 2]) == fold_case(b[j - 1]))
                 d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
         }
     }
@@ -188,7 +185,7 @@ void suggest_keyword(const char* p, const char* const* tables[], int table_count
     std::string word = token_at(p);
     if (word.size() < 3 || word.size() > 12) return;
     for (char c : word)
-        if (lower(c) < 'a' || lower(c) > 'z') return;
+        if (fold_case(c) < 'a' || fold_case(c) > 'z') return;
     int limit = std::min<int>(2, static_cast<int>(word.size() / 2));
     const char* best = nullptr;
     int best_distance = limit + 1;
@@ -405,17 +402,12 @@ void watch_script_line(int16_t command, char* line) {
     check_commands(command, line);
 }
 
-void no_message(const char*) {}
-
-// The gotos of the loaded script, each tried as the run tries it, its message held back.
+// The gotos of the loaded script, each looked up as the run's goto looks it up.
 void check_jumps(Script* script) {
-    void (*sink)(const char*) = message_sink;
-    message_sink = no_message;
     for (const Jump& jump : checker->jumps) {
         std::string target = jump.target;
-        if (cmd_goto(script, target.data()) == nullptr) add(jump.line, "warning: no label '" + jump.target + "' in this script");
+        if (find_label(script, target.data()) < 0) add(jump.line, "warning: no label '" + jump.target + "' in this script");
     }
-    message_sink = sink;
 }
 
 // Names each character of a UTF-8 line that one cell cannot hold (two columns wide, none

@@ -45,7 +45,7 @@ KeyCode key_for_name(const char* name, std::size_t length) {
             return named_keys[i];
     }
     if (length == 3 && name[1] == '-' && is_letter(static_cast<uint8_t>(name[2]))) {
-        char letter = static_cast<char>(name[2] | 0x20);
+        char letter = static_cast<char>(fold_case(name[2]));
         if (name[0] == 'C' || name[0] == 'c') return key_for_char(static_cast<uint32_t>(letter - 'a' + 1));
         if (name[0] == 'A' || name[0] == 'a') return key_for_alt_letter(static_cast<uint8_t>(letter));
     }

@@ -258,6 +258,8 @@ int16_t finish(Output* out, Pasted* pasted) {
 
 }  // namespace
 
+bool starts_substitution(char c) { return c != '\0' && special[static_cast<unsigned char>(c)]; }
+
 std::size_t int16_text(char* out, int16_t value) {
     uint32_t v = static_cast<uint32_t>(value < 0 ? -static_cast<int32_t>(value) : value);
     std::size_t n = (value < 0 ? 1u : 0u) + decimal_length(v);

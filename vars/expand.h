@@ -48,6 +48,10 @@ std::size_t int16_text(char* out, int16_t value);
 // (which find_variable leaves upper-cased).
 Value* find_reference(char* start, char* end);
 
+// Whether substitution reads c as the first character of a reference or a literal form;
+// every other character it copies as it stands.
+bool starts_substitution(char c);
+
 // A piece of a text as substitution reads it, as offsets from the text's start: characters
 // copied as they stand, or a reference whose value takes the place of the name from start
 // to end. A text's pieces do not change while only the letter case of its names does.

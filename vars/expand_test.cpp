@@ -170,10 +170,7 @@ TEST_F(Expand, ReportsWhatItPastedOfTypedValues) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.line + std::string(" with ") + r.typed);
-        char name[] = "T";
-        Value value{VALUE_STR, 0, std::make_unique<char[]>(std::strlen(r.typed) + 1), true};
-        std::strcpy(value.string_value.get(), r.typed);
-        ASSERT_EQ(set_variable(name, std::move(value)), 1);
+        ASSERT_EQ(set_string("T", r.typed, true), 1);
         char source[64] = {};
         std::strcpy(source, r.line);
         char dest[64];
@@ -202,13 +199,8 @@ TEST_F(Expand, TypedSpansMarkWhereTypedTextWasPasted) {
         {"$T $S $T", "tt.....tt"},
         {"${T}.${T}.${T}.${T}.${T}.${T}.${T}.${T}.${T}", "tt.tt.tt.tt.tt.tt.tt.ttttt"},
     };
-    for (const char* name : {"T", "E"}) {
-        char text[4];
-        std::strcpy(text, name);
-        Value value{VALUE_STR, 0, std::make_unique<char[]>(3), true};
-        std::strcpy(value.string_value.get(), name[0] == 'T' ? "xy" : "");
-        ASSERT_EQ(set_variable(text, std::move(value)), 1);
-    }
+    ASSERT_EQ(set_string("T", "xy", true), 1);
+    ASSERT_EQ(set_string("E", "", true), 1);
     for (const Row& r : rows) {
         SCOPED_TRACE(r.line);
         char source[64] = {};

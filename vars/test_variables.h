@@ -15,10 +15,11 @@ inline std::unique_ptr<char[]> owned_text(const char* text) {
 }
 
 // Each returns set_variable's result; the name is handed over in a writable copy of its own.
-inline int16_t set_int(std::string name, int16_t number) {
-    return set_variable(name.data(), Value{VALUE_INT, number, nullptr});
+// typed marks the value as typed by the user, as getchar, getstring and input store theirs.
+inline int16_t set_int(std::string name, int16_t number, bool typed = false) {
+    return set_variable(name.data(), Value{VALUE_INT, number, nullptr, typed});
 }
 
-inline int16_t set_string(std::string name, const std::string& text) {
-    return set_variable(name.data(), Value{VALUE_STR, 0, owned_text(text.c_str())});
+inline int16_t set_string(std::string name, const std::string& text, bool typed = false) {
+    return set_variable(name.data(), Value{VALUE_STR, 0, owned_text(text.c_str()), typed});
 }
