@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/terminal_glyphs.h"
 
 namespace {
 
@@ -96,13 +95,18 @@ TEST(CodePages, GlyphsLettersAndBytesOfNone) {
     EXPECT_EQ(code_page_byte(cp866, 0x1F600), -1);
 }
 
-// Code page 437 answers as the terminal's glyph lookup does, which is built on the same
-// table.
-TEST(CodePages, Page437AgreesWithTheGlyphLookup) {
+// Code page 437 gives every character the one code whose glyph it is in the table of 256
+// (a printable ASCII character itself, code 0 never), and -1 for any other character and
+// for a control.
+TEST(CodePages, Page437GivesEachGlyphItsCode) {
     const CodePage* cp437 = code_page_by_number(437);
     ASSERT_EQ(cp437, &code_pages[0]);
-    for (uint32_t ch = 0; ch < 0x10000; ++ch)
-        ASSERT_EQ(code_page_byte(cp437, ch), cp437_from_unicode(ch)) << ch;
+    for (uint32_t ch = 0; ch < 0x10000; ++ch) {
+        int16_t code = -1;
+        for (int16_t c = 1; c < 256 && ch >= 0x20; ++c)
+            if (cp437_unicode[c] == ch) code = c;
+        ASSERT_EQ(code_page_byte(cp437, ch), code) << ch;
+    }
 }
 
 TEST(CodePages, ChosenBySetting) {

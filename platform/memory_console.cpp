@@ -105,7 +105,7 @@ std::string MemoryConsole::text(int top, int left, int height, int width) const 
     std::string out;
     for (int r = 0; r < height; ++r) {
         if (r) out += '\n';
-        for (int c = 0; c < width; ++c) out += static_cast<char>(video_byte_of_char(video_cell_char(cell(top + r, left + c))));
+        for (int c = 0; c < width; ++c) out += static_cast<char>(video_cell_byte(cell(top + r, left + c)));
     }
     return out;
 }

@@ -9,6 +9,7 @@
 #include "platform/locale_text.h"
 #include "platform/process.h"
 #include "platform/system.h"
+#include "platform/terminal_signals.h"
 
 namespace {
 int data_directory = -1;  // the held data file directory, -1 for none
@@ -16,14 +17,7 @@ int data_directory = -1;  // the held data file directory, -1 for none
 
 const char* sys_getenv(const char* name) { return std::getenv(name); }
 
-void sys_write_descriptor(int fd, const char* data, std::size_t n) {
-    while (n > 0) {
-        ssize_t w = write(fd, data, n);
-        if (w <= 0) return;
-        data += w;
-        n -= static_cast<std::size_t>(w);
-    }
-}
+void sys_write_descriptor(int fd, const char* data, std::size_t n) { write_fully(fd, data, n); }
 
 FILE* sys_read_memory(const char* data, std::size_t n) { return fmemopen(const_cast<char*>(data), n, "r"); }
 

@@ -106,8 +106,15 @@ std::size_t glyph_bytes(uint32_t ch, bool utf8, char* out) {
 }
 
 void append_glyph(std::string* out, uint32_t ch, bool utf8) {
-    char bytes[4];
+    char bytes[UTF8_CHAR_MAX];
     out->append(bytes, glyph_bytes(ch, utf8, bytes));
+}
+
+// Whether showing the cell takes a change of the terminal's attribute: not for a blank, of
+// which the change would not be seen.
+bool needs_sgr(const TerminalView* view, VideoCell cell, ColorMode mode) {
+    uint8_t attr = video_cell_attr(cell);
+    return view->attr != attr && !(video_char_blank(video_cell_char(cell)) && blank_looks_same(view->attr, attr, mode));
 }
 
 // The number of bytes that "Esc [ n X" takes.
@@ -128,13 +135,9 @@ bool gap_is_cheaper(const TerminalView* view, const VideoMemory* video, int row,
     for (int c = view->cursor_col; c < col; ++c) {
         int i = row * VIDEO_COLUMNS + c;
         VideoCell cell = video->cells[i];
-        if (!view->known[i] || view->cells[i] != cell) return false;
-        uint8_t attr = video_cell_attr(cell);
-        uint32_t ch = video_cell_char(cell);
-        if (view->attr != attr && !(video_char_blank(ch) && blank_looks_same(view->attr, attr, style->color)))
-            return false;
-        char glyph[4];
-        bytes += glyph_bytes(ch, style->utf8, glyph);
+        if (!view->known[i] || view->cells[i] != cell || needs_sgr(view, cell, style->color)) return false;
+        char glyph[UTF8_CHAR_MAX];
+        bytes += glyph_bytes(video_cell_char(cell), style->utf8, glyph);
         if (bytes > move_length(gap)) return false;
     }
     return true;
@@ -364,13 +367,12 @@ void render_view(TerminalView* view, const VideoMemory* video, const OutputStyle
             bool send = view->known[i] ? view->cells[i] != cell : view->touched[i];
             if (!send) continue;
             move_to(view, video, row, col, style, out);
-            uint8_t attr = video_cell_attr(cell);
-            uint32_t ch = video_cell_char(cell);
-            if (view->attr != attr && !(video_char_blank(ch) && blank_looks_same(view->attr, attr, style->color))) {
+            if (needs_sgr(view, cell, style->color)) {
+                uint8_t attr = video_cell_attr(cell);
                 append_sgr(out, view->attr, attr, style->color);
                 view->attr = attr;
             }
-            append_glyph(out, ch, style->utf8);
+            append_glyph(out, video_cell_char(cell), style->utf8);
             view->cells[i] = cell;
             view->known[i] = true;
             view->touched[i] = false;

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/code_pages.h"
 #include "platform/terminal_glyphs.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -67,7 +69,7 @@ struct EmulatedTerminal {
                 continue;
             }
             uint32_t ch = 0;
-            int n = utf8_decode(reinterpret_cast<const uint8_t*>(out.data() + i), out.size() - i, &ch);
+            int16_t n = utf8_decode_char(out.data() + i, out.data() + out.size(), &ch);
             ASSERT_GT(n, 0);
             put(ch);
             i += static_cast<std::size_t>(n);
@@ -168,21 +170,22 @@ TEST(CodePage, UnicodeGlyphs) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.code);
-        char out[4];
-        int n = cp437_utf8(r.code, out);
+        char out[UTF8_CHAR_MAX];
+        int16_t n = utf8_encode_char(cp437_unicode[r.code], out);
         EXPECT_EQ(std::string(out, static_cast<std::size_t>(n)), r.utf8);
     }
 }
 
 // Every code but 0 (shown as a blank) has a glyph of its own, and typing it gives the code.
 TEST(CodePage, EveryGlyphMapsBack) {
+    const CodePage* cp437 = &code_pages[0];
     for (int code = 1; code < 256; ++code) {
         SCOPED_TRACE(code);
-        EXPECT_EQ(cp437_from_unicode(cp437_unicode[code]), code);
+        EXPECT_EQ(code_page_byte(cp437, cp437_unicode[code]), code);
     }
-    EXPECT_EQ(cp437_from_unicode(' '), 0x20);
-    EXPECT_EQ(cp437_from_unicode(0x20AC), -1);  // euro sign
-    EXPECT_EQ(cp437_from_unicode(0x01), -1);    // a control is not a glyph
+    EXPECT_EQ(code_page_byte(cp437, ' '), 0x20);
+    EXPECT_EQ(code_page_byte(cp437, 0x20AC), -1);  // euro sign
+    EXPECT_EQ(code_page_byte(cp437, 0x01), -1);    // a control is not a glyph
 }
 
 TEST(CodePage, AsciiFallback) {
@@ -197,25 +200,6 @@ TEST(CodePage, AsciiFallback) {
     EXPECT_EQ(glyph_ascii(cp437_unicode[0x00]), ' ');
     EXPECT_EQ(glyph_ascii(cp437_unicode[0xFF]), ' ');
     for (int code : {0x01, 0x1B, 0x7F, 0x82, 0xB0, 0xDB, 0xE1, 0xFE}) EXPECT_EQ(glyph_ascii(cp437_unicode[code]), '?');
-}
-
-TEST(Utf8, DecodeRejectsBrokenForms) {
-    struct Row { const char* bytes; int length; uint32_t ch; };
-    const Row rows[] = {
-        {"A", 1, 'A'},           {"\xc3\xa9", 2, 0xE9}, {"\xe2\x94\x80", 3, 0x2500},
-        {"\xf0\x9f\x98\x80", 4, 0x1F600},
-        {"\xc3", 0, 0},          {"\xe2\x94", 0, 0},    {"\x80", -1, 0},   {"\xc0\xaf", -1, 0},
-        {"\xe0\x80\x80", -1, 0}, {"\xed\xa0\x80", -1, 0}, {"\xf5\x80\x80\x80", -1, 0},
-        {"\xc3(", -1, 0},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.bytes);
-        uint32_t ch = 0;
-        EXPECT_EQ(utf8_decode(reinterpret_cast<const uint8_t*>(r.bytes), std::strlen(r.bytes), &ch), r.length);
-        if (r.length > 0) {
-            EXPECT_EQ(ch, r.ch);
-        }
-    }
 }
 
 TEST(Sgr, AttributeToColours) {

@@ -16,7 +16,8 @@
 #include "platform/memory.h"
 #include "platform/memory_console.h"
 #include "platform/keys.h"
-#include "platform/terminal_glyphs.h"
+#include "platform/code_pages.h"
+#include "platform/utf8.h"
 #include "platform/test_files.h"
 
 // Cells' characters (code page 437, as MemoryConsole::text gives them) as the UTF-8 text of
@@ -29,8 +30,8 @@ inline std::string utf8_text(const std::string& cells) {
             text += '\n';
             continue;
         }
-        char glyph[3];
-        text.append(glyph, static_cast<std::size_t>(cp437_utf8(static_cast<uint8_t>(c), glyph)));
+        char glyph[UTF8_CHAR_MAX];
+        text.append(glyph, static_cast<std::size_t>(utf8_encode_char(cp437_unicode[static_cast<uint8_t>(c)], glyph)));
     }
     return text;
 }
@@ -59,10 +60,9 @@ struct EnvironmentSetting {
         const char* o = std::getenv(n);
         had = o != nullptr;
         if (had) old = o;
-        put(n, value);
+        test_set_env(n, value);
     }
-    ~EnvironmentSetting() { put(name.c_str(), had ? old.c_str() : nullptr); }
-    static void put(const char* n, const char* value) { test_set_env(n, value); }
+    ~EnvironmentSetting() { test_set_env(name.c_str(), had ? old.c_str() : nullptr); }
     EnvironmentSetting(const EnvironmentSetting&) = delete;
     EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
 };

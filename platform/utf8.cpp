@@ -105,27 +105,7 @@ int16_t utf8_count(const char* p, const char* end) {
     return count;
 }
 
-int16_t utf8_prefix(const char* p, int16_t n) {
-    int16_t length = 0;
-    for (int16_t step = step_at(p, nullptr); step > 0 && step <= n - length;
-         step = step_at(p + length, nullptr))
-        length = static_cast<int16_t>(length + step);
-    return length;
-}
-
 const char* utf8_next(const char* p, const char* end) { return p + step_at(p, end); }
-
-const char* utf8_prev(const char* start, const char* p) {
-    if (p <= start) return p;
-    if (!is_continuation(byte_at(p - 1))) return p - 1;
-    // The character that ends at p begins at most three bytes further back; when no valid
-    // one does, the byte before p stands alone, as stepping on would have found it.
-    for (int16_t back = 2; back <= UTF8_CHAR_MAX && back <= p - start; ++back) {
-        uint32_t ch = 0;
-        if (utf8_decode_char(p - back, p, &ch) == back) return p - back;
-    }
-    return p - 1;
-}
 
 std::size_t utf8_cut(const char* p, std::size_t length, std::size_t n) {
     if (n >= length) return length;

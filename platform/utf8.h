@@ -30,12 +30,6 @@ bool utf8_valid(const char* p, const char* end);
 // one, as it stands alone; stops counting at INT16_MAX.
 int16_t utf8_count(const char* p, const char* end);
 
-// The length of the longest prefix of the NUL-ended text that has at most n bytes and does
-// not end inside a character: the whole text when it is no longer than n, else n bytes less
-// the start of a character that would not fit. 0 for an n of 0 or less. A buffer of size
-// bytes holds the text cut at utf8_prefix(text, size - 1) and its NUL.
-int16_t utf8_prefix(const char* p, int16_t n);
-
 // How many of the first n bytes of a text of length bytes to keep so that the cut does not
 // fall inside a character: n itself when n reaches the end or the byte at n starts a
 // character, else n less the bytes of the character that the cut would split. The one cut
@@ -53,14 +47,3 @@ uint32_t utf8_take(const char** p, const char* end = nullptr);
 // The start of the character after the one at p: p itself at the end or at a NUL, one byte
 // on for an invalid byte.
 const char* utf8_next(const char* p, const char* end);
-inline char* utf8_next(char* p, const char* end) {
-    return const_cast<char*>(utf8_next(static_cast<const char*>(p), end));
-}
-
-// The start of the character before p, where p is the start of a character of the text that
-// begins at start: p itself when p is start. Stepping back lands on the same positions as
-// stepping on with utf8_next, invalid bytes included.
-const char* utf8_prev(const char* start, const char* p);
-inline char* utf8_prev(const char* start, char* p) {
-    return const_cast<char*>(utf8_prev(start, static_cast<const char*>(p)));
-}

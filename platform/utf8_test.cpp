@@ -105,29 +105,9 @@ TEST(Utf8Text, ValidityAndCount) {
     EXPECT_EQ(utf8_count(text, text + 3), 2);  // П and a byte that stands alone
 }
 
-// A text is cut to at most n bytes at the end of a character, never inside one.
-TEST(Utf8Prefix, NeverEndsInsideACharacter) {
-    struct Row { const char* text; int16_t n; int16_t length; };
-    const Row rows[] = {
-        {"abc", 5, 3},     {"abc", 3, 3},     {"abc", 2, 2},     {"abc", 0, 0},
-        {"abc", -1, 0},    {"", 4, 0},
-        {"a\xE2\x82\xAC", 4, 4},              // a€ fits
-        {"a\xE2\x82\xAC", 3, 1},              // € would be cut
-        {"a\xE2\x82\xAC", 2, 1},
-        {"\xF0\x9F\x98\x80" "b", 3, 0},
-        {"\xF0\x9F\x98\x80" "b", 4, 4},
-        {"\xD0\x9F\xD1\x80", 3, 2},
-        {"a\x80\x80\x80", 2, 2},              // bytes that stand alone are cut between
-        {"\xE2\x82" "A", 1, 1},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(testing::PrintToString(std::string(r.text)) + " " + std::to_string(r.n));
-        EXPECT_EQ(utf8_prefix(r.text, r.n), r.length);
-    }
-}
-
-// Stepping on and stepping back visit the same positions, mixed and invalid bytes included.
-TEST(Utf8Step, OnAndBackVisitTheSameStarts) {
+// Stepping on visits every character's start, mixed and invalid bytes included, as many
+// as the count gives, and stops at the end.
+TEST(Utf8Step, VisitsEveryStart) {
     const char* texts[] = {
         "",
         "plain",
@@ -146,27 +126,10 @@ TEST(Utf8Step, OnAndBackVisitTheSameStarts) {
         for (const char* p = text; p < end; p = utf8_next(p, nullptr)) on.push_back(p);
         EXPECT_EQ(utf8_next(end, nullptr), end);
         EXPECT_EQ(static_cast<int16_t>(on.size()), utf8_count(text, nullptr));
-        std::vector<const char*> back;
-        for (const char* p = end; p > text;) {
-            p = utf8_prev(text, p);
-            back.insert(back.begin(), p);
-        }
-        EXPECT_EQ(back, on);
-        EXPECT_EQ(utf8_prev(text, text), text);
     }
-    char text[] = "\xD0\x9F!";  // the writable forms give writable positions
-    char* p = utf8_next(text, nullptr);
-    EXPECT_EQ(p, text + 2);
-    EXPECT_EQ(utf8_prev(text, p), text);
+    const char text[] = "\xD0\x9F!";
+    EXPECT_EQ(utf8_next(text, nullptr), text + 2);
     EXPECT_EQ(utf8_next(text, text + 1), text + 1);  // the end cuts П: its byte alone
-}
-
-// Stepping back never reads before the start: a continuation byte at the start stands alone
-// even when a lead byte lies just before it in memory.
-TEST(Utf8Step, BackStopsAtTheStart) {
-    const char bytes[] = "\xC3\xA7\xA7";
-    EXPECT_EQ(utf8_prev(bytes + 1, bytes + 2), bytes + 1);
-    EXPECT_EQ(utf8_prev(bytes, bytes + 2), bytes);
 }
 
 TEST(Utf8Cut, NeverSplitsACharacter) {

@@ -110,8 +110,12 @@ void WindowsConsole::measure_window() {
     if (now == notice) return;
     // Between the screen and the notice everything is drawn anew.
     notice = now;
-    notice_drawn = false;
+    forget_shown();
     known = false;
+}
+
+void WindowsConsole::forget_shown() {
+    notice_drawn = false;
     shown_look = 0;
     shown_row = shown_col = -1;
 }
@@ -210,10 +214,8 @@ void WindowsConsole::read_events(bool wait) {
                 // (The buffer keeps its size: sizing it from here would answer each resize
                 // with another.)
                 measured = false;
-                notice_drawn = false;
+                forget_shown();
                 known = false;
-                shown_look = 0;
-                shown_row = shown_col = -1;
                 continue;
             }
             if (record.EventType != KEY_EVENT) continue;  // mouse, focus and menu events
@@ -284,11 +286,7 @@ bool WindowsConsole::stream_write(int stream, const char* data, std::size_t n) {
     if (!is_started) return false;
     if (stream != STREAM_OUT && stream != STREAM_ERR) return false;
     if (!stream_is_console[stream]) return false;
-    // Text-mode streams write the newline as CR LF.
-    for (std::size_t i = 0; i < n; ++i) {
-        if (data[i] == '\n') video_teletype(&video, "\r\n", 2);
-        else video_teletype(&video, data + i, 1);
-    }
+    video_stream_text(&video, data, n, STREAM_FROM_COMMAND, nullptr);
     return true;
 }
 
@@ -338,9 +336,7 @@ int WindowsConsole::run_command(const char* command, CommandMode mode) {
     read_back();
     size_buffer();
     measured = false;
-    notice_drawn = false;
-    shown_look = 0;
-    shown_row = shown_col = -1;
+    forget_shown();
     idle = false;
     return status;
 }

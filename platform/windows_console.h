@@ -55,6 +55,8 @@ private:
     void measure_window();
     // Clears the buffer and writes the notice at the window's top left, the cursor hidden.
     void draw_notice();
+    // Nothing is known of the notice or the cursor on the buffer: both are drawn anew.
+    void forget_shown();
 
     void* input = nullptr;          // CONIN$
     void* caller_buffer = nullptr;  // the active buffer at start, active again at the end

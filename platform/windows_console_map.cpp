@@ -103,7 +103,7 @@ uint16_t windows_cell_character(uint32_t ch) {
 VideoCell windows_cell_from_console(uint16_t character, uint16_t attributes) {
     uint32_t ch = character;
     if (character == 0) ch = ' ';
-    else if (character < 0x20) ch = video_char_of_byte(static_cast<uint8_t>(character));
+    else if (character < 0x20) ch = video_pc_glyph(character);
     else if (character >= 0xD800 && character <= 0xDFFF) ch = 0xFFFD;  // half a character
     return video_cell_make(ch, static_cast<uint8_t>(attributes));
 }
