@@ -22,14 +22,10 @@ constexpr uint8_t SCAN_UP = key_scan(KEY_UP), SCAN_DOWN = key_scan(KEY_DOWN), SC
 constexpr uint8_t SCAN_BACKTAB = key_scan(KEY_BACKTAB), SCAN_RIGHT = key_scan(KEY_RIGHT);
 constexpr uint8_t SCAN_PGUP = key_scan(KEY_PGUP), SCAN_PGDN = key_scan(KEY_PGDN);
 
-// Characters of the keys the loop acts on. The loop dispatches on the character a key
-// types (key_character), so a typed character beyond ASCII, whatever its low bits, is
-// none of these and goes to the onkey branch.
-constexpr uint32_t CHAR_EXTENDED = EXTENDED_KEY_CHAR, CHAR_CTRL_C = key_char(KEY_CTRL_C);
-constexpr uint32_t CHAR_CTRL_D = key_char(KEY_CTRL_D), CHAR_BACKSPACE = key_char(KEY_BACKSPACE);
-constexpr uint32_t CHAR_TAB = key_char(KEY_TAB), CHAR_LINE_FEED = key_char(KEY_CTRL_ENTER);
-constexpr uint32_t CHAR_ENTER = key_char(KEY_ENTER), CHAR_ESC = key_char(KEY_ESC);
-constexpr uint32_t CHAR_SHELL = '!', CHAR_REDRAW = '@';
+// The loop's own characters beside the control keys' (platform/keys.h). The loop dispatches
+// on the character a key types (key_character), so a typed character beyond ASCII, whatever
+// its low bits, is none of these and goes to the onkey branch.
+constexpr uint32_t CHAR_EXTENDED = EXTENDED_KEY_CHAR, CHAR_SHELL = '!', CHAR_REDRAW = '@';
 
 bool selectable(const MenuItem* item) { return (item->flags & SEL_MASK) != 0; }
 

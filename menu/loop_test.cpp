@@ -36,7 +36,6 @@ struct KeyConsole {
 };
 
 KeyCode key_of(char c) { return key_for_char(static_cast<uint8_t>(c)); }
-constexpr KeyCode typed(uint32_t ch) { return KEY_CHARACTER | ch; }
 
 // Entries at absolute positions (border none), each returning its number in list order.
 std::string positioned(const std::vector<std::pair<int, int>>& places) {
@@ -168,8 +167,9 @@ TEST(RunMenu, EndingKeys) {
 // Ĉ ĉ Ċ č ě ġ ŀ have those of an extended key, Ctrl-C, Ctrl-D, Backspace, Tab, Ctrl-Enter,
 // Enter, Esc, the shell key and the at sign. Each is read and ignored.
 TEST(RunMenu, CharactersBeyondAsciiAreNoKeysOfTheLoop) {
-    KeyConsole kc({typed(0x100), typed(0x103), typed(0x104), typed(0x108), typed(0x109), typed(0x10A),
-                   typed(0x10D), typed(0x11B), typed(0x121), typed(0x140), KEY_DOWN, KEY_ENTER});
+    KeyConsole kc({typed_key(0x100), typed_key(0x103), typed_key(0x104), typed_key(0x108), typed_key(0x109),
+                   typed_key(0x10A), typed_key(0x10D), typed_key(0x11B), typed_key(0x121), typed_key(0x140),
+                   KEY_DOWN, KEY_ENTER});
     NestedRecorder recorder;
     MessageSink sink;
     OpenMenu menu("item Sub menu sub\nitem Five return 5\n");
@@ -275,8 +275,8 @@ TEST(RunMenu, OnkeyEntriesAndTheirKeys) {
          {key_of('y')}, "item Yes onkey return 7\nitem No return 3\n",
          true, 7, {}, {}, {key_of('y')}},
         {"a character beyond ASCII goes to the action",
-         {typed(0x41F), typed(0x10D), KEY_ESC}, "item Keys onkey script keys\nitem Plain menu plain\n",
-         true, 0, {"script|keys", "script|keys"}, {typed(0x41F), typed(0x10D)}, {}},
+         {typed_key(0x41F), typed_key(0x10D), KEY_ESC}, "item Keys onkey script keys\nitem Plain menu plain\n",
+         true, 0, {"script|keys", "script|keys"}, {typed_key(0x41F), typed_key(0x10D)}, {}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);

@@ -35,6 +35,13 @@ constexpr uint8_t key_scan(KeyCode key) { return static_cast<uint8_t>(key >> 8);
 constexpr uint8_t key_char(KeyCode key) { return static_cast<uint8_t>(key & 0xFF); }
 constexpr uint8_t EXTENDED_KEY_CHAR = 0;
 
+// The characters that the control keys type, for the readers that dispatch on the character
+// a key types (key_character), so that a typed character beyond ASCII is none of them.
+constexpr uint32_t CHAR_BACKSPACE = key_char(KEY_BACKSPACE), CHAR_ENTER = key_char(KEY_ENTER);
+constexpr uint32_t CHAR_LINE_FEED = key_char(KEY_CTRL_ENTER), CHAR_ESC = key_char(KEY_ESC);
+constexpr uint32_t CHAR_CTRL_C = key_char(KEY_CTRL_C), CHAR_CTRL_D = key_char(KEY_CTRL_D);
+constexpr uint32_t CHAR_TAB = key_char(KEY_TAB);
+
 // Whether the key is a typed character beyond ASCII (marked), rather than a BIOS code.
 constexpr bool key_is_character(KeyCode key) { return (key & KEY_CHARACTER) != 0; }
 // The character a key types: a marked key's character (from U+0080 on), a BIOS code's

@@ -20,6 +20,9 @@
 #include "platform/utf8.h"
 #include "platform/test_files.h"
 
+// The key code of a character beyond ASCII typed on a terminal: the character, marked.
+constexpr KeyCode typed_key(uint32_t ch) { return KEY_CHARACTER | ch; }
+
 // Cells' characters (code page 437, as MemoryConsole::text gives them) as the UTF-8 text of
 // their glyphs, so that a test writes the screen it expects as it looks: "╔══╗". The line
 // feeds between the rows stay line feeds.

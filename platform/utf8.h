@@ -43,6 +43,13 @@ void utf8_mend_cut(char* text);
 // The character at *p, *p moved past it: U+FFFD for a byte that starts no character or a
 // character that end cuts off (moved one byte on), 0 at the end or a NUL (not moved).
 uint32_t utf8_take(const char** p, const char* end = nullptr);
+// utf8_take over a text of counted bytes that may hold a NUL (what %c of 0 writes): a NUL is
+// the character 0, and *p moves past it.
+inline uint32_t utf8_take_counted(const char** p, const char* end) {
+    if (**p != '\0') return utf8_take(p, end);
+    ++*p;
+    return 0;
+}
 
 // The start of the character after the one at p: p itself at the end or at a NUL, one byte
 // on for an invalid byte.

@@ -23,14 +23,6 @@ void put_cell(uint32_t ch, uint16_t attr, int16_t row, int32_t col) {
     scr_write_run(make_cell(ch, attr), row, wrap16(col), 1);
 }
 
-// The character at *p of text that ends at end, *p moved past it; a NUL (which %c of 0
-// writes) is the character 0 and one byte.
-uint32_t take_char(const char** p, const char* end) {
-    if (**p != '\0') return utf8_take(p, end);
-    ++*p;
-    return 0;
-}
-
 // Foreground and background colours change places; intensity and blink are dropped.
 uint8_t highlighted(uint8_t attr) { return uint8_t((attr & 0x07) << 4 | (attr >> 4 & 0x07)); }
 
@@ -229,7 +221,7 @@ int16_t draw_formatted(uint16_t kind, int16_t number, const char* string, const 
     const uint16_t attr = uint16_t(item->attr << 8);
     const char* end = text.get() + n;
     int32_t col = item->col;
-    for (const char* p = text.get(); p < end; ++col) put_cell(take_char(&p, end), attr, item->row, col);
+    for (const char* p = text.get(); p < end; ++col) put_cell(utf8_take_counted(&p, end), attr, item->row, col);
     scr_set_cursor(&cursor);
     return 0;
 }

@@ -13,12 +13,6 @@ namespace {
 constexpr uint8_t SCAN_HOME = key_scan(KEY_HOME), SCAN_LEFT = key_scan(KEY_LEFT), SCAN_RIGHT = key_scan(KEY_RIGHT);
 constexpr uint8_t SCAN_END = key_scan(KEY_END), SCAN_DELETE = key_scan(KEY_DELETE);
 
-// Characters of the keys the editor acts on. The editor dispatches on the character a key
-// types (key_character), so a typed character beyond ASCII is none of these.
-constexpr uint32_t CHAR_BACKSPACE = key_char(KEY_BACKSPACE), CHAR_ENTER = key_char(KEY_ENTER);
-constexpr uint32_t CHAR_LINE_FEED = key_char(KEY_CTRL_ENTER), CHAR_ESC = key_char(KEY_ESC);
-constexpr uint32_t CHAR_CTRL_C = key_char(KEY_CTRL_C), CHAR_CTRL_D = key_char(KEY_CTRL_D);
-
 struct Field {
     int16_t row;
     int16_t col;

@@ -52,7 +52,6 @@ struct EditorTest : ::testing::Test {
     }
 };
 
-constexpr KeyCode typed(uint32_t ch) { return KEY_CHARACTER | ch; }
 
 }  // namespace
 
@@ -86,14 +85,14 @@ TEST_F(EditorTest, KeysMoveTypeAndDeleteInOverwriteMode) {
         {"ctrl-enter confirms", "ab", 2, {KEY_CTRL_ENTER}, "ab", "ab"},
         {"tab is a character, trimmed at the end", "    ", 4, {'a', KEY_TAB, enter}, "a", "a\t  "},
         {"tab inside is kept", "    ", 4, {'a', KEY_TAB, 'b', enter}, "a\tb", "a\tb "},
-        {"characters beyond ASCII", "░   ", 4, {KEY_RIGHT, typed(0xE9), typed(0x20AC), enter}, "░é€", "░é€ "},
+        {"characters beyond ASCII", "░   ", 4, {KEY_RIGHT, typed_key(0xE9), typed_key(0x20AC), enter}, "░é€", "░é€ "},
         // The low bits of Ā ă Ĉ č ě are those of an extended key, Ctrl-C, Backspace, Enter, Esc.
         {"characters are never keys of the table", "     ", 5,
-         {typed(0x100), typed(0x103), typed(0x108), typed(0x10D), typed(0x11B), enter}, "ĀăĈčě", "ĀăĈčě"},
+         {typed_key(0x100), typed_key(0x103), typed_key(0x108), typed_key(0x10D), typed_key(0x11B), enter}, "ĀăĈčě", "ĀăĈčě"},
         {"a field over a Cyrillic label", "Привет", 6, {enter}, "Привет", "Привет"},
-        {"delete shifts characters", "Привет", 6, {KEY_RIGHT, KEY_DELETE, typed(0x416), enter}, "ПЖвет",
+        {"delete shifts characters", "Привет", 6, {KEY_RIGHT, KEY_DELETE, typed_key(0x416), enter}, "ПЖвет",
          "ПЖвет "},
-        {"four-byte characters in every cell", "  ", 2, {typed(0x1D400), typed(0x1D401), enter},
+        {"four-byte characters in every cell", "  ", 2, {typed_key(0x1D400), typed_key(0x1D401), enter},
          "\U0001D400\U0001D401", "\U0001D400\U0001D401"},
         {"a wide character laid under the field is kept", "a中", 2, {enter}, "a中", "a中"},
         {"esc cancels", "abc", 3, {'x', KEY_ESC}, "<cancelled>", "xbc"},

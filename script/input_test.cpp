@@ -45,7 +45,6 @@ struct InputTest : ::testing::Test, ScriptFixture {
 };
 
 KeyCode k(char c) { return key_for_char(uint8_t(c)); }
-KeyCode typed(uint32_t ch) { return KEY_CHARACTER | ch; }
 
 }  // namespace
 
@@ -68,16 +67,16 @@ TEST_F(InputTest, GetcharAppliesItsOptionWordsInOrder) {
         {"key", {KEY_ENTER}, "str:", "\r"},
         // Characters beyond ASCII: stored and echoed as UTF-8; no letters or digits to the
         // filters, and left as they are by the case conversions.
-        {"key", {typed(0x41F)}, "str:П", "П"},
-        {"key", {typed(0x20AC)}, "str:€", "€"},
-        {"key uppercase", {typed(0xE9)}, "str:é", "é"},
-        {"key lowercase", {typed(0x416)}, "str:Ж", "Ж"},
-        {"key letter", {typed(0x41F), typed(0xE9), k('b')}, "str:b", "Пéb"},
-        {"key number", {typed(0xE9), k('3')}, "str:3", "é3"},
-        {"key number", {typed(0x660), k('3')}, "str:3", "\u0660" "3"},  // an Arabic-Indic zero
+        {"key", {typed_key(0x41F)}, "str:П", "П"},
+        {"key", {typed_key(0x20AC)}, "str:€", "€"},
+        {"key uppercase", {typed_key(0xE9)}, "str:é", "é"},
+        {"key lowercase", {typed_key(0x416)}, "str:Ж", "Ж"},
+        {"key letter", {typed_key(0x41F), typed_key(0xE9), k('b')}, "str:b", "Пéb"},
+        {"key number", {typed_key(0xE9), k('3')}, "str:3", "é3"},
+        {"key number", {typed_key(0x660), k('3')}, "str:3", "\u0660" "3"},  // an Arabic-Indic zero
         // Ā and Đ are no extended key and no Esc.
-        {"key", {typed(0x100)}, "str:Ā", "Ā"},
-        {"key", {typed(0x110)}, "str:Đ", "Đ"},
+        {"key", {typed_key(0x100)}, "str:Ā", "Ā"},
+        {"key", {typed_key(0x110)}, "str:Đ", "Đ"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.line);
@@ -106,7 +105,7 @@ TEST_F(InputTest, GetcharEchoesInTheLocalesFormOffTheScreen) {
         SCOPED_TRACE(r.utf8);
         ForcedLocale locale{r.utf8};
         Redirected out;
-        out.push_keys({KEY_UP, typed(0x398)});
+        out.push_keys({KEY_UP, typed_key(0x398)});
         console_install(&out);
         testing::internal::CaptureStdout();
         call(cmd_getchar, "key");

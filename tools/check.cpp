@@ -21,7 +21,6 @@
 #include "platform/memory.h"
 #include "platform/memory_console.h"
 #include "platform/system.h"
-#include "platform/terminal_glyphs.h"
 #include "platform/utf8.h"
 #include "program/run_state.h"
 #include "screen/message.h"
@@ -114,7 +113,7 @@ void collect_message(const char* text) {
 void print_glyphs(FILE* out, const char* text, std::size_t n) {
     const char* end = text + n;
     for (const char* p = text; p < end;) {
-        uint32_t ch = *p == '\0' ? (++p, 0u) : utf8_take(&p, end);
+        uint32_t ch = utf8_take_counted(&p, end);
         ch = video_pc_glyph(ch);
         if (ch >= 0x80 && ch < 0xA0) ch = 0xFFFD;
         char glyph[UTF8_CHAR_MAX];

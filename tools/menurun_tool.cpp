@@ -27,7 +27,6 @@
 #include "platform/memory_console.h"
 #include "platform/process.h"
 #include "platform/system.h"
-#include "platform/terminal_glyphs.h"
 #include "program/run_state.h"
 #include "screen/message.h"
 #include "script/loader.h"
