@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/console.h"
 #include "platform/locale_text.h"
 #include "platform/process.h"
 #include "platform/system.h"
@@ -18,6 +20,12 @@ int data_directory = -1;  // the held data file directory, -1 for none
 const char* sys_getenv(const char* name) { return std::getenv(name); }
 
 void sys_write_descriptor(int fd, const char* data, std::size_t n) { write_fully(fd, data, n); }
+
+void sys_write_stream(int stream, const char* data, std::size_t n) {
+    FILE* f = stream == STREAM_ERR ? stderr : stdout;
+    std::fwrite(data, 1, n, f);
+    std::fflush(f);
+}
 
 FILE* sys_read_memory(const char* data, std::size_t n) { return fmemopen(const_cast<char*>(data), n, "r"); }
 

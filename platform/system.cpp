@@ -46,9 +46,7 @@ void write_stream(int stream, const char* data, std::size_t n, bool to_locale) {
     if (installed_console && installed_console->stream_write(stream, data, n)) return;
     LocaleText text = to_locale ? text_to_locale(data, n) : LocaleText{data, n, nullptr};
     if (text.text == nullptr) text = LocaleText{data, n, nullptr};  // no memory: the bytes
-    FILE* f = stream == STREAM_ERR ? stderr : stdout;
-    std::fwrite(text.text, 1, text.length, f);
-    std::fflush(f);
+    sys_write_stream(stream, text.text, text.length);
 }
 
 __attribute__((format(printf, 3, 0)))

@@ -51,6 +51,10 @@ void sys_hold_data_directory();
 
 // Writes all n bytes to the descriptor, as far as it takes them; safe in a signal handler.
 void sys_write_descriptor(int fd, const char* data, std::size_t n);
+// Writes n bytes to the standard output or error stream and flushes it: the bytes as they
+// are to a file, a pipe or a terminal; on Windows, to a console, the characters of the UTF-8
+// text (the console's code page would show its bytes as other characters).
+void sys_write_stream(int stream, const char* data, std::size_t n);
 
 // Standard output and error: shown through the console's teletype when the stream is the
 // screen, else written to the stream.

@@ -286,7 +286,7 @@ bool WindowsConsole::stream_write(int stream, const char* data, std::size_t n) {
     if (!is_started) return false;
     if (stream != STREAM_OUT && stream != STREAM_ERR) return false;
     if (!stream_is_console[stream]) return false;
-    video_stream_text(&video, data, n, STREAM_FROM_COMMAND, nullptr);
+    video_stream_text(&video, data, n, STREAM_FROM_SYSTEM, nullptr);  // commands write to the console itself
     return true;
 }
 

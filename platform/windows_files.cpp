@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/locale_text.h"
 #include "platform/system.h"
 #include "platform/windows_console_map.h"
@@ -74,6 +75,21 @@ void sys_write_descriptor(int fd, const char* data, std::size_t n) {
         data += w;
         n -= static_cast<std::size_t>(w);
     }
+}
+
+void sys_write_stream(int stream, const char* data, std::size_t n) {
+    FILE* f = stream == STREAM_ERR ? stderr : stdout;
+    HANDLE handle = GetStdHandle(stream == STREAM_ERR ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    if (handle == INVALID_HANDLE_VALUE || handle == nullptr || !GetConsoleMode(handle, &mode)) {
+        std::fwrite(data, 1, n, f);
+        std::fflush(f);
+        return;
+    }
+    std::fflush(f);
+    std::wstring wide = windows_wide(std::string(data, n).c_str());
+    DWORD written = 0;
+    WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
 }
 
 // The C library here reads no memory as a stream: the bytes go through a temporary file,

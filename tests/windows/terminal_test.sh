@@ -113,6 +113,17 @@ t send-keys -t test Down Enter
 wait_for 'status=7' || fail "Quit does not end with status 7: $(screen)"
 hides '║ Quit' || fail "the menu stays after the run: $(screen)"
 
+# The system's own text in the console shows its characters, whatever the console's code
+# page: the -d dump of a UTF-8 label, and a message that names a section given in UTF-8.
+printf 'menu main at 10,10\nitem "Caf\303\251 \320\226" return 7\nitem "Quit" return 8\n' >"$work/accent.dat"
+t send-keys -t test "clear; $wine -d -f accent.dat; echo status=\$?" Enter
+wait_for 'TEXT: Café Ж' || fail "the dump does not show the label's characters: $(screen)"
+t send-keys -t test Down Enter
+wait_for 'status=8' || fail "Quit does not end the dumped menu with 8: $(screen)"
+t send-keys -t test "clear; $wine -f accent.dat Nowhere€; echo status=\$?" Enter
+wait_for 'no menu section Nowhere€ in accent.dat' || fail "the message does not show the section's characters: $(screen)"
+wait_for 'status=255' || fail "a missing section does not end with 255: $(screen)"
+
 # A getstring field laid over what a command left: the console's cells are read back, so the
 # field starts with the command's text; two letters typed over its start change only them.
 t send-keys -t test "clear; $wine -f field.dat; echo status=\$?" Enter
