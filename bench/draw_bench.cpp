@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/video_memory.h"
-#include "platform/terminal_output.h"
+#include "console/terminal_output.h"
+#include "console/video_memory.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 
 #include <cstring>
 
+#include "base/memory.h"
 #include "lex/words.h"
 #include "platform/file_read.h"
-#include "platform/locale_text.h"
-#include "platform/memory.h"
-#include "screen/message.h"
+#include "text/locale_text.h"
+#include "video/message.h"
 
 const char* const section_words[] = {"unknown", "menu", "script", ""};
 

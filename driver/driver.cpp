@@ -6,20 +6,20 @@
 #include <iterator>
 #include <memory>
 
+#include "base/memory.h"
 #include "datafile/reader.h"
 #include "lex/words.h"
 #include "menu/loop.h"
 #include "menu/parser.h"
-#include "platform/locale_text.h"
-#include "platform/memory.h"
 #include "platform/system.h"
 #include "program/run_state.h"
 #include "screen/dump.h"
-#include "screen/message.h"
 #include "screen/window.h"
 #include "script/loader.h"
 #include "script/run.h"
+#include "text/locale_text.h"
 #include "vars/variables.h"
+#include "video/message.h"
 
 const char* const driver_messages[] = {
     "Error Check, A-OK",

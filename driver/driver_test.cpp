@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory.h"
+#include "base/memory.h"
 #include "platform/test_console.h"
 #include "program/run_state.h"
 #include "vars/variables.h"

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <memory>
 
+#include "base/memory.h"
 #include "datafile/reader.h"
 #include "driver/driver.h"
 #include "lex/words.h"
-#include "platform/memory.h"
 #include "platform/arguments.h"
 #include "platform/native_console.h"
 #include "program/run_state.h"

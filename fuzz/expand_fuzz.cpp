@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "base/memory.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/utf8.h"
-#include "platform/memory.h"
 #include "platform/memory_console.h"
 #include "program/limits.h"
+#include "text/utf8.h"
 #include "vars/expand.h"
 #include "vars/value.h"
 #include "vars/variables.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "console/terminal_keys.h"
+#include "console/video_memory.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/terminal_keys.h"
-#include "platform/video_memory.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "base/memory.h"
 #include "fuzz/fuzz_support.h"
-#include "lex/fast_paths.h"
-#include "platform/memory.h"
 #include "platform/memory_console.h"
-#include "screen/message.h"
+#include "program/fast_paths.h"
 #include "script/loader.h"
 #include "script/run.h"
 #include "vars/variables.h"
+#include "video/message.h"
 
 namespace {
 

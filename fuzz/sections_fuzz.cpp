@@ -7,17 +7,17 @@
 #include <cstring>
 #include <string>
 
+#include "base/memory.h"
 #include "datafile/reader.h"
 #include "fuzz/fuzz_support.h"
-#include "menu/menu.h"
 #include "menu/parser.h"
-#include "platform/locale_text.h"
-#include "platform/memory.h"
 #include "platform/memory_console.h"
-#include "screen/message.h"
+#include "records/menu.h"
 #include "script/loader.h"
 #include "script/script.h"
+#include "text/locale_text.h"
 #include "vars/variables.h"
+#include "video/message.h"
 
 namespace {
 

@@ -34,15 +34,15 @@
 #include <string>
 #include <vector>
 
+#include "base/memory.h"
+#include "console/keys.h"
 #include "driver/driver.h"
 #include "fuzz/fuzz_support.h"
-#include "lex/fast_paths.h"
-#include "platform/keys.h"
-#include "platform/locale_text.h"
-#include "platform/memory.h"
 #include "platform/memory_console.h"
+#include "program/fast_paths.h"
 #include "program/run_state.h"
 #include "script/run.h"
+#include "text/locale_text.h"
 #include "vars/variables.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/utf8.h"
 #include "program/limits.h"
+#include "text/utf8.h"
 
 namespace {
 

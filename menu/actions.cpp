@@ -1,16 +1,16 @@
 // What an entry does when it is chosen.
 #include "menu/actions.h"
 
+#include "base/memory.h"
 #include "lex/words.h"
-#include "platform/memory.h"
 #include "platform/system.h"
 #include "program/run_state.h"
-#include "screen/message.h"
-#include "screen/video.h"
 #include "screen/window.h"
 #include "vars/commands.h"
 #include "vars/expand.h"
 #include "vars/variables.h"
+#include "video/message.h"
+#include "video/video.h"
 
 namespace {
 

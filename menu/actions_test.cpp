@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/memory.h"
 #include "menu/test_support.h"
-#include "platform/memory.h"
 #include "platform/test_console.h"
 #include "program/run_state.h"
 #include "screen/window.h"

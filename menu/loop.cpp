@@ -3,17 +3,17 @@
 
 #include <cstring>
 
+#include "console/console.h"
+#include "console/keys.h"
 #include "menu/actions.h"
-#include "platform/console.h"
-#include "platform/keys.h"
 #include "platform/system.h"
 #include "program/run_state.h"
 #include "screen/dump.h"
 #include "screen/items.h"
-#include "screen/video.h"
 #include "screen/window.h"
 #include "vars/commands.h"
 #include "vars/variables.h"
+#include "video/video.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ constexpr uint8_t SCAN_UP = key_scan(KEY_UP), SCAN_DOWN = key_scan(KEY_DOWN), SC
 constexpr uint8_t SCAN_BACKTAB = key_scan(KEY_BACKTAB), SCAN_RIGHT = key_scan(KEY_RIGHT);
 constexpr uint8_t SCAN_PGUP = key_scan(KEY_PGUP), SCAN_PGDN = key_scan(KEY_PGDN);
 
-// The loop's own characters beside the control keys' (platform/keys.h). The loop dispatches
+// The loop's own characters beside the control keys' (console/keys.h). The loop dispatches
 // on the character a key types (key_character), so a typed character beyond ASCII, whatever
 // its low bits, is none of these and goes to the onkey branch.
 constexpr uint32_t CHAR_EXTENDED = EXTENDED_KEY_CHAR, CHAR_SHELL = '!', CHAR_REDRAW = '@';

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "menu/menu.h"
+#include "records/menu.h"
 
 // 0 for Esc (and a menu without selectable entries), -1 for Ctrl-C or Ctrl-D, otherwise the
 // non-zero result of the entry that ended the menu.

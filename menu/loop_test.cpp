@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/memory.h"
 #include "menu/test_support.h"
-#include "platform/memory.h"
 #include "platform/system.h"
 #include "platform/test_console.h"
 #include "screen/window.h"

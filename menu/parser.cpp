@@ -6,13 +6,13 @@
 #include <string_view>
 #include <utility>
 
+#include "base/memory.h"
+#include "console/keys.h"
 #include "datafile/reader.h"
 #include "lex/words.h"
-#include "platform/utf8.h"
-#include "platform/keys.h"
-#include "platform/memory.h"
-#include "screen/message.h"
+#include "text/utf8.h"
 #include "vars/commands.h"
+#include "video/message.h"
 
 constexpr const char* const entry_words[] = {
     "hotkey", "border", "background", "textcolor", "set",       "input",
@@ -137,7 +137,7 @@ int16_t entry_textcolor(Menu* menu, char* p) {
 
 // The set command reads the rest of the line as written, unsubstituted.
 int16_t entry_set(Menu*, char* p) {
-    if (*p != '\0') cmd_set(nullptr, p);
+    if (*p != '\0') set_command(nullptr, p);
     return 0;
 }
 

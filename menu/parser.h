@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "menu/menu.h"
+#include "records/menu.h"
 
 extern const char* const color_words[];
 // The first words of entry lines: hotkey, border, background, textcolor, set, input, box,

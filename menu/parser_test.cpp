@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/memory.h"
 #include "menu/actions.h"
 #include "menu/test_support.h"
-#include "platform/memory.h"
 #include "platform/test_console.h"
 
 using menu_test::item_at;

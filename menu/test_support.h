@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "menu/menu.h"
 #include "menu/parser.h"
 #include "platform/test_console.h"
 #include "program/run_state.h"
-#include "screen/message.h"
-#include "screen/test_messages.h"
+#include "records/menu.h"
 #include "screen/window.h"
+#include "video/message.h"
+#include "video/test_messages.h"
 
 namespace menu_test {
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/locale_text.h"
 #include "platform/process.h"
-#include "platform/utf8.h"
+#include "text/locale_text.h"
+#include "text/utf8.h"
 
 MemoryConsole::MemoryConsole() { video_reset(&video); }
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/keys.h"
-#include "platform/video_memory.h"
+#include "console/console.h"
+#include "console/keys.h"
+#include "console/video_memory.h"
 
 class MemoryConsole : public Console {
 public:

@@ -3,9 +3,9 @@
 // caller's screen back.
 #pragma once
 #if defined(_WIN32)
-#include "platform/windows_console.h"
+#include "platform/windows/windows_console.h"
 using NativeConsole = WindowsConsole;
 #else
-#include "platform/terminal_console.h"
+#include "platform/posix/terminal_console.h"
 using NativeConsole = TerminalConsole;
 #endif

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <functional>
 
-#include "platform/console.h"
+#include "console/console.h"
 
 // Moves a descriptor that the process opened for itself above every descriptor it was
 // started with (and above the standard streams) and makes it close-on-exec, so that a

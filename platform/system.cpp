@@ -7,19 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/locale_text.h"
-#include "platform/memory.h"
+#include "base/memory.h"
 #include "platform/process.h"
-
-namespace {
-Console* installed_console = nullptr;
-}
-
-uint32_t con_keys_taken = 0;
-uint32_t con_commands_run = 0;
-
-Console* console() { return installed_console; }
-void console_install(Console* c) { installed_console = c; }
+#include "text/locale_text.h"
 
 bool sys_secure() {
     const char* value = sys_getenv("MENURUN_SECURE");
@@ -43,7 +33,7 @@ namespace {
 // locale's form.
 void write_stream(int stream, const char* data, std::size_t n, bool to_locale) {
     if (n == 0) return;
-    if (installed_console && installed_console->stream_write(stream, data, n)) return;
+    if (console() != nullptr && console()->stream_write(stream, data, n)) return;
     LocaleText text = to_locale ? text_to_locale(data, n) : LocaleText{data, n, nullptr};
     if (text.text == nullptr) text = LocaleText{data, n, nullptr};  // no memory: the bytes
     sys_write_stream(stream, text.text, text.length);

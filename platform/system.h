@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/console.h"
+#include "console/console.h"
 
 enum PathKind { PATH_MISSING = 0, PATH_DIRECTORY, PATH_REGULAR, PATH_DEVICE, PATH_OTHER };
 

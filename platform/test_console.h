@@ -12,13 +12,13 @@
 #include <fstream>
 #include <string>
 
-#include "platform/locale_text.h"
-#include "platform/memory.h"
+#include "base/memory.h"
+#include "console/keys.h"
 #include "platform/memory_console.h"
-#include "platform/keys.h"
-#include "platform/code_pages.h"
-#include "platform/utf8.h"
 #include "platform/test_files.h"
+#include "text/code_pages.h"
+#include "text/locale_text.h"
+#include "text/utf8.h"
 
 // The key code of a character beyond ASCII typed on a terminal: the character, marked.
 constexpr KeyCode typed_key(uint32_t ch) { return KEY_CHARACTER | ch; }

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "menu/menu.h"
 #include "platform/system.h"
-#include "platform/utf8.h"
 #include "program/limits.h"
-#include "screen/message.h"
+#include "records/menu.h"
+#include "text/utf8.h"
+#include "video/message.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "menu/menu.h"
 #include "platform/test_console.h"
-#include "screen/message.h"
+#include "records/menu.h"
+#include "video/message.h"
 
 namespace {
 

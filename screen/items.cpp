@@ -4,15 +4,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "menu/menu.h"
-#include "platform/memory.h"
-#include "platform/utf8.h"
+#include "base/memory.h"
 #include "program/limits.h"
-#include "screen/frame.h"
-#include "screen/message.h"
-#include "screen/video.h"
+#include "records/menu.h"
+#include "text/utf8.h"
 #include "vars/expand.h"
 #include "vars/variables.h"
+#include "video/frame.h"
+#include "video/message.h"
+#include "video/video.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "menu/menu.h"
 #include "platform/test_console.h"
-#include "screen/message.h"
+#include "records/menu.h"
 #include "vars/test_variables.h"
 #include "vars/variables.h"
+#include "video/message.h"
 
 namespace {
 

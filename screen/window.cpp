@@ -3,14 +3,14 @@
 
 #include <cstring>
 
-#include "menu/menu.h"
-#include "platform/memory.h"
-#include "platform/utf8.h"
+#include "base/memory.h"
 #include "program/limits.h"
-#include "screen/frame.h"
+#include "records/menu.h"
 #include "screen/items.h"
-#include "screen/message.h"
-#include "screen/video.h"
+#include "text/utf8.h"
+#include "video/frame.h"
+#include "video/message.h"
+#include "video/video.h"
 
 namespace {
 

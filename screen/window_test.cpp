@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "menu/menu.h"
 #include "platform/test_console.h"
-#include "screen/message.h"
-#include "screen/video.h"
+#include "records/menu.h"
+#include "video/message.h"
+#include "video/video.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <iterator>
 #include <string_view>
 
+#include "base/memory.h"
 #include "lex/words.h"
-#include "platform/memory.h"
 #include "platform/system.h"
-#include "screen/message.h"
+#include "video/message.h"
 
 constexpr const char* const if_conditions[] = {"inrange", "isdir", "isfile", "isdev", "issame", ""};
 static_assert(std::string_view(if_conditions[CONDITION_ISSAME]) == "issame");

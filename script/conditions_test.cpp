@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory.h"
+#include "base/memory.h"
 #include "script/test_support.h"
 
 using namespace script_test;

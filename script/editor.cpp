@@ -1,11 +1,11 @@
 // The overwrite line editor behind getstring.
 #include "script/editor.h"
 
+#include "console/console.h"
+#include "console/keys.h"
 #include "lex/words.h"
-#include "platform/console.h"
-#include "platform/keys.h"
-#include "platform/utf8.h"
 #include "program/limits.h"
+#include "text/utf8.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/utf8.h"
-#include "screen/video.h"
+#include "text/utf8.h"
+#include "video/video.h"
 
 // The bytes of the buffer of a field of length cells: a character a cell, each of up to
 // UTF8_CHAR_MAX bytes, and the NUL.

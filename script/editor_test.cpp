@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/test_console.h"
-#include "platform/utf8.h"
+#include "text/utf8.h"
 
 namespace {
 

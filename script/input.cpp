@@ -3,19 +3,19 @@
 
 #include <iterator>
 
+#include "base/memory.h"
+#include "console/console.h"
+#include "console/keys.h"
 #include "datafile/reader.h"
 #include "lex/words.h"
-#include "platform/console.h"
-#include "platform/keys.h"
-#include "platform/memory.h"
 #include "platform/system.h"
-#include "platform/utf8.h"
 #include "program/run_state.h"
-#include "screen/message.h"
-#include "screen/video.h"
 #include "script/editor.h"
+#include "text/utf8.h"
 #include "vars/commands.h"
 #include "vars/variables.h"
+#include "video/message.h"
+#include "video/video.h"
 
 namespace {
 

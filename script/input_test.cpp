@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "base/memory.h"
 #include "lex/words.h"
-#include "screen/video.h"
-#include "platform/memory.h"
 #include "script/test_support.h"
+#include "video/video.h"
 
 using namespace script_test;
 

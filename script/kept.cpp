@@ -4,8 +4,8 @@
 
 #include <cstring>
 
+#include "base/memory.h"
 #include "lex/words.h"
-#include "platform/memory.h"
 #include "script/conditions.h"
 #include "script/run.h"
 #include "vars/variables.h"
@@ -291,7 +291,7 @@ bool run_kept_line(Script* script, char* stored, char* subline) {
             auto length = static_cast<std::size_t>(name.end - name.start);
             std::memcpy(subline, stored + name.start, length);
             subline[length] = '\0';
-            set_numbers(script, subline, numbers + command->word + 1, command->count);
+            set_numbers(&script->pasted, subline, numbers + command->word + 1, command->count);
             return true;
         }
         case KEPT_IF_SAME: {

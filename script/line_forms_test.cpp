@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "lex/fast_paths.h"
 #include "lex/words.h"
+#include "program/fast_paths.h"
 #include "script/test_support.h"
 
 using namespace script_test;

@@ -3,14 +3,14 @@
 
 #include <cstring>
 
+#include "base/memory.h"
 #include "datafile/reader.h"
-#include "lex/fast_paths.h"
 #include "lex/words.h"
-#include "platform/memory.h"
-#include "screen/message.h"
+#include "program/fast_paths.h"
 #include "script/kept.h"
 #include "script/run.h"
 #include "vars/variables.h"
+#include "video/message.h"
 
 void (*script_line_watch)(int16_t command, char* line) = nullptr;
 

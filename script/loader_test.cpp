@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/memory.h"
 #include "datafile/reader.h"
-#include "platform/memory.h"
 #include "script/test_support.h"
 
 using namespace script_test;

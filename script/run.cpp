@@ -5,10 +5,9 @@
 #include <iterator>
 #include <string_view>
 
+#include "base/memory.h"
 #include "datafile/reader.h"
 #include "lex/words.h"
-#include "platform/memory.h"
-#include "screen/message.h"
 #include "script/conditions.h"
 #include "script/input.h"
 #include "script/kept.h"
@@ -16,6 +15,15 @@
 #include "vars/commands.h"
 #include "vars/expand.h"
 #include "vars/variables.h"
+#include "video/message.h"
+
+namespace {
+// The set, mkdir and execute commands of vars/, given what the substitution of the script's
+// current line pasted of typed values.
+char* cmd_set(Script* script, char* p) { return set_command(&script->pasted, p); }
+char* cmd_mkdir(Script* script, char* p) { return mkdir_command(&script->pasted, p); }
+char* cmd_execute(Script* script, char* p) { return execute_command(&script->pasted, p); }
+}  // namespace
 
 constexpr const char* const script_commands[] = {
     "getchar", "getstring", "if", "return", "goto", "runmenu", "runscript", "set", "mkdir", "execute", "",

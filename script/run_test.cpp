@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "lex/fast_paths.h"
-#include "platform/memory.h"
+#include "base/memory.h"
+#include "program/fast_paths.h"
 #include "script/test_support.h"
 
 using namespace script_test;

@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "base/memory.h"
 #include "lex/words.h"
-#include "platform/memory.h"
 #include "platform/test_console.h"
 #include "program/run_state.h"
-#include "screen/message.h"
-#include "screen/test_messages.h"
 #include "script/loader.h"
 #include "script/run.h"
 #include "script/script.h"
 #include "vars/test_variables.h"
 #include "vars/variables.h"
+#include "video/message.h"
+#include "video/test_messages.h"
 
 namespace script_test {
 

@@ -11,25 +11,25 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/memory.h"
+#include "console/keys.h"
 #include "datafile/reader.h"
 #include "lex/words.h"
-#include "menu/menu.h"
 #include "menu/parser.h"
-#include "platform/cell_width.h"
-#include "platform/keys.h"
-#include "platform/locale_text.h"
-#include "platform/memory.h"
 #include "platform/memory_console.h"
 #include "platform/system.h"
-#include "platform/utf8.h"
 #include "program/run_state.h"
-#include "screen/message.h"
+#include "records/menu.h"
 #include "script/conditions.h"
 #include "script/loader.h"
 #include "script/run.h"
 #include "script/script.h"
+#include "text/cell_width.h"
+#include "text/locale_text.h"
+#include "text/utf8.h"
 #include "vars/expand.h"
 #include "vars/variables.h"
+#include "video/message.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "lex/words.h"
-#include "platform/utf8.h"
+#include "text/utf8.h"
 
 namespace {
 

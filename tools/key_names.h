@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/keys.h"
+#include "console/keys.h"
 
 // The key code of one name (Up, F5, C-a, A-x, Space, ...), or 0 when it is none. A name of
 // one character (one UTF-8 character) is that character typed, as a terminal gives it: a

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keys.h"
+#include "console/keys.h"
 #include "platform/test_console.h"
 
 namespace {

@@ -16,25 +16,25 @@
 #include <string>
 #include <vector>
 
+#include "base/memory.h"
 #include "datafile/reader.h"
 #include "driver/driver.h"
-#include "lex/fast_paths.h"
 #include "lex/words.h"
-#include "menu/menu.h"
 #include "menu/parser.h"
 #include "platform/arguments.h"
-#include "platform/memory.h"
 #include "platform/memory_console.h"
 #include "platform/process.h"
 #include "platform/system.h"
+#include "program/fast_paths.h"
 #include "program/run_state.h"
-#include "screen/message.h"
+#include "records/menu.h"
 #include "script/loader.h"
 #include "script/script.h"
 #include "tools/check.h"
 #include "tools/key_names.h"
 #include "tools/screen_text.h"
 #include "vars/variables.h"
+#include "video/message.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/decimal.h"
-#include "platform/terminal_output.h"
-#include "platform/utf8.h"
+#include "base/decimal.h"
+#include "console/terminal_output.h"
+#include "text/utf8.h"
 
 namespace {
 

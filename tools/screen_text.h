@@ -4,7 +4,7 @@
 #pragma once
 #include <cstddef>
 
-#include "platform/video_memory.h"
+#include "console/video_memory.h"
 
 // Room for the longest screen format_screen writes: every cell with its own SGR.
 constexpr std::size_t SCREEN_TEXT_SIZE = 25 * (80 * 24 + 8) + 1;

@@ -4,13 +4,12 @@
 #include <cstring>
 #include <utility>
 
+#include "base/memory.h"
 #include "lex/words.h"
-#include "platform/memory.h"
 #include "platform/system.h"
 #include "program/limits.h"
-#include "screen/message.h"
-#include "script/script.h"
 #include "vars/variables.h"
+#include "video/message.h"
 
 namespace {
 
@@ -93,10 +92,10 @@ char* set_integer_step(SetValue* value, char* p, int16_t sign) {
 
 // The set of one name: the variable looked up once, and the value to build. A variable that
 // holds the name as it stands takes every step straight into its Value.
-SetValue start_set(Script* script, char* name, Value** old) {
+SetValue start_set(const Pasted* pasted, char* name, Value** old) {
     bool named_as_stored = false;
     *old = find_variable_named(name, &named_as_stored);
-    return SetValue{name, 0, 0, nullptr, nullptr, script != nullptr && script->pasted.typed,
+    return SetValue{name, 0, 0, nullptr, nullptr, pasted != nullptr && pasted->typed,
                     named_as_stored ? *old : nullptr};
 }
 
@@ -177,13 +176,13 @@ bool typed_option(char* argument, const Pasted* pasted) {
     return false;
 }
 
-char* cmd_set(Script* script, char* p) {
+char* set_command(const Pasted* pasted, char* p) {
     char* name = skip_blanks(p);
     char* name_end = skip_nonblanks(name);
     p = skip_blanks(name_end);
     if (*name_end != '\0') *name_end = '\0';
     Value* old = nullptr;
-    SetValue value = start_set(script, name, &old);
+    SetValue value = start_set(pasted, name, &old);
     if (word_is(p, "type")) {
         p = next_word(p);
         if (word_is(p, "int")) {
@@ -215,9 +214,9 @@ char* cmd_set(Script* script, char* p) {
     return next_word(p);
 }
 
-void set_numbers(Script* script, char* name, const SetNumber* numbers, int16_t count) {
+void set_numbers(const Pasted* pasted, char* name, const SetNumber* numbers, int16_t count) {
     Value* old = nullptr;
-    SetValue value = start_set(script, name, &old);
+    SetValue value = start_set(pasted, name, &old);
     value.kind = VALUE_INT;
     value.number = numbers[0].number;
     store_number(&value);
@@ -226,15 +225,15 @@ void set_numbers(Script* script, char* name, const SetNumber* numbers, int16_t c
 
 // The command interpreter runs the rest of the line, also when it is empty; its status is
 // not kept.
-char* cmd_execute(Script* script, char* p) {
+char* execute_command(const Pasted* pasted, char* p) {
     p = skip_blanks(p);
-    run_command_line(p, script != nullptr ? &script->pasted : nullptr);
+    run_command_line(p, pasted);
     return end_of_line(p);
 }
 
 // The directory is the whole rest of the line without its trailing blanks. A path that does
 // not fit a path buffer is refused rather than cut, so that no other directory is made.
-char* cmd_mkdir(Script*, char* p) {
+char* mkdir_command(const Pasted*, char* p) {
     p = skip_blanks(p);
     if (*p == '\0') return p;
     std::size_t length = std::strlen(p);

@@ -3,8 +3,6 @@
 
 #include "vars/expand.h"
 
-struct Script;
-
 // Runs a substituted command line through the shell and returns its status; refuses it
 // (the message, -1) with MENURUN_SECURE when pasted typed text holds a character that is
 // active for the shell. Every command runner goes through here. A command that cannot be
@@ -20,11 +18,11 @@ struct SetNumber {
     int16_t sign;
     int16_t number;
 };
-// What cmd_set does with an integer value once its words are read: the name (writable,
-// NUL-ended, as cmd_set leaves it) looked up once, then the first number and each step
+// What set_command does with an integer value once its words are read: the name (writable,
+// NUL-ended, as set_command leaves it) looked up once, then the first number and each step
 // stored, wrapping in 16 bits. The caller has settled that the value is an integer ("type
 // int" written, or a variable that holds one).
-void set_numbers(Script* script, char* name, const SetNumber* numbers, int16_t count);
+void set_numbers(const Pasted* pasted, char* name, const SetNumber* numbers, int16_t count);
 // Typed text is data, never language (both with MENURUN_SECURE only; each shows its message
 // when it refuses):
 // typed_keyword is true when the command keyword at word, in the substituted text that
@@ -35,8 +33,11 @@ bool typed_keyword(char* word, const Pasted* pasted);
 // so the run is refused. A data file's own options stay as written.
 bool typed_option(char* argument, const Pasted* pasted);
 
-// Command handlers: p is the position after the keyword and its blanks; the result is where
-// the run goes on (never nullptr for these three).
-char* cmd_set(Script* script, char* p);
-char* cmd_execute(Script* script, char* p);
-char* cmd_mkdir(Script* script, char* p);
+// The set, execute and mkdir commands, as a script's command handlers run them (cmd_set,
+// cmd_execute, cmd_mkdir): p is the position after the keyword and its blanks; the result is
+// where the run goes on (never nullptr for these three). pasted is what the substitution of
+// the line pasted of typed values, nullptr for a line that nothing was pasted into (the menu
+// parser's set line).
+char* set_command(const Pasted* pasted, char* p);
+char* execute_command(const Pasted* pasted, char* p);
+char* mkdir_command(const Pasted* pasted, char* p);

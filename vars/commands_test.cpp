@@ -23,7 +23,7 @@ struct Commands : StoreTest {
         std::memset(line, 0, sizeof line);
         std::strcpy(line, text.c_str());
         std::size_t length = std::strlen(line);
-        EXPECT_EQ(cmd_set(nullptr, line), line + length) << text;
+        EXPECT_EQ(set_command(nullptr, line), line + length) << text;
     }
 
     const Value* get(const char* name) {
@@ -222,7 +222,7 @@ TEST_F(Commands, ExecuteRunsTheRestOfTheLineOnce) {
         screen.con.commands.clear();
         char text[64];
         std::strcpy(text, r.text);
-        EXPECT_EQ(cmd_execute(nullptr, text), text + std::strlen(text));
+        EXPECT_EQ(execute_command(nullptr, text), text + std::strlen(text));
         EXPECT_EQ(screen.con.commands, std::vector<std::string>{r.command});
     }
     EXPECT_TRUE(shown.empty());
@@ -235,12 +235,12 @@ TEST_F(Commands, ExecuteThatCannotStartSaysWhy) {
     if (!FewDescriptors::possible) GTEST_SKIP() << "the system has no descriptor limit to lower";
     screen.con.exec_commands = true;
     char plain[] = "exit 3";
-    cmd_execute(nullptr, plain);
+    execute_command(nullptr, plain);
     EXPECT_TRUE(shown.empty());
     char failing[] = "exit 3";
     {
         FewDescriptors few(1);  // no pipe for the command's output
-        cmd_execute(nullptr, failing);
+        execute_command(nullptr, failing);
     }
     EXPECT_EQ(shown, std::vector<std::string>{"error: command could not be started: Too many open files"});
 }
@@ -259,7 +259,7 @@ struct Mkdir : Commands {
     // Runs mkdir on the text and returns the offset of the position it gives back.
     long mkdir(const std::string& text) {
         std::strcpy(line, text.c_str());
-        return static_cast<long>(cmd_mkdir(nullptr, line) - line);
+        return static_cast<long>(mkdir_command(nullptr, line) - line);
     }
 };
 

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/decimal.h"
 #include "lex/words.h"
-#include "platform/decimal.h"
 #include "platform/system.h"
-#include "platform/utf8.h"
+#include "text/utf8.h"
 #include "vars/variables.h"
 
 void (*expand_watch)(ExpandSight sight, const char* start, const char* end) = nullptr;

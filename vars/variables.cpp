@@ -5,13 +5,13 @@
 #include <cstring>
 #include <utility>
 
-#include "lex/fast_paths.h"
+#include "base/memory.h"
 #include "lex/words.h"
-#include "platform/locale_text.h"
-#include "platform/memory.h"
 #include "platform/system.h"
-#include "platform/utf8.h"
-#include "screen/message.h"
+#include "program/fast_paths.h"
+#include "text/locale_text.h"
+#include "text/utf8.h"
+#include "video/message.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory.h"
+#include "base/memory.h"
 #include "platform/test_console.h"
 #include "vars/test_store.h"
 #include "vars/test_variables.h"

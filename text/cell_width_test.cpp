@@ -1,0 +1,49 @@
+#include "text/cell_width.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "text/code_pages.h"
+
+TEST(CellWidth, OneCellOrNot) {
+    struct Row { uint32_t ch; bool one; const char* what; };
+    const Row rows[] = {
+        {'A', true, "A"},           {' ', true, "blank"},        {0xE3, true, "ã"},
+        {0xF5, true, "õ"},          {0x151, true, "ő"},          {0x142, true, "ł"},
+        {0x3A9, true, "Ω"},         {0x3AC, true, "ά"},          {0x41F, true, "П"},
+        {0x44F, true, "я"},         {0x5D0, true, "א"},          {0x627, true, "ا"},
+        {0x531, true, "Ա"},         {0x10D0, true, "ა"},         {0x2500, true, "─"},
+        {0x2554, true, "╔"},        {0x2588, true, "█"},         {0x20AC, true, "€"},
+        {0x2014, true, "em dash"},  {0x201C, true, "“"},         {0x2019, true, "’"},
+        {0x263A, true, "☺"},        {0x2192, true, "→"},         {0xFFFD, true, "�"},
+        {0xA0, true, "no-break space"},
+        {0x4E2D, false, "中"},      {0x3042, false, "あ"},       {0xAC00, false, "가"},
+        {0x1F600, false, "😀"},     {0x1F44D, false, "👍"},      {0x231A, false, "⌚"},
+        {0x3000, false, "ideographic space"},                    {0xFF21, false, "fullwidth A"},
+        {0x301, false, "combining acute"},                       {0x5B4, false, "hiriq"},
+        {0x200B, false, "zero width space"},                     {0x200D, false, "zero width joiner"},
+        {0xAD, true, "soft hyphen"},                             {0xFEFF, false, "byte order mark"},
+        {0x200F, false, "right-to-left mark"},                   {0x2028, false, "line separator"},
+        {0x00, false, "NUL"},       {0x09, false, "tab"},        {0x1B, false, "Esc"},
+        {0x7F, false, "DEL"},       {0x85, false, "next line"},  {0x9B, false, "CSI"},
+        {0x378, false, "unassigned"},                            {0xD800, false, "surrogate"},
+        {0x110000, false, "beyond Unicode"},                     {0xFFFFFFFF, false, "all ones"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(unicode_one_cell(r.ch), r.one);
+    }
+}
+
+// An old data file shows in one cell for each of its bytes, on every page: every character
+// of every table takes one cell, but the C1 controls that stand for undefined bytes.
+TEST(CellWidth, EveryCodePageCharacterTakesOneCell) {
+    for (const CodePage& page : code_pages) {
+        SCOPED_TRACE(page.number);
+        for (int byte = 0; byte < 256; ++byte) {
+            uint32_t ch = code_page_unicode(&page, static_cast<uint8_t>(byte));
+            EXPECT_EQ(unicode_one_cell(ch), ch < 0x80 || ch >= 0xA0) << byte;
+        }
+    }
+}

@@ -1,0 +1,65 @@
+// The text-mode video layer: every cell the system draws, saves or restores passes through it.
+#include "video/video.h"
+
+#include "text/utf8.h"
+
+#include "console/console.h"
+#include "program/limits.h"
+
+// Only the low bytes of rows and columns reach the console: a column past 255 comes back
+// round, and one past 79 lies on the next row of video memory.
+static uint8_t low_byte(int32_t v) { return static_cast<uint8_t>(v); }
+
+// The page is always 0 as read; row and column are widened from bytes with their sign.
+void scr_get_cursor(CursorState* cursor) {
+    uint16_t look = 0;
+    uint8_t row = 0, col = 0;
+    con_get_cursor(&look, &row, &col);
+    cursor->page = 0;
+    cursor->look = static_cast<int16_t>(look);
+    cursor->row = static_cast<int8_t>(row);
+    cursor->col = static_cast<int8_t>(col);
+}
+
+// The look is applied before the position.
+void scr_set_cursor(const CursorState* cursor) {
+    con_set_look(static_cast<uint16_t>(cursor->look));
+    con_move_cursor(low_byte(cursor->page), low_byte(cursor->row), low_byte(cursor->col));
+}
+
+void scr_move_cursor(int16_t row, int16_t col) { con_move_cursor(0, low_byte(row), low_byte(col)); }
+
+// One cell per character, the column byte counting on without clipping or wrap handling.
+void scr_write_string(int16_t row, int16_t col, const char* text, uint16_t attr, const char* end) {
+    uint8_t r = low_byte(row);
+    uint8_t c = low_byte(col);
+    for (const char* p = text; *p && (end == nullptr || p < end); ++c) {
+        uint32_t ch = utf8_take(&p, end);
+        con_move_cursor(0, r, c);
+        con_write_cells(r, c, make_cell(ch, attr), 1);
+    }
+}
+
+// One positioning and one write of count cells; a count of 0 or less positions the cursor
+// and writes nothing.
+void scr_write_run(VideoCell cell, int16_t row, int16_t col, int16_t count) {
+    con_move_cursor(0, low_byte(row), low_byte(col));
+    if (count > 0) con_write_cells(low_byte(row), low_byte(col), cell, count);
+}
+
+VideoCell scr_read_cell(int16_t row, int16_t col) {
+    con_move_cursor(0, low_byte(row), low_byte(col));
+    return con_read_cell(low_byte(row), low_byte(col));
+}
+
+void scr_read_row(VideoCell* buffer, int16_t row, int16_t col, int16_t count) {
+    for (int16_t i = 0; i < count; ++i) buffer[i] = scr_read_cell(row, wrap16(col + i));
+}
+
+void scr_write_row(const VideoCell* buffer, int16_t row, int16_t col, int16_t count) {
+    for (int16_t i = 0; i < count; ++i) {
+        uint8_t c = low_byte(col + i);
+        con_move_cursor(0, low_byte(row), c);
+        con_write_cells(low_byte(row), c, buffer[i], 1);
+    }
+}
