@@ -192,8 +192,8 @@ TEST(DecodeKey, Utf8CharactersArriveMarked) {
         {"\xe2\x98\xba", {C | 0x263A}},          // smiley: a character, not Ctrl-A
         {"\xc2\xa0", {C | 0xA0}},                // no-break space
         {"\xf0\x9d\x90\x80", {C | 0x1D400}},     // bold capital A, beyond the first plane
-        {"\xe4\xb8\xad" "a", {0x1E61}},          // a CJK ideograph: two cells wide
-        {"\xf0\x9f\x98\x80", {}},              // an emoji: two cells wide
+        {"\xe4\xb8\xad" "a", {C | 0x4E2D, 0x1E61}},  // a CJK ideograph: two cells wide
+        {"\xf0\x9f\x98\x80", {C | 0x1F600}},     // an emoji: two cells wide
         {"e\xcc\x81", {0x1265}},                // a combining mark: no cell of its own
         {"\xe2\x80\x8b", {}},                   // zero width space
         {"\xc2\x85", {}},                       // a C1 control (next line)

@@ -42,6 +42,7 @@ TEST(WindowsKeyCode, EventsGiveTheBiosCodes) {
         {"e acute marked", {true, 0, 0x12, 0x00E9, 0}, KEY_CHARACTER | 0x00E9},
         {"box drawing marked", {true, 0, 0, 0x2554, 0}, KEY_CHARACTER | 0x2554},
         {"a Cyrillic letter marked", {true, 0, 0x22, 0x041F, WIN_SHIFT}, KEY_CHARACTER | 0x041F},
+        {"a wide character marked", {true, 0, 0, 0x4E2D, 0}, KEY_CHARACTER | 0x4E2D},
         {"the euro sign through AltGr", {true, 0, 0x12, 0x20AC, WIN_RIGHT_ALT | WIN_LEFT_CTRL}, KEY_CHARACTER | 0x20AC},
         {"D with stroke: no Esc scan code", {true, 0, 0x1E, 0x0110, 0}, KEY_CHARACTER | 0x0110},
         {"a PC glyph is a character", {true, 0, 0, 0x263A, 0}, KEY_CHARACTER | 0x263A},
@@ -76,10 +77,8 @@ TEST(WindowsKeyCode, EventsWithoutAKeyAreDropped) {
         {"Shift with a function key", {true, VK_F1, 0x3B, 0, WIN_SHIFT}, 0},
         {"a key the table lacks", {true, 0x2C, 0x37, 0, 0}, 0},
         {"Alt with a digit", {true, 0x31, 0x02, '1', WIN_LEFT_ALT}, 0},
-        {"a wide character", {true, 0, 0, 0x4E2D, 0}, 0},
         {"a combining mark", {true, 0, 0, 0x0301, 0}, 0},
         {"a C1 control", {true, 0, 0, 0x0085, 0}, 0},
-        {"a wide character beyond the first plane", {true, 0, 0, 0x1F600, 0}, 0},
         {"NUL", {true, 0, 0x03, 0, WIN_LEFT_CTRL}, 0},
     };
     for (const KeyCase& c : cases) EXPECT_EQ(windows_key_code(c.event), 0) << c.what;

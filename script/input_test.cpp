@@ -164,7 +164,10 @@ TEST_F(InputTest, GetstringStoresTheFirstWordOfTheField) {
         {"answer length 3", "\U0001D400\U0001D401\U0001D402\r", "str:\U0001D400\U0001D401\U0001D402"},
         {"answer length 8", "10 €\r", "str:10"},
         {"answer length 8 uppercase", "abПв\r", "str:ABПв"},
-        {"answer length 4", "a\u4E2D\u0301b\r", "str:ab"},  // wide and zero-width: dropped
+        // A two-cell character takes two cells; one that no longer fits is not taken.
+        {"answer length 4", "a\u4E2Db\r", "str:a\u4E2Db"},
+        {"answer length 3", "ab\u4E2D\r", "str:ab"},
+        {"answer length 10", "\u65E5\u672C\u8A9E\u65E5\u672C\u8A9E\r", "str:\u65E5\u672C\u8A9E\u65E5\u8A9E"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.line);

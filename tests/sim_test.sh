@@ -55,8 +55,8 @@ grep -q '^line-b' <<<"$out" || fail "exec: the command's output is not on the sc
 grep -q '^command: ' <<<"$out" && fail "exec: command lines listed"
 
 # Text typed beyond ASCII: each character a key, a cell of the field each, and on to the
-# command as UTF-8; getchar takes one such character. A character that one cell cannot hold
-# types nothing.
+# command as UTF-8; getchar takes one such character. A character that the screen does not
+# show types nothing.
 cat > typed.dat <<'DATA'
 menu main
 item "&Name" script name
@@ -70,8 +70,8 @@ LC_ALL=C.UTF-8 sim --no-exec --keys '"Привет" Enter "€"' -- -f typed.dat
 grep -qx 'command: echo Привет € *' <<<"$out" || fail "typed text: the command: $(grep '^command' <<<"$out")"
 LC_ALL=C.UTF-8 sim --keys '"Привет!" Enter' -- -f typed.dat  # the last cell overwritten
 grep -q '^║ Приве!║ *$' <<<"$out" || fail "typed text: the field: $(grep -v '^ *$' <<<"$out")"
-sim --keys '"中"' -- -f typed.dat
-[ "$rc" = 2 ] && grep -q 'no key types: 中' "$work/stderr" || fail "typed text: a wide character gives a key"
+sim --keys $'"\xc2\x85"' -- -f typed.dat
+[ "$rc" = 2 ] && grep -q 'no key types:' "$work/stderr" || fail "typed text: a C1 control gives a key"
 
 # --no-exec runs nothing at all: a mkdir is listed in its place among the commands, and no
 # directory is made.

@@ -2,8 +2,9 @@
 # Every alphabet on a real terminal (tmux, 80 x 25, a UTF-8 locale): the rows that authors
 # write in Portuguese, German, Spanish and Russian, a price in euros, dashes and curly
 # quotes show as written, each in a row as wide as the window; a Cyrillic window is the
-# screen of its ASCII twin letter for letter; a character one cell cannot hold is one
-# U+FFFD; Cyrillic and € typed into a field reach mkdir and a command as UTF-8; and in the
+# screen of its ASCII twin letter for letter; 中 takes two cells, a Japanese window is the
+# screen of its ASCII twin of the same cell widths, a window over half of a two-cell
+# character leaves no half, and a field of length 10 takes five ideographs; Cyrillic and € typed into a field reach mkdir and a command as UTF-8; and in the
 # C locale typed bytes reach the command unchanged.
 # Usage: terminal_alphabet_test.sh MENURUN DATA-FOLDER
 menurun=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -66,8 +67,56 @@ grep -q '╔═* Привет ═*╗' <<<"$cyrillic" || fail "cyrillic: the tit
   fail "the Cyrillic window differs from its ASCII twin: $(diff <(echo "$twin") <(echo "$ascii"))"
 
 open_menu wide
-shows '^ *║ � ok *║ *$' || fail "wide: 中 is not one U+FFFD: $(screen | grep '║')"
+shows '^ *║ 中 ok ║ *$' || fail "wide: 中 is not in two cells: $(screen | grep '║')"
 leave_menu wide
+
+# A Japanese window is the screen of its ASCII twin of the same cell widths, each character
+# for two letters: the frame stands where the cells say.
+open_menu japanese
+japanese=$(screen)
+leave_menu japanese
+open_menu japanese_twin
+twin=$(screen)
+leave_menu japanese_twin
+mapped=$(sed 's/日/NI/g; s/本/HO/g; s/語/NG/g; s/メ/ME/g; s/ニ/NI/g; s/ュ/YU/g; s/ー/UU/g; s/東/TO/g; s/京/KY/g;
+  s/へ/HE/g; s/行/IK/g; s/く/KU/g; s/大/OO/g; s/阪/SA/g' <<<"$japanese")
+grep -q '║ 東京へ行く  ║' <<<"$japanese" || fail "japanese: $(grep '║' <<<"$japanese")"
+[ "$(grep '[╔║╚]' <<<"$mapped")" = "$(grep '[╔║╚]' <<<"$twin")" ] ||
+  fail "the Japanese window differs from its twin: $(diff <(echo "$mapped") <(echo "$twin"))"
+
+# A window over the right half of 本 leaves no half of it, and closing puts it back whole.
+open_menu halves
+keys Enter
+wait_for '╔═ C ╗' || fail "halves: the covering window: $(screen | grep '║')"
+shows '^    ║ 日 ╔═ C ╗ 本 ║ *$' || fail "halves: the covered row: $(screen | grep '║')"
+keys Escape
+wait_for '^    ║ 日本日本日本 ║ *$' || fail "halves: not whole again: $(screen | grep '║')"
+leave_menu halves
+
+# A field of length 10 takes five ideographs; the editor steps over each as one character:
+# Home, two Rights and Delete take out the third; End goes to the field's last cell, and
+# from the blanks two Lefts reach the last ideograph, which x overwrites.
+rm -f "$work/typed.txt"
+type_line "clear; $menurun -f alphabets.dat typed; echo STATUS=\$?"
+wait_for '^ Name:' || fail "ideographs: no field: $(screen | grep -v '^ *$')"
+sleep 0.3
+t send-keys -t test -l -- "日本語中文"
+wait_for '^ Name: 日本語中文' || fail "ideographs: the field shows: $(screen | grep Name)"
+t send-keys -t test -l -- "字"
+sleep 0.3
+shows '^ Name: 日本語中字' || fail "ideographs: the last one not overwritten: $(screen | grep Name)"
+keys Home Right Right
+sleep 0.3
+[ "$(t display-message -p -t test '#{cursor_x}')" = 11 ] ||
+  fail "ideographs: the cursor after Home and two Rights is at $(t display-message -p -t test '#{cursor_x}')"
+keys Delete
+wait_for '^ Name: 日本中字 *$' || fail "ideographs: Delete: $(screen | grep Name)"
+keys End Left Left
+t send-keys -t test -l -- "x"
+wait_for '^ Name: 日本中x *$' || fail "ideographs: End, Left, Left and x: $(screen | grep Name)"
+keys Enter
+script_ends ideographs
+[ "$(cat "$work/typed.txt" 2>/dev/null)" = "日本中x" ] || fail "ideographs: the command got $(cat "$work/typed.txt")"
 
 # Typed Cyrillic and €: the directory and the command's bytes are UTF-8.
 typed='Жук€'

@@ -409,15 +409,15 @@ void check_jumps(Script* script) {
     }
 }
 
-// Names each character of a UTF-8 line that one cell cannot hold (two columns wide, none
-// wide, a control from 0x80 on), by its code point; the reader takes the controls below 0x80
-// as blanks.
+// Names each character of a UTF-8 line that the screen does not show as itself (none wide,
+// a control from 0x80 on: the screen shows U+FFFD), by its code point; a two-cell character
+// shows in its two cells. The reader takes the controls below 0x80 as blanks.
 void note_characters_beyond_a_cell(long line, const char* text) {
     uint32_t ch = 0;
     for (int16_t n; (n = utf8_decode_char(text, nullptr, &ch)) > 0; text += n) {
-        if (ch < 0x80 || unicode_one_cell(ch)) continue;
+        if (ch < 0x80 || unicode_width(ch) >= 1) continue;
         char message[64];
-        std::snprintf(message, sizeof message, "warning: one cell cannot hold the character U+%04X",
+        std::snprintf(message, sizeof message, "warning: the screen does not show the character U+%04X",
                       static_cast<unsigned>(ch));
         add(line, message);
     }

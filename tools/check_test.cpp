@@ -219,19 +219,18 @@ TEST(Check, KeywordIndexesNameTheirWords) {
 // Each character that one cell cannot hold is named by its line and code point: an ideograph,
 // a combining accent, a C1 control; letters of other alphabets, the euro sign and a cell's
 // own code page 437 byte are not. A menu's comment lines show nothing and are left alone.
-TEST(Check, NamesEachCharacterOneCellCannotHold) {
+TEST(Check, NamesEachCharacterTheScreenDoesNotShow) {
     CheckRun r = check_text("menu a\n"
                             "item \"\xE4\xB8\xAD e\xCC\x81\" return 1\n"
                             "item \"\xD0\x96 \xE2\x82\xAC\xC2\x85\" return 2\n"
                             "item \"\xC9\xCD\" return 3\n"
                             "# \xE4\xB8\xAD\n");
     std::vector<std::string> named;
-    for (std::size_t at = 0; (at = r.output.find("one cell cannot hold", at)) != std::string::npos; ++at)
+    for (std::size_t at = 0; (at = r.output.find("does not show", at)) != std::string::npos; ++at)
         named.push_back(r.output.substr(r.output.rfind('\n', at) + 1, r.output.find('\n', at) - r.output.rfind('\n', at) - 1));
     EXPECT_EQ(named, (std::vector<std::string>{
-                         "F:2: menu a: warning: one cell cannot hold the character U+4E2D",
-                         "F:2: menu a: warning: one cell cannot hold the character U+0301",
-                         "F:3: menu a: warning: one cell cannot hold the character U+0085",
+                         "F:2: menu a: warning: the screen does not show the character U+0301",
+                         "F:3: menu a: warning: the screen does not show the character U+0085",
                      }))
         << r.output;
 }
