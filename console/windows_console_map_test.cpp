@@ -138,6 +138,33 @@ TEST(WindowsCell, CharactersShowAsThemselvesAndComeBack) {
     EXPECT_EQ(windows_cell_from_console(0xD83D, 0x07), video_cell_make(0xFFFD, 0x07));
 }
 
+// A two-cell character goes to the console in both its cells, leading and trailing, and
+// comes back as its cell and its continuation, whether the console keeps the marks or not.
+TEST(WindowsCellCharacter, TwoCellCharactersBothWays) {
+    VideoCell row[VIDEO_COLUMNS];
+    for (VideoCell& cell : row) cell = VIDEO_BLANK;
+    row[3] = video_cell_make(0x4E2D, 0x1E);
+    row[4] = video_continuation(0x4E2D, 0x1E);
+    row[79] = video_cell_make(0x65E5, 0x07);  // no room for its continuation: shows as U+FFFD
+    uint16_t chars[VIDEO_COLUMNS], marks[VIDEO_COLUMNS], attributes[VIDEO_COLUMNS];
+    windows_row_characters(row, chars, marks);
+    EXPECT_EQ(chars[3], 0x4E2Du);
+    EXPECT_EQ(chars[4], 0x4E2Du);
+    EXPECT_EQ(marks[3], WINDOWS_LEADING);
+    EXPECT_EQ(marks[4], WINDOWS_TRAILING);
+    EXPECT_EQ(chars[79], 0xFFFDu);
+    EXPECT_EQ(marks[79], 0u);
+    for (uint16_t with_marks = 0; with_marks < 2; ++with_marks) {
+        for (int col = 0; col < VIDEO_COLUMNS; ++col)
+            attributes[col] = uint16_t(video_cell_attr(row[col]) | (with_marks ? marks[col] : 0));
+        VideoCell back[VIDEO_COLUMNS];
+        windows_row_from_console(chars, attributes, back);
+        EXPECT_EQ(back[3], row[3]);
+        EXPECT_EQ(back[4], row[4]);
+        EXPECT_EQ(back[5], VIDEO_BLANK);
+    }
+}
+
 TEST(WindowsWindowNotice, AWindowSmallerThanTheScreenInEitherWayShowsTheNotice) {
     struct Case {
         int cols, rows;
