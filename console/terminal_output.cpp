@@ -310,7 +310,6 @@ void view_forget(TerminalView* view) {
 }
 
 void view_touch(TerminalView* view, unsigned offset, long count) {
-    if (count > VIDEO_CELLS) count = VIDEO_CELLS;
     for (long i = 0; i < count; ++i) {
         unsigned o = (offset + static_cast<unsigned>(i)) % VIDEO_CELLS;
         if (o < static_cast<unsigned>(SCREEN_CELLS)) view->touched[o] = true;

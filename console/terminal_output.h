@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "console/console.h"
 #include "console/terminal_style.h"
 #include "console/video_memory.h"
 
@@ -42,8 +43,6 @@ CursorShape cursor_shape(uint16_t look);
 const char* cursor_shape_sequence(CursorShape shape, bool linux_console);
 const char* cursor_shape_reset(bool linux_console);
 
-constexpr int SCREEN_CELLS = VIDEO_ROWS * VIDEO_COLUMNS;
-
 // What the terminal shows, as far as the console knows it.
 struct TerminalView {
     VideoCell cells[SCREEN_CELLS];
@@ -71,7 +70,8 @@ std::string size_notice(int cols, int rows);
 // The terminal showed foreign output: nothing is known of its cells, its cursor or its
 // attribute, and only the cells the system writes from now on are sent.
 void view_forget(TerminalView* view);
-// Marks the visible cells among count cells from the video offset as written.
+// Marks the visible cells among count cells (at most VIDEO_CELLS) from the video offset as
+// written.
 void view_touch(TerminalView* view, unsigned offset, long count);
 
 // Appends the escape output that makes the terminal show page 0 of the video memory at the
