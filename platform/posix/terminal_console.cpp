@@ -96,7 +96,7 @@ TerminalConsole::TerminalConsole(const char* device) {
     std::snprintf(device_path, sizeof device_path, "%s", device ? device : "/dev/tty");
     video_reset(&video);
     view_reset(&view, VIDEO_ROWS, VIDEO_COLUMNS);
-    out.reserve(16384);
+    out.reserve(TERMINAL_OUTPUT_ROOM);
 }
 
 TerminalConsole::~TerminalConsole() { restore(); }
@@ -168,8 +168,8 @@ void TerminalConsole::read_size() {
     struct winsize size = {};
     int16_t rows = VIDEO_ROWS, cols = VIDEO_COLUMNS;
     if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-        rows = static_cast<int16_t>(size.ws_row > 1000 ? 1000 : size.ws_row);
-        cols = static_cast<int16_t>(size.ws_col > 1000 ? 1000 : size.ws_col);
+        rows = static_cast<int16_t>(size.ws_row > TERMINAL_SIZE_MAX ? TERMINAL_SIZE_MAX : size.ws_row);
+        cols = static_cast<int16_t>(size.ws_col > TERMINAL_SIZE_MAX ? TERMINAL_SIZE_MAX : size.ws_col);
     }
     view.rows = rows;
     view.cols = cols;

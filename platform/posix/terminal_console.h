@@ -14,6 +14,12 @@
 #include "console/video_memory.h"
 
 constexpr int TERMINAL_PENDING_BYTES = 256;  // bytes read from the terminal, not yet decoded
+// The room the escape output is given at the start, so that a drawing, the first full one
+// included, seldom needs more.
+constexpr std::size_t TERMINAL_OUTPUT_ROOM = 16384;
+// The largest number of rows or columns taken of the terminal's size: a larger terminal
+// counts as this large, which is all the view needs to know (the screen fits).
+constexpr int TERMINAL_SIZE_MAX = 1000;
 // How long the console waits for the terminal's answers after a command, unless told
 // otherwise (report_wait_ms).
 constexpr int TERMINAL_REPORT_WAIT_MS = 1000;
