@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/process.h"
+#include "platform/sim_support.h"
 #include "platform/system.h"
 #include "platform/windows/windows_text.h"
 
