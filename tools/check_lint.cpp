@@ -404,18 +404,33 @@ void check_layout(const Menu* menu, long header_line) {
     if (length > 0 && (start <= menu->col || start + length >= int32_t(menu->col) + menu->width))
         add(header_line, "warning: the title is " + std::to_string(length) + " cells wide, wider than its window's " +
                              std::to_string(std::max(0, menu->width - 2)) + " inside the frame: it covers the frame's corners");
+    // Each kind of entry outside is told at its first line, with how many more follow.
+    long first_box = 0, first_entry = 0;
+    int boxes = 0, entries = 0;
+    std::string box_text, entry_text;
     for (const auto& [item, line] : checker->entry_lines) {
         if (item == nullptr) continue;
         if (item->flags & ITEM_DECORATION && item->kind == KIND_BOX) {
-            if (outside(item->row, item->col, item->height, item->length))
-                add(line, "warning: this box (" + span(item->row, item->col, item->height, item->length) +
-                              ") reaches past the 80 x 25 screen");
+            if (!outside(item->row, item->col, item->height, item->length)) continue;
+            if (boxes++ == 0) {
+                first_box = line;
+                box_text = "warning: this box (" + span(item->row, item->col, item->height, item->length) +
+                           ") reaches past the 80 x 25 screen";
+            }
         } else if (outside(item->row, item->col, 1, 1)) {
-            add(line, "warning: this entry (row " + std::to_string(item->row) + ", column " + std::to_string(item->col) +
-                          ") lies outside the 80 x 25 screen" +
-                          ((item->flags & SEL_MASK) ? ": it is not shown, yet it can be chosen" : ": it is not shown"));
+            if (entries++ == 0) {
+                first_entry = line;
+                entry_text = "warning: this entry (row " + std::to_string(item->row) + ", column " +
+                             std::to_string(item->col) + ") lies outside the 80 x 25 screen" +
+                             ((item->flags & SEL_MASK) ? ": it is not shown, yet it can be chosen" : ": it is not shown");
+            }
         }
     }
+    auto more = [](int count, const char* what) {
+        return count > 1 ? "; so do " + std::to_string(count - 1) + " more " + what + " after it" : std::string();
+    };
+    if (boxes > 0) add(first_box, box_text + more(boxes, boxes == 2 ? "box" : "boxes"));
+    if (entries > 0) add(first_entry, entry_text + more(entries, entries == 2 ? "entry" : "entries"));
 }
 
 }  // namespace checking
