@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/teletype.h"
 #include "console/terminal_keys.h"
 #include "platform/posix/terminal_signals.h"
 #include "platform/process.h"

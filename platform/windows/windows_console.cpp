@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "console/teletype.h"
 #include "console/windows_console_map.h"
 #include "platform/process.h"
 #include "platform/system.h"
