@@ -122,7 +122,7 @@ void list_sections() {
 
 // A run reads the first section of a kind whose name matches; later ones are never reached.
 void mark_reachable() {
-    bool seen[3] = {false, false, false};
+    bool seen[SECTION_KINDS] = {};
     for (Section& s : checker->sections) {
         bool first_of_kind = !seen[s.kind];
         seen[s.kind] = true;
@@ -177,7 +177,7 @@ int check_data_file(const char* path, FILE* out, CheckCounts* counts) {
     list_sections();
     flush_found(nullptr, nullptr);
     mark_reachable();
-    bool seen[3] = {false, false, false};
+    bool seen[SECTION_KINDS] = {};
     long section_bytes = 0;
     int checked = 0;
     for (const Section& s : state.sections) {
