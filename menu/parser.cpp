@@ -16,29 +16,18 @@
 #include "vars/commands.h"
 #include "video/message.h"
 
-constexpr const char* const entry_words[] = {
-    "hotkey", "border", "background", "textcolor", "set",       "input",
-    "box",    "text",   "display",    "item",      "separator", "",
-};
-// The words' names in the table and in EntryWord agree.
-static_assert(std::string_view(entry_words[ENTRY_HOTKEY]) == "hotkey" &&
-              std::string_view(entry_words[ENTRY_BORDER]) == "border" &&
-              std::string_view(entry_words[ENTRY_BACKGROUND]) == "background" &&
-              std::string_view(entry_words[ENTRY_TEXTCOLOR]) == "textcolor" &&
-              std::string_view(entry_words[ENTRY_SET]) == "set" &&
-              std::string_view(entry_words[ENTRY_INPUT]) == "input" &&
-              std::string_view(entry_words[ENTRY_BOX]) == "box" &&
-              std::string_view(entry_words[ENTRY_TEXT]) == "text" &&
-              std::string_view(entry_words[ENTRY_DISPLAY]) == "display" &&
-              std::string_view(entry_words[ENTRY_ITEM]) == "item" &&
-              std::string_view(entry_words[ENTRY_SEPARATOR]) == "separator" &&
-              std::string_view(entry_words[ENTRY_WORD_COUNT]).empty());
-
-constexpr const char* const item_actions[] = {"execute", "menu", "script", ""};
-static_assert(std::string_view(item_actions[ACTION_EXECUTE]) == "execute" &&
-              std::string_view(item_actions[ACTION_MENU]) == "menu" &&
-              std::string_view(item_actions[ACTION_SCRIPT]) == "script" &&
-              std::string_view(item_actions[ITEM_ACTION_COUNT]).empty());
+// The keyword tables of ENTRY_WORD_LIST and ITEM_ACTION_LIST (parser.h); each keyword stands
+// at its enumerator.
+#define LIST_WORD(id, word, value) word,
+constexpr const char* const entry_words[] = {ENTRY_WORD_LIST(LIST_WORD) ""};
+#define ENTRY_WORD_AT(id, word, handler) &&std::string_view(entry_words[id]) == word
+static_assert(true ENTRY_WORD_LIST(ENTRY_WORD_AT) && std::string_view(entry_words[ENTRY_WORD_COUNT]).empty());
+#undef ENTRY_WORD_AT
+constexpr const char* const item_actions[] = {ITEM_ACTION_LIST(LIST_WORD) ""};
+#define ITEM_ACTION_AT(id, word, flag) &&std::string_view(item_actions[id]) == word
+static_assert(true ITEM_ACTION_LIST(ITEM_ACTION_AT) && std::string_view(item_actions[ITEM_ACTION_COUNT]).empty());
+#undef ITEM_ACTION_AT
+#undef LIST_WORD
 
 MenuParseWatch menu_parse_watch = {nullptr, nullptr};
 
@@ -253,7 +242,9 @@ char* read_return_word(MenuItem* item, char* p) {
     return read_string_value(p, &item->retval);
 }
 
-constexpr uint8_t item_action_flags[] = {ITEM_EXECUTE, ITEM_MENU, ITEM_SCRIPT};
+#define ITEM_ACTION_FLAG(id, word, flag) flag,
+constexpr uint8_t item_action_flags[] = {ITEM_ACTION_LIST(ITEM_ACTION_FLAG)};
+#undef ITEM_ACTION_FLAG
 static_assert(std::size(item_action_flags) == std::size(item_actions) - 1);
 static_assert(std::size(item_action_flags) == ITEM_ACTION_COUNT);
 
@@ -312,10 +303,9 @@ int16_t entry_separator(Menu* menu, char* p) {
     return 0;
 }
 
-constexpr EntryHandler entry_handlers[] = {
-    entry_hotkey, entry_border, entry_background, entry_textcolor, entry_set,       entry_input,
-    entry_box,    entry_text,   entry_display,    entry_item,      entry_separator,
-};
+#define ENTRY_HANDLER(id, word, handler) handler,
+constexpr EntryHandler entry_handlers[] = {ENTRY_WORD_LIST(ENTRY_HANDLER)};
+#undef ENTRY_HANDLER
 static_assert(std::size(entry_handlers) == std::size(entry_words) - 1);
 static_assert(std::size(entry_handlers) == ENTRY_WORD_COUNT);
 
