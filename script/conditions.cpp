@@ -45,6 +45,12 @@ char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' +
 
 // if [not] CONDITION ARGUMENTS COMMANDS...: returns the position of the commands after the
 // condition when the outcome is true, else the end of the line (the rest is skipped).
+int16_t read_condition(char* p, char** next) {
+    int16_t condition = lookup_keyword(p, condition_index, next);
+    if (condition < 0) show_messagef("error: unknown if word: %s", p);
+    return condition;
+}
+
 char* cmd_if(Script*, char* p) {
     int16_t flag = -1;
     bool negate = false;
@@ -53,11 +59,8 @@ char* cmd_if(Script*, char* p) {
         negate = true;
     }
     char* next = nullptr;
-    int16_t condition = lookup_keyword(p, condition_index, &next);
-    if (condition < 0) {
-        show_messagef("error: unknown if word: %s", p);
-        return end_of_line(p);
-    }
+    int16_t condition = read_condition(p, &next);
+    if (condition < 0) return end_of_line(p);
     p = condition_handlers[condition](next, &flag);
     if (flag == -1) return end_of_line(p);
     bool outcome = (flag != 0) != negate;

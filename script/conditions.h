@@ -15,6 +15,9 @@ using ConditionHandler = char* (*)(char* p, int16_t* flag);
 // The handler of each condition of if_conditions, in its order.
 extern const ConditionHandler condition_handlers[];
 
+// The condition word at p as if reads it: its index in if_conditions and *next at the word
+// after it, or -1 after "error: unknown if word: ..." (the line from the word on).
+int16_t read_condition(char* p, char** next);
 char* cmd_if(Script* script, char* p);
 char* cond_inrange(char* p, int16_t* flag);
 char* cond_isdir(char* p, int16_t* flag);

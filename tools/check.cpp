@@ -71,11 +71,14 @@ int16_t read_section(const Section& section, bool first_of_kind, long* taken) {
     checker->comment_lines.clear();
     checker->item_actions = 0;
     checker->judged_binding = nullptr;
+    checker->entry_lines.clear();
+    checker->last_entry = nullptr;
     if (section.kind == SECTION_MENU) {
         if (auto menu = alloc_record<Menu>()) {
             menu_parse_watch = {watch_menu_line, watch_item_action};
             r = parse_menu(file, menu.get(), name_arg);
             menu_parse_watch = {nullptr, nullptr};
+            if (r == 0) check_layout(menu.get(), line_at(section.offset + 1));
             release_menu(menu.get());
         }
     } else if (auto script = alloc_record<Script>()) {

@@ -7,16 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "console/video_memory.h"
 #include "datafile/reader.h"
 #include "lex/words.h"
 #include "menu/parser.h"
 #include "platform/system.h"
 #include "script/conditions.h"
+#include "script/input.h"
 #include "script/loader.h"
 #include "script/run.h"
 #include "text/cell_width.h"
 #include "text/locale_text.h"
 #include "text/utf8.h"
+#include "tools/check_print.h"
+#include "vars/commands.h"
 #include "vars/expand.h"
 #include "vars/variables.h"
 #include "video/message.h"
@@ -189,6 +193,14 @@ void check_item(const MenuItem* item) {
                                     text + "', so only the last counts");
 }
 
+// A function key is read from its first two characters: "F10" binds F1, as "F1x" would.
+void check_function_key(const char* p) {
+    std::string word = token_at(p);
+    if (word.size() <= 2 || (word[0] != 'F' && word[0] != 'f') || word[1] < '1' || word[1] > '9') return;
+    add(checker->lint_line, "warning: '" + word + "' is read as F" + word.substr(1, 1) +
+                                ": a function key is one of F1 to F9");
+}
+
 void watch_item_action(int16_t) { ++checker->item_actions; }
 
 // Each line of a menu's body, once the parser has read it into the records.
@@ -204,6 +216,15 @@ void watch_menu_line(int16_t entry, const Menu* menu, char* words) {
     if (entry == ENTRY_ITEM) check_item(menu->owned_last);
     const MenuHotkey* binding = menu->hotkeys.get();
     if (entry == ENTRY_HOTKEY && binding != checker->judged_binding) check_target(SECTION_MENU, binding->menu_name);
+    if (entry == ENTRY_HOTKEY) check_function_key(words);
+    if (entry == ENTRY_ITEM && menu->owned_last && menu->owned_last->hotkey != 0) {
+        for (char* q = skip_blanks(words); *q != '\0'; q = next_word(q))
+            if (word_is(q, "hotkey")) check_function_key(next_word(q));
+    }
+    if (menu->owned_last != checker->last_entry) {
+        checker->last_entry = menu->owned_last;
+        checker->entry_lines.push_back({menu->owned_last, checker->lint_line});
+    }
     checker->judged_binding = binding;
     checker->item_actions = 0;
 }
@@ -222,13 +243,17 @@ std::string condition_list() {
 char* after_condition(char* p) {
     if (word_is(p, "not")) p = next_word(p);
     std::string word = token_at(p);
-    if (word.empty()) return nullptr;
+    char* next = nullptr;
+    if (word.empty()) {
+        read_condition(p, &next);
+        return nullptr;
+    }
     if (substituted(word)) {
         for (p = next_word(p); *p != '\0'; p = next_word(p))
             if (lookup_word(p, script_commands) >= 0) return p;
         return nullptr;
     }
-    int16_t condition = lookup_word(p, if_conditions);
+    int16_t condition = read_condition(p, &next);
     if (condition < 0) {
         add(checker->lint_line,
             "warning: '" + word + "' is no condition (" + condition_list() + "), so if skips the rest of the line");
@@ -237,7 +262,34 @@ char* after_condition(char* p) {
     // The condition's own handler walks its arguments, so that they end where a run ends
     // them; its outcome (a path's kind, here of the unsubstituted text) does not matter.
     int16_t flag = 0;
-    return condition_handlers[condition](next_word(p), &flag);
+    return condition_handlers[condition](next, &flag);
+}
+
+// Reads the words at p (up to the end of the line) with a reader of the run, on a copy, so
+// that its messages are collected as the run would show them. Words given by substitution
+// are read only at run time: they are not judged here.
+void read_as_run(char* p, void (*reader)(char* words)) {
+    std::string words = p;
+    if (substituted(words)) return;
+    std::vector<char> copy(words.begin(), words.end());
+    copy.push_back('\0');
+    reader(copy.data());
+}
+
+// Of the messages of set, those of its words: an unknown type word, an unknown set word.
+// The others depend on the values the run has then (a string to subtract longer than the
+// variable's), which check cannot know.
+void collect_set_message(const char* text) {
+    if (std::strncmp(text, "error: unknown ", 15) == 0) collect_message(text);
+}
+
+// A set line read by set itself, its messages those of its words; the variable it stores
+// goes into check's own store, which is emptied after the section.
+void read_set_words(char* p) {
+    void (*sink)(const char* text) = message_sink;
+    message_sink = collect_set_message;
+    set_command(nullptr, p);
+    message_sink = sink;
 }
 
 // The commands of a stored script line, from its first (command), as the run loop reaches
@@ -252,6 +304,14 @@ void check_commands(int16_t command, char* p) {
             if (p == nullptr) return;
             break;
         case COMMAND_MKDIR: p = next_word(p); break;
+        case COMMAND_GETCHAR: read_as_run(next_word(p), [](char* q) { read_getchar_words(q); }); return;
+        case COMMAND_GETSTRING:
+            read_as_run(next_word(p), [](char* q) {
+                GetstringWords options{};
+                read_getstring_words(q, &options);
+            });
+            return;
+        case COMMAND_SET: read_as_run(p, read_set_words); return;
         case COMMAND_GOTO: {
             std::string target = token_at(p);
             if (!target.empty() && !substituted(target)) checker->jumps.push_back({checker->lint_line, target});
@@ -322,6 +382,55 @@ void check_section_lines(const Section& section) {
         }
     }
     std::fclose(file);
+}
+
+// The cells of a menu's window, its title and its entries that the 80 x 25 screen does not
+// hold: a run draws nothing there (an entry there can still be chosen), and a title wider
+// than its window covers the frame's corners and is not taken away with the window.
+void check_layout(const Menu* menu, long header_line) {
+    auto outside = [](int32_t row, int32_t col, int32_t height, int32_t width) {
+        return row < 0 || col < 0 || row + height > VIDEO_ROWS || col + width > VIDEO_COLUMNS;
+    };
+    auto span = [](int32_t row, int32_t col, int32_t height, int32_t width) {
+        return "rows " + std::to_string(row) + " to " + std::to_string(row + height - 1) + ", columns " +
+               std::to_string(col) + " to " + std::to_string(col + width - 1);
+    };
+    if (outside(menu->row, menu->col, menu->height, menu->width))
+        add(header_line, "warning: the window (" + span(menu->row, menu->col, menu->height, menu->width) +
+                             ") reaches past the 80 x 25 screen");
+    const char* title_end = menu->title + strnlen(menu->title, MENU_NAME_SIZE);
+    int32_t length = utf8_count(menu->title, title_end);
+    int32_t start = int32_t(menu->col) + menu->width / 2 - length / 2;
+    if (length > 0 && (start <= menu->col || start + length >= int32_t(menu->col) + menu->width))
+        add(header_line, "warning: the title is " + std::to_string(length) + " cells wide, wider than its window's " +
+                             std::to_string(std::max(0, menu->width - 2)) + " inside the frame: it covers the frame's corners");
+    // Each kind of entry outside is told at its first line, with how many more follow.
+    long first_box = 0, first_entry = 0;
+    int boxes = 0, entries = 0;
+    std::string box_text, entry_text;
+    for (const auto& [item, line] : checker->entry_lines) {
+        if (item == nullptr) continue;
+        if (item->flags & ITEM_DECORATION && item->kind == KIND_BOX) {
+            if (!outside(item->row, item->col, item->height, item->length)) continue;
+            if (boxes++ == 0) {
+                first_box = line;
+                box_text = "warning: this box (" + span(item->row, item->col, item->height, item->length) +
+                           ") reaches past the 80 x 25 screen";
+            }
+        } else if (outside(item->row, item->col, 1, 1)) {
+            if (entries++ == 0) {
+                first_entry = line;
+                entry_text = "warning: this entry (row " + std::to_string(item->row) + ", column " +
+                             std::to_string(item->col) + ") lies outside the 80 x 25 screen" +
+                             ((item->flags & SEL_MASK) ? ": it is not shown, yet it can be chosen" : ": it is not shown");
+            }
+        }
+    }
+    auto more = [](int count, const char* what) {
+        return count > 1 ? "; so do " + std::to_string(count - 1) + " more " + what + " after it" : std::string();
+    };
+    if (boxes > 0) add(first_box, box_text + more(boxes, boxes == 2 ? "box" : "boxes"));
+    if (entries > 0) add(first_entry, entry_text + more(entries, entries == 2 ? "entry" : "entries"));
 }
 
 }  // namespace checking

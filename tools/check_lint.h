@@ -41,4 +41,9 @@ void check_jumps(Script* script);
 // the characters that the screen cannot show, on every line but a menu's comments.
 void check_section_lines(const Section& section);
 
+// The layout traps of a menu that was read whole (its entries where a run places them): a
+// window, box or entry outside the 80 x 25 screen, a title wider than its window. The
+// entries' lines are those that the menu's watch noted.
+void check_layout(const Menu* menu, long header_line);
+
 }  // namespace checking

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "records/menu.h"
@@ -55,6 +56,9 @@ struct Checker {
     std::unordered_set<long> comment_lines;
     int item_actions;
     const MenuHotkey* judged_binding;
+    // Each entry of the menu being read with the line that made it, and the newest one noted.
+    std::vector<std::pair<const MenuItem*, long>> entry_lines;
+    const MenuItem* last_entry;
     FILE* out;
     int diagnostics;
 };
