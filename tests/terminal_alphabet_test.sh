@@ -4,7 +4,8 @@
 # quotes show as written, each in a row as wide as the window; a Cyrillic window is the
 # screen of its ASCII twin letter for letter; 中 takes two cells, a Japanese window is the
 # screen of its ASCII twin of the same cell widths, a window over half of a two-cell
-# character leaves no half, and a field of length 10 takes five ideographs; Cyrillic and € typed into a field reach mkdir and a command as UTF-8; and in the
+# character leaves no half, and a field of length 10 takes five ideographs; letter case
+# folds in every alphabet (issame, section names, uppercase); Cyrillic and € typed into a field reach mkdir and a command as UTF-8; and in the
 # C locale typed bytes reach the command unchanged.
 # Usage: terminal_alphabet_test.sh MENURUN DATA-FOLDER
 menurun=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -129,6 +130,26 @@ keys Enter
 script_ends typed
 [ -d "$work/$typed" ] || fail "typed: mkdir did not make $typed: $(ls "$work" | od -c | head -n 3)"
 [ "$(bytes "$work/typed.txt")" = "$(hex "$typed")" ] || fail "typed: the command got $(bytes "$work/typed.txt")"
+
+# Letter case in every alphabet: an onkey entry's getchar answer д is Д through issame, a
+# section named Меню is found as меню, and uppercase turns ağaç into AĞAÇ.
+rm -f "$work/answer.txt" "$work/upper.txt"
+open_menu hotkey
+t send-keys -t test -l -- "д"
+wait_file "$work/answer.txt" || fail "issame: д did not match Д"
+[ "$(cat "$work/answer.txt" 2>/dev/null)" = "д" ] || fail "issame: the answer was $(cat "$work/answer.txt")"
+leave_menu hotkey
+open_menu меню
+shows '║ Да +║' || fail "меню: the menu Меню is not found: $(screen | grep -v '^ *$')"
+leave_menu меню
+type_line "clear; $menurun -f alphabets.dat upper; echo STATUS=\$?"
+wait_for '^ Word:' || fail "uppercase: no field: $(screen | grep -v '^ *$')"
+sleep 0.3
+t send-keys -t test -l -- "ağaç"
+wait_for '^ Word: ağaç' || fail "uppercase: the field shows: $(screen | grep Word)"
+keys Enter
+script_ends uppercase
+[ "$(cat "$work/upper.txt" 2>/dev/null)" = "AĞAÇ" ] || fail "uppercase: the command got $(cat "$work/upper.txt")"
 
 # The C locale: the bytes a terminal sends reach the command and mkdir as they came.
 rm -f "$work/typed.txt"
