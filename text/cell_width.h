@@ -28,10 +28,11 @@ inline bool unicode_one_cell(uint32_t ch) { return unicode_width(ch) == 1; }
 // The cells of the screen's grid that a character of the text takes: 2 for a two-cell
 // character, which takes its own cell and the continuation cell to its right; 0 for a mark
 // of width zero, which joins the cell of the character before it; 1 for every other
-// character, one that is not shown too (it shows as U+FFFD). Below U+0300 every character
-// takes one cell, the library not asked.
+// character, one that is not shown too (it shows as U+FFFD). Below U+0300, and for the box
+// drawing, block and geometric characters of the frames (U+2500 to U+25FC), every character
+// takes one cell, the library not asked: a screen of frames pages in none of its tables.
 inline int cell_width(uint32_t ch) {
-    if (ch < 0x300) return 1;
+    if (ch < 0x300 || (ch >= 0x2500 && ch <= 0x25FC)) return 1;
     int8_t width = unicode_width(ch);
     return width < 0 ? 1 : width;
 }

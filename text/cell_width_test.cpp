@@ -59,6 +59,14 @@ TEST(CellWidth, CellsOfCharactersAndTexts) {
     EXPECT_EQ(text_cells(text, text + 3), 2);
 }
 
+// The answers cell_width gives without the library are the library's.
+TEST(CellWidth, ShortCutsAgreeWithTheLibrary) {
+    for (uint32_t ch = 0; ch <= 0x10FFFF; ++ch) {
+        int8_t width = unicode_width(ch);
+        ASSERT_EQ(cell_width(ch), width < 0 ? 1 : width) << std::hex << ch;
+    }
+}
+
 // The table that the Windows build measures by says what the library says, over the whole
 // code range and beyond it.
 TEST(CellWidth, GeneratedTableAgreesWithTheLibrary) {

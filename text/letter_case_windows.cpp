@@ -22,12 +22,17 @@ bool unicode_letter(uint32_t ch) {
     return IsCharAlphaW(static_cast<WCHAR>(ch)) != 0;
 }
 
+// The invariant mappings leave out three of Unicode's simple ones, which are given here:
+// the dotless ı's capital I, the dotted İ's small i, the final ς's capital Σ.
 uint32_t unicode_upper(uint32_t ch) {
     if (ch < 0x80) return ch >= 'a' && ch <= 'z' ? ch - 0x20u : ch;
+    if (ch == 0x131) return 'I';
+    if (ch == 0x3C2) return 0x3A3;
     return unicode_letter(ch) ? mapped(ch, LCMAP_UPPERCASE) : ch;
 }
 
 uint32_t unicode_lower(uint32_t ch) {
     if (ch < 0x80) return ch >= 'A' && ch <= 'Z' ? ch + 0x20u : ch;
+    if (ch == 0x130) return 'i';
     return unicode_letter(ch) ? mapped(ch, LCMAP_LOWERCASE) : ch;
 }
