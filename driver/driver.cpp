@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "base/memory.h"
+#include "datafile/encoding.h"
 #include "datafile/reader.h"
 #include "lex/words.h"
 #include "menu/loop.h"
@@ -144,12 +145,12 @@ template <class T>
 int16_t run_section(FILE* file, int16_t mode, char* section_arg, const char* given) {
     auto record = run.nesting_depth < NESTING_LIMIT ? alloc_record<T>() : nullptr;
     if (!record) {
-        std::fclose(file);
+        close_data_file(file);
         report_no_record(mode);
         return -1;
     }
     int16_t r = read_section(file, record.get(), section_arg);
-    std::fclose(file);
+    close_data_file(file);
     if (r == NO_SUCH_SECTION) report_missing_section(mode, given);
     if (r != 0 || show_section(record.get()) != 0) {
         release_section(record.get(), false);
@@ -237,7 +238,7 @@ int16_t run_main(int16_t argc, char** argv) {
     // The outermost run fixes the directory its data file is found from; nested runs open
     // the same file from there, wherever a command has moved the current directory since.
     if (run.nesting_depth == 0) sys_hold_data_directory();
-    FILE* file = run.path_refused ? nullptr : sys_open_read(run.data_file_path);
+    FILE* file = run.path_refused ? nullptr : open_data_file(run.data_file_path, nullptr);
     if (!file) {
         if (run.nesting_depth != 0) {
             show_messagef("%s: %s", run.data_file_path, driver_messages[DRIVER_CANNOT_OPEN]);
@@ -249,7 +250,7 @@ int16_t run_main(int16_t argc, char** argv) {
 
     if (mode == SECTION_MENU) return run_section<Menu>(file, mode, section_arg, given);
     if (mode == SECTION_SCRIPT) return run_section<Script>(file, mode, section_arg, given);
-    std::fclose(file);
+    close_data_file(file);
     ++run.nesting_depth;
     end_counted_run();
     return 0;
