@@ -24,6 +24,7 @@
 #include "platform/arguments.h"
 #include "platform/memory_console.h"
 #include "platform/process.h"
+#include "platform/sim_support.h"
 #include "platform/system.h"
 #include "program/fast_paths.h"
 #include "program/run_state.h"
