@@ -192,7 +192,28 @@ void show_byte(VideoMemory* video, uint8_t ch, bool* touched) {
 }
 
 // Shows a character at the cursor and moves on, wrapping and scrolling.
+// Joins a mark to the character before the cursor on its row: its cell, and its
+// continuation when it is a two-cell character's. False when the cursor stands at the row's
+// start.
+bool join_before_cursor(VideoMemory* video, uint32_t mark, bool* touched) {
+    if (video->col == 0 || video->row >= VIDEO_ROWS) return false;
+    unsigned offset = video_offset(video->row, uint8_t(video->col - 1));
+    if (video_cell_continues(video->cells[offset]) && video->col > 1) --offset;
+    const VideoCell cell = video->cells[offset];
+    const uint32_t joined = video_char_join(video_cell_char(cell), mark);
+    const uint8_t attr = video_cell_attr(cell);
+    const bool wide = video_cell_wide(cell);
+    write_at(video, offset, video_cell_make(joined, attr), 1, touched);
+    if (wide) write_at(video, offset + 1, video_continuation(joined, attr), 1, touched);
+    return true;
+}
+
 void show_char(VideoMemory* video, uint32_t ch, bool* touched) {
+    // A mark joins the character before it; one at a row's start shows as U+FFFD.
+    if (cell_width(ch) == 0) {
+        if (video->col < VIDEO_COLUMNS && join_before_cursor(video, ch, touched)) return;
+        ch = 0xFFFD;
+    }
     // A two-cell character takes its cell and the next, as a terminal shows it: one that
     // would stand in the last column goes to the next row.
     const int width = cell_width(ch) == 2 ? 2 : 1;

@@ -97,14 +97,14 @@ void next_param(SgrText* t, bool* first) {
 // shows as a blank. Returns their count.
 std::size_t glyph_bytes(uint32_t ch, bool utf8, char* out) {
     if (!utf8) {
-        out[0] = glyph_ascii(ch);
+        out[0] = glyph_ascii(video_char_base(ch));
         return 1;
     }
-    return static_cast<std::size_t>(utf8_encode_char(video_glyph(ch), out));
+    return static_cast<std::size_t>(video_glyph_utf8(video_glyph(ch), out));
 }
 
 void append_glyph(std::string* out, uint32_t ch, bool utf8) {
-    char bytes[UTF8_CHAR_MAX];
+    char bytes[VIDEO_GLYPH_BYTES_MAX];
     out->append(bytes, glyph_bytes(ch, utf8, bytes));
 }
 
@@ -135,7 +135,7 @@ bool gap_is_cheaper(const TerminalView* view, const VideoMemory* video, int row,
         VideoCell cell = video->cells[i];
         if (!view->known[i] || view->cells[i] != cell || needs_sgr(view, cell, style->color)) return false;
         if (video_cell_wide(cell) || video_cell_continues(cell)) return false;  // a jump keeps pairs whole
-        char glyph[UTF8_CHAR_MAX];
+        char glyph[VIDEO_GLYPH_BYTES_MAX];
         bytes += glyph_bytes(video_cell_char(cell), style->utf8, glyph);
         if (bytes > move_length(gap)) return false;
     }

@@ -31,6 +31,30 @@ constexpr VideoCell video_continuation(uint32_t ch, uint8_t attr) { return video
 // Whether the cell holds the first cell of a two-cell character.
 bool video_cell_wide(VideoCell cell);
 
+// A cell holds its character and up to VIDEO_MARKS_MAX marks of width zero that follow it in
+// the text (a Thai vowel sign and tone mark, a combining accent with no composed form, a
+// zero-width joiner): such a cluster is a value from VIDEO_CLUSTER_FIRST on in the cell's
+// character, the number of its entry in one table of clusters that every screen shares, so
+// that a cell stays one word and two cells are the same exactly when their words are. The
+// table keeps each cluster once; when it is full, a further mark is left off the screen.
+constexpr uint32_t VIDEO_CLUSTER_FIRST = 0x110000;
+constexpr int VIDEO_MARKS_MAX = 3;
+constexpr int VIDEO_CLUSTERS = 4096;
+constexpr bool video_char_cluster(uint32_t ch) { return (ch & VIDEO_CHAR_BITS) >= VIDEO_CLUSTER_FIRST; }
+// The character of a cell's character without its marks and its continuation mark.
+uint32_t video_char_base(uint32_t ch);
+// The marks of a cell's character into marks (room for VIDEO_MARKS_MAX); their number.
+int video_char_marks(uint32_t ch, uint32_t* marks);
+// A cell's character with a mark joined to it: the one character they compose to (NFC: e
+// and U+0301 are é), else the cluster of the character, its marks and the mark; the
+// character as it was when it holds VIDEO_MARKS_MAX marks or the table is full. A
+// continuation stays one.
+uint32_t video_char_join(uint32_t ch, uint32_t mark);
+// Writes the UTF-8 of a glyph (video_glyph, video_row_glyph) and its marks into out (room for
+// VIDEO_GLYPH_BYTES_MAX bytes, no NUL); returns the bytes written.
+constexpr int VIDEO_GLYPH_BYTES_MAX = (VIDEO_MARKS_MAX + 1) * 4;
+int video_glyph_utf8(uint32_t glyph, char* out);
+
 // A zero-filled block of n cells, or nullptr.
 inline std::unique_ptr<VideoCell[]> alloc_cells(std::size_t n) { return alloc_array<VideoCell>(n); }
 
@@ -50,7 +74,7 @@ inline VideoCell video_cell_of_word(uint16_t word) {
     return video_cell_make((word & 0xFF) == 0 ? 0 : cp437_unicode[word & 0xFF], uint8_t(word >> 8));
 }
 // The code page byte of a cell's character.
-inline uint8_t video_cell_byte(VideoCell cell) { return video_byte_of_char(video_cell_char(cell)); }
+inline uint8_t video_cell_byte(VideoCell cell) { return video_byte_of_char(video_char_base(video_cell_char(cell))); }
 // The character that shows a cell's character on a screen: the character itself when it is
 // shown (a two-cell character over its two cells), the PC's glyph for a control below 32 or
 // 127 (video_pc_glyph), and U+FFFD for a character that is not shown (none wide, a control

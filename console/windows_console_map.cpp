@@ -96,7 +96,7 @@ uint16_t windows_attribute(uint8_t pc_attr, bool monochrome) {
 }
 
 uint16_t windows_cell_character(uint32_t ch) {
-    uint32_t glyph = video_glyph(ch);
+    uint32_t glyph = video_char_base(video_glyph(ch));  // a console cell holds no marks
     return glyph > 0xFFFF ? uint16_t(0xFFFD) : static_cast<uint16_t>(glyph);
 }
 

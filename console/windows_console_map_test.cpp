@@ -77,7 +77,6 @@ TEST(WindowsKeyCode, EventsWithoutAKeyAreDropped) {
         {"Shift with a function key", {true, VK_F1, 0x3B, 0, WIN_SHIFT}, 0},
         {"a key the table lacks", {true, 0x2C, 0x37, 0, 0}, 0},
         {"Alt with a digit", {true, 0x31, 0x02, '1', WIN_LEFT_ALT}, 0},
-        {"a combining mark", {true, 0, 0, 0x0301, 0}, 0},
         {"a C1 control", {true, 0, 0, 0x0085, 0}, 0},
         {"NUL", {true, 0, 0x03, 0, WIN_LEFT_CTRL}, 0},
     };

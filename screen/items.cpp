@@ -20,9 +20,10 @@ namespace {
 constexpr uint16_t MARKER_TOGGLE = 0x0800;
 constexpr int32_t FORMAT_FIELD_LIMIT = 9999;  // largest width or precision a format may ask
 
-// Draws a character of an entry and returns the cells it took (scr_put_char).
-int32_t put_cell(uint32_t ch, uint16_t attr, int16_t row, int32_t col, int32_t room = -1) {
-    return scr_put_char(row, wrap16(col), ch, attr, room);
+// Draws a character of an entry's text, drawn from column from, and returns the cells it
+// took (scr_put_char: a mark joins the character before it).
+int32_t put_cell(uint32_t ch, uint16_t attr, int16_t row, int32_t col, int32_t from, int32_t room = -1) {
+    return scr_put_char(row, wrap16(col), ch, attr, room, from);
 }
 
 // Foreground and background colours change places; intensity and blink are dropped.
@@ -232,7 +233,7 @@ int16_t draw_formatted(uint16_t kind, int16_t number, const char* string, const 
     const uint16_t attr = uint16_t(item->attr << 8);
     const char* end = text.get() + n;
     int32_t col = item->col;
-    for (const char* p = text.get(); p < end;) col += put_cell(utf8_take_counted(&p, end), attr, item->row, col);
+    for (const char* p = text.get(); p < end;) col += put_cell(utf8_take_counted(&p, end), attr, item->row, col, item->col);
     scr_set_cursor(&cursor);
     return 0;
 }
@@ -251,7 +252,7 @@ int32_t draw_label_text(const char* s, const MenuItem* item, uint16_t attr, int3
             if (!*p) break;
             a ^= MARKER_TOGGLE;
         }
-        const int32_t taken = put_cell(utf8_take(&p), a, item->row, int32_t(item->col) + x);
+        const int32_t taken = put_cell(utf8_take(&p), a, item->row, int32_t(item->col) + x, item->col);
         x += taken;
         consumed += taken;
     }
@@ -280,10 +281,13 @@ void draw_separator(const Menu* menu, const MenuItem* item, uint16_t attr) {
     const char* pattern = item->text.get();
     const char* p = pattern;
     const int32_t count = int32_t(menu->width) - 4;
-    for (int32_t i = 0; i < count;) {
+    // A pattern of marks alone joins them to its first cell once it is full: the row ends.
+    for (int32_t i = 0, idle = 0; i < count && idle <= 2 * VIDEO_MARKS_MAX;) {
         if (p != nullptr && *p == '\0') p = pattern;  // the pattern again from its start
         const uint32_t ch = p != nullptr && *p != '\0' ? utf8_take(&p) : '-';
-        i += put_cell(ch, attr, item->row, int32_t(item->col) + i, count - i);
+        const int32_t taken = put_cell(ch, attr, item->row, int32_t(item->col) + i, item->col, count - i);
+        i += taken;
+        idle = taken == 0 ? idle + 1 : 0;
     }
 }
 

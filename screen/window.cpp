@@ -36,7 +36,9 @@ void draw_title(const Menu* menu) {
     const int32_t length = text_cells(menu->title, end);
     int32_t col = int32_t(menu->col) + menu->width / 2 - length / 2;
     const uint16_t attr = uint16_t(menu->attr << 8);
-    for (const char* p = menu->title; p < end && *p != '\0';) col += scr_put_char(menu->row, wrap16(col), utf8_take(&p, end), attr);
+    const int32_t from = col;
+    for (const char* p = menu->title; p < end && *p != '\0';)
+        col += scr_put_char(menu->row, wrap16(col), utf8_take(&p, end), attr, -1, from);
 }
 
 }  // namespace

@@ -64,8 +64,8 @@ void delete_at(const Field& field, int16_t pos) {
     scr_set_cursor(&scratch);
 }
 
-// Reads the field from the screen into buffer as UTF-8, a character a cell (a two-cell
-// character once, at its first cell) up to a cell holding the character 0, and trims its
+// Reads the field from the screen into buffer as UTF-8, a character a cell with the marks it
+// holds (a two-cell character once, at its first cell) up to a cell holding the character 0, and trims its
 // trailing blanks.
 void take_text(const Field& field, char* buffer) {
     std::size_t n = 0;
@@ -73,7 +73,10 @@ void take_text(const Field& field, char* buffer) {
         uint32_t ch = field_char(field, i);
         if (ch == 0) break;
         if (video_char_continues(ch)) continue;
-        n += static_cast<std::size_t>(utf8_encode_char(ch, buffer + n));
+        n += static_cast<std::size_t>(utf8_encode_char(video_char_base(ch), buffer + n));
+        uint32_t marks[VIDEO_MARKS_MAX];
+        for (int m = 0, count = video_char_marks(ch, marks); m < count; ++m)
+            n += static_cast<std::size_t>(utf8_encode_char(marks[m], buffer + n));
     }
     while (n > 0 && is_blank(buffer[n - 1])) --n;
     buffer[n] = '\0';
@@ -124,9 +127,12 @@ int16_t edit_field(char* buffer, int16_t length, const CursorState* start) {
                 case CHAR_CTRL_C:
                 case CHAR_CTRL_D: return -1;  // left in the buffer: the caller's reader sees them too
                 default:
-                    // A two-cell character takes two cells, and is not taken where one is left.
+                    // A two-cell character takes two cells, and is not taken where one is left;
+                    // a mark joins the character before the cursor, and is not taken at the
+                    // field's first cell.
                     if (cell_width(ch) == 2 && pos + 2 > length) break;
-                    pos = wrap16(pos + scr_put_char(field.row, field_col(field, pos), ch, field.attr));
+                    if (cell_width(ch) == 0 && pos == 0) break;
+                    pos = wrap16(pos + scr_put_char(field.row, field_col(field, pos), ch, field.attr, -1, field.col));
                     break;
             }
         }

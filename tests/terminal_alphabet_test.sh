@@ -5,7 +5,8 @@
 # screen of its ASCII twin letter for letter; 中 takes two cells, a Japanese window is the
 # screen of its ASCII twin of the same cell widths, a window over half of a two-cell
 # character leaves no half, and a field of length 10 takes five ideographs; letter case
-# folds in every alphabet (issame, section names, uppercase); Cyrillic and € typed into a field reach mkdir and a command as UTF-8; and in the
+# folds in every alphabet (issame, section names, uppercase); a Thai window's marks stand in
+# the cells of their letters, and é typed as e and U+0301 is é; Cyrillic and € typed into a field reach mkdir and a command as UTF-8; and in the
 # C locale typed bytes reach the command unchanged.
 # Usage: terminal_alphabet_test.sh MENURUN DATA-FOLDER
 menurun=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -130,6 +131,32 @@ keys Enter
 script_ends typed
 [ -d "$work/$typed" ] || fail "typed: mkdir did not make $typed: $(ls "$work" | od -c | head -n 3)"
 [ "$(bytes "$work/typed.txt")" = "$(hex "$typed")" ] || fail "typed: the command got $(bytes "$work/typed.txt")"
+
+# A Thai window is the screen of its ASCII twin of the same cells: the marks stand in the
+# cells of the letters before them.
+open_menu thai
+thai=$(screen)
+leave_menu thai
+open_menu thai_twin
+thai_twin=$(screen)
+leave_menu thai_twin
+grep -q '║ สวัสดี  ║' <<<"$thai" || fail "thai: the label: $(grep '║' <<<"$thai")"
+mapped=$(sed 's/สวัสดี/SWSD/; s/ครับ/KRB/; s/ไทย/TAI/' <<<"$thai")
+[ "$(grep '[╔║╚]' <<<"$mapped")" = "$(grep '[╔║╚]' <<<"$thai_twin")" ] ||
+  fail "the Thai window differs from its twin: $(diff <(echo "$mapped") <(echo "$thai_twin"))"
+
+# é typed as e and U+0301 is é in one cell, and reaches the command composed.
+rm -f "$work/typed.txt"
+type_line "clear; $menurun -f alphabets.dat typed; echo STATUS=\$?"
+wait_for '^ Name:' || fail "composed: no field: $(screen | grep -v '^ *$')"
+sleep 0.3
+t send-keys -t test -l -- $'e\xcc\x81t'
+wait_for '^ Name: ét' || fail "composed: the field shows: $(screen | grep Name)"
+[ "$(t display-message -p -t test '#{cursor_x}')" = 9 ] ||
+  fail "composed: the cursor after é and t is at $(t display-message -p -t test '#{cursor_x}')"
+keys Enter
+script_ends composed
+[ "$(bytes "$work/typed.txt")" = c3a974 ] || fail "composed: the command got $(bytes "$work/typed.txt")"
 
 # Letter case in every alphabet: an onkey entry's getchar answer д is Д through issame, a
 # section named Меню is found as меню, and uppercase turns ağaç into AĞAÇ.

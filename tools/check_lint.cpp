@@ -345,13 +345,16 @@ void check_jumps(Script* script) {
     }
 }
 
-// Names each character of a UTF-8 line that the screen does not show as itself (none wide,
-// a control from 0x80 on: the screen shows U+FFFD), by its code point; a two-cell character
-// shows in its two cells. The reader takes the controls below 0x80 as blanks.
+// Names each character of a UTF-8 line that the screen does not show as itself (a control
+// from 0x80 on, a mark of width zero with no letter before it, after a blank or a quote: the
+// screen shows U+FFFD), by its code point; a two-cell character shows in its two cells, a
+// mark after a character in that character's cell. The reader takes the controls below 0x80
+// as blanks.
 void note_characters_beyond_a_cell(long line, const char* text) {
-    uint32_t ch = 0;
-    for (int16_t n; (n = utf8_decode_char(text, nullptr, &ch)) > 0; text += n) {
-        if (ch < 0x80 || unicode_width(ch) >= 1) continue;
+    uint32_t ch = 0, before = ' ';
+    for (int16_t n; (n = utf8_decode_char(text, nullptr, &ch)) > 0; text += n, before = ch) {
+        const int8_t width = unicode_width(ch);
+        if (ch < 0x80 || width >= 1 || (width == 0 && before != ' ' && before != '"' && before != '\t')) continue;
         char message[64];
         std::snprintf(message, sizeof message, "warning: the screen does not show the character U+%04X",
                       static_cast<unsigned>(ch));

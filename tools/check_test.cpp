@@ -219,12 +219,12 @@ TEST(Check, KeywordIndexesNameTheirWords) {
 }
 
 // Each character that the screen does not show is named by its line and code point: a
-// combining accent, a C1 control; letters of other alphabets, an ideograph (two cells), the
-// euro sign and the frame's characters are not. A menu's comment lines show nothing and are
-// left alone.
+// combining accent after a blank, a C1 control; letters of other alphabets, an accent after
+// its letter (in its cell), an ideograph (two cells), the euro sign and the frame's
+// characters are not. A menu's comment lines show nothing and are left alone.
 TEST(Check, NamesEachCharacterTheScreenDoesNotShow) {
     CheckRun r = check_text("menu a\n"
-                            "item \"\xE4\xB8\xAD e\xCC\x81\" return 1\n"
+                            "item \"\xE4\xB8\xAD e\xCC\x81 \xCC\x81\" return 1\n"
                             "item \"\xD0\x96 \xE2\x82\xAC\xC2\x85\" return 2\n"
                             "item \"\xE2\x95\x94\xE2\x95\x90\" return 3\n"
                             "# \xE4\xB8\xAD\n");

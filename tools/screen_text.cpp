@@ -29,8 +29,8 @@ void put_text(Writer* w, const char* text) { put(w, text, std::strlen(text)); }
 
 // The UTF-8 of a glyph that shows a cell (video_row_glyph).
 void put_glyph_char(Writer* w, uint32_t glyph) {
-    char bytes[UTF8_CHAR_MAX];
-    put(w, bytes, static_cast<std::size_t>(utf8_encode_char(glyph, bytes)));
+    char bytes[VIDEO_GLYPH_BYTES_MAX];
+    put(w, bytes, static_cast<std::size_t>(video_glyph_utf8(glyph, bytes)));
 }
 
 void put_colour(Writer* w, int pc_color) {

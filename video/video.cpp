@@ -30,11 +30,40 @@ void scr_set_cursor(const CursorState* cursor) {
 
 void scr_move_cursor(int16_t row, int16_t col) { con_move_cursor(0, low_byte(row), low_byte(col)); }
 
-int16_t scr_put_char(int16_t row, int16_t col, uint32_t ch, uint16_t attr, int32_t room) {
+namespace {
+
+// Joins the mark to the character that ends in the cell before (r, c): its cell (its first
+// cell when a two-cell character's) and its continuation take the joined character.
+void join_mark(uint8_t r, uint8_t c, uint32_t mark) {
+    uint8_t at = uint8_t(c - 1);
+    VideoCell cell = con_read_cell(r, at);
+    if (video_cell_continues(cell) && at > 0) {
+        at = uint8_t(at - 1);
+        cell = con_read_cell(r, at);
+    }
+    const uint32_t joined = video_char_join(video_cell_char(cell), mark);
+    if (joined == video_cell_char(cell)) return;
+    const uint8_t attr = video_cell_attr(cell);
+    const bool wide = video_cell_wide(cell);
+    con_write_cells(r, at, video_cell_make(joined, attr), 1);
+    if (wide) con_write_cells(r, uint8_t(at + 1), video_continuation(joined, attr), 1);
+}
+
+}  // namespace
+
+int16_t scr_put_char(int16_t row, int16_t col, uint32_t ch, uint16_t attr, int32_t room, int32_t from) {
     uint8_t r = low_byte(row);
     uint8_t c = low_byte(col);
     con_move_cursor(0, r, c);
-    if (cell_width(ch) != 2) {
+    const int width = cell_width(ch);
+    if (width == 0) {
+        if (from >= 0 && from < col) {
+            join_mark(r, c, ch);
+            return 0;
+        }
+        ch = 0xFFFD;
+    }
+    if (width != 2) {
         con_write_cells(r, c, make_cell(ch, attr), 1);
         return 1;
     }
@@ -50,7 +79,8 @@ int16_t scr_put_char(int16_t row, int16_t col, uint32_t ch, uint16_t attr, int32
 
 void scr_write_string(int16_t row, int16_t col, const char* text, uint16_t attr, const char* end) {
     int32_t c = col;
-    for (const char* p = text; *p && (end == nullptr || p < end);) c += scr_put_char(row, wrap16(c), utf8_take(&p, end), attr);
+    for (const char* p = text; *p && (end == nullptr || p < end);)
+        c += scr_put_char(row, wrap16(c), utf8_take(&p, end), attr, -1, col);
 }
 
 // One positioning and one write of count cells; a count of 0 or less positions the cursor
