@@ -11,3 +11,7 @@ uint32_t unicode_compose(uint32_t ch, uint32_t mark) {
     int n = NormalizeString(NormalizationC, in, 2, out, 4);
     return n == 1 ? out[0] : 0;
 }
+
+// The text stays as it comes: the console's own input is composed already, and the marks of
+// a data file's lines join their characters on the screen.
+bool text_compose(char*) { return false; }

@@ -9,6 +9,7 @@
 #include "lex/words.h"
 #include "platform/system.h"
 #include "program/fast_paths.h"
+#include "text/compose.h"
 #include "text/locale_text.h"
 #include "text/utf8.h"
 #include "video/message.h"
@@ -243,6 +244,7 @@ Variable* find_or_import(char* name) {
     if (!value.string_value) return nullptr;
     std::memcpy(value.string_value.get(), imported, length);
     text_from_locale(value.string_value.get(), inside + 2);
+    text_compose(value.string_value.get());
     return store(name, std::move(value));
 }
 
