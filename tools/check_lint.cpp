@@ -17,6 +17,7 @@
 #include "script/loader.h"
 #include "script/run.h"
 #include "text/cell_width.h"
+#include "text/letter_case.h"
 #include "text/locale_text.h"
 #include "text/utf8.h"
 #include "tools/check_print.h"
@@ -93,8 +94,21 @@ void check_quotes(char* p) {
     }
 }
 
-bool name_char(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+// The bytes at the start of the text that a name is made of: letters of every alphabet (the
+// run reads $größe and $имя as the names they are), the marks that belong to them, digits
+// and the underscore.
+std::size_t name_length(const std::string& text) {
+    const char* start = text.c_str();
+    const char* end = start + text.size();
+    const char* p = start;
+    while (p < end) {
+        const char* next = p;
+        const uint32_t ch = utf8_take(&next, end);
+        const bool mark = p > start && cell_width(ch) == 0;
+        if (!(unicode_letter(ch) || (ch >= '0' && ch <= '9') || ch == '_' || mark)) break;
+        p = next;
+    }
+    return static_cast<std::size_t>(p - start);
 }
 
 void watch_substitution(ExpandSight sight, const char* start, const char* end) {
@@ -104,8 +118,7 @@ void watch_substitution(ExpandSight sight, const char* start, const char* end) {
                                     "' and substitutes nothing between them");
         return;
     }
-    std::size_t good = 0;
-    while (good < text.size() && name_char(text[good])) ++good;
+    const std::size_t good = name_length(text);
     if (good == text.size()) return;
     if (good == 0) {
         add(checker->lint_line, "warning: '$" + text + "' is a reference to the variable '" + text +
