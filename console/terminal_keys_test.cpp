@@ -431,6 +431,27 @@ TEST(DecodeKey, OverlongSequenceDroppedInPieces) {
     EXPECT_EQ(d.used, KEY_SEQUENCE_LIMIT);
 }
 
+// What the decoder waits for once it asks for more: the rest of a UTF-8 character up to a
+// second, an Esc, a sequence or a string's piece the Esc wait; outside UTF-8 no byte waits for
+// a character's rest.
+TEST(DecodeKey, WaitForTheRest) {
+    struct Row { const char* bytes; bool utf8; bool in_string; int ms; };
+    const Row rows[] = {
+        {"\xc3", true, false, UTF8_REST_WAIT_MS},    {"\xe2\x82", true, false, UTF8_REST_WAIT_MS},
+        {"\xf0\x9d\x90", true, false, UTF8_REST_WAIT_MS}, {"\x1b", true, false, 40},
+        {"\x1b[1", true, false, 40},             {"\x1bP>|", true, false, 40},
+        {"\xc3", true, true, 40},                {"\x1b", false, false, 40},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.bytes);
+        KeyDecoder decoder;
+        decoder.in_string = r.in_string;
+        std::size_t n = std::strlen(r.bytes);
+        EXPECT_EQ(decode_key(&decoder, bytes_of(r.bytes), n, false, r.utf8).kind, DECODE_MORE);
+        EXPECT_EQ(decode_wait_ms(&decoder, bytes_of(r.bytes), n, r.utf8, 40), r.ms);
+    }
+}
+
 TEST(EscapeDelay, FromEnvironmentValue) {
     struct Row { const char* value; int ms; };
     const Row rows[] = {{nullptr, 25}, {"", 25}, {"100", 100}, {"0", 0}, {"10000", 10000},

@@ -213,6 +213,33 @@ TEST_F(TerminalConsoleTest, EscWaitJoinsSplitSequences) {
     typist.join();
 }
 
+// The rest of a typed UTF-8 character is waited for longer than the Esc wait: a slow link
+// that parts é keeps the letter. An Esc alone is still the Esc key once the Esc wait is over,
+// not the start of Alt with the key typed after it.
+TEST_F(TerminalConsoleTest, RestOfACharacterIsWaitedForLongerThanEsc) {
+    TerminalConsole con(pty.path.c_str());
+    con.key_test();
+    auto typed_apart = [this](const char* first, const char* rest) {
+        return std::thread([this, first, rest] {
+            pty.type(first);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            pty.type(rest);
+        });
+    };
+    std::thread letter = typed_apart("\xc3", "\xa9" "!");  // a letter lost reads '!' first
+    EXPECT_EQ(con.key_read(), KEY_CHARACTER | 0xE9);
+    EXPECT_EQ(con.key_read(), 0x0221);
+    letter.join();
+    std::thread euro = typed_apart("\xe2\x82", "\xac" "z");
+    EXPECT_EQ(con.key_read(), KEY_CHARACTER | 0x20AC);
+    EXPECT_EQ(con.key_read(), 0x2C7A);
+    euro.join();
+    std::thread esc = typed_apart("\x1b", "x");
+    EXPECT_EQ(con.key_read(), KEY_ESC);
+    EXPECT_EQ(con.key_read(), 0x2D78);
+    esc.join();
+}
+
 // A command runs in the start modes, on the terminal as the console found it; then the
 // video cursor goes where the terminal's cursor was left, as its position report says
 // (clamped to the screen in a larger terminal), or stays where no answer comes within the
