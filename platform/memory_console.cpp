@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/teletype.h"
 #include "console/terminal_keys.h"
 #include "platform/process.h"
 #include "text/locale_text.h"

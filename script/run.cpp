@@ -25,24 +25,16 @@ char* cmd_mkdir(Script* script, char* p) { return mkdir_command(&script->pasted,
 char* cmd_execute(Script* script, char* p) { return execute_command(&script->pasted, p); }
 }  // namespace
 
-constexpr const char* const script_commands[] = {
-    "getchar", "getstring", "if", "return", "goto", "runmenu", "runscript", "set", "mkdir", "execute", "",
-};
-// The commands' names in the table and in ScriptCommand agree.
-static_assert(std::string_view(script_commands[COMMAND_GETCHAR]) == "getchar" &&
-              std::string_view(script_commands[COMMAND_GETSTRING]) == "getstring" &&
-              std::string_view(script_commands[COMMAND_IF]) == "if" &&
-              std::string_view(script_commands[COMMAND_RETURN]) == "return" &&
-              std::string_view(script_commands[COMMAND_GOTO]) == "goto" &&
-              std::string_view(script_commands[COMMAND_RUNMENU]) == "runmenu" &&
-              std::string_view(script_commands[COMMAND_RUNSCRIPT]) == "runscript" &&
-              std::string_view(script_commands[COMMAND_SET]) == "set" &&
-              std::string_view(script_commands[COMMAND_MKDIR]) == "mkdir" &&
-              std::string_view(script_commands[COMMAND_EXECUTE]) == "execute");
-static constexpr CommandHandler command_handlers[] = {
-    cmd_getchar, cmd_getstring, cmd_if,  cmd_return, cmd_goto,
-    cmd_runmenu, cmd_runscript, cmd_set, cmd_mkdir,  cmd_execute,
-};
+#define SCRIPT_COMMAND_WORD(id, word, handler) word,
+#define SCRIPT_COMMAND_HANDLER(id, word, handler) handler,
+#define SCRIPT_COMMAND_AT(id, word, handler) &&std::string_view(script_commands[id]) == word
+constexpr const char* const script_commands[] = {SCRIPT_COMMAND_LIST(SCRIPT_COMMAND_WORD) ""};
+static constexpr CommandHandler command_handlers[] = {SCRIPT_COMMAND_LIST(SCRIPT_COMMAND_HANDLER)};
+// Each keyword stands at its enumerator, and the handler table runs beside the keywords.
+static_assert(true SCRIPT_COMMAND_LIST(SCRIPT_COMMAND_AT));
+#undef SCRIPT_COMMAND_WORD
+#undef SCRIPT_COMMAND_HANDLER
+#undef SCRIPT_COMMAND_AT
 static_assert(std::size(command_handlers) == std::size(script_commands) - 1);
 static_assert(std::size(command_handlers) == SCRIPT_COMMAND_COUNT);
 static_assert(std::size(command_handlers) <= KEYWORD_INDEX_SIZE);
