@@ -308,18 +308,3 @@ int32_t split_text(char* line, TextPiece* pieces, int32_t room) {
     scan_text(line, recorder);
     return recorder.count;
 }
-
-int16_t expand_pieces(char* dest, std::size_t size, char* line, const TextPiece* pieces, int32_t count,
-                      Pasted* pasted) {
-    if (pasted) *pasted = Pasted{};
-    if (size == 0) return -1;
-    Output out{dest, size, 0, false, Pasted{}};
-    out.pasted.text = dest;
-    for (int32_t i = 0; i < count && !out.cut; ++i) {
-        char* from = line + pieces[i].start;
-        char* to = line + pieces[i].end;
-        if (pieces[i].reference) put_value(&out, from, to);
-        else put_chars(&out, from, static_cast<std::size_t>(to - from));
-    }
-    return finish(&out, pasted);
-}
