@@ -48,7 +48,12 @@ int main(int argc, char** argv) {
 
 // Nothing in the program throws, so the library's message for an uncaught exception is never
 // wanted; its default handler would link the C++ name demangler (some 45 kB) into the static
-// program. This one ends the program as the default handler does after its message.
+// program. This one ends the program as the default handler does after its message. No
+// standard call does it: std::set_terminate replaces the handler only once the program runs,
+// and the default one, the library's starting value, stays linked. Only GCC's library has
+// this handler; with another the program keeps that library's own.
+#if defined(__GLIBCXX__)
 namespace __gnu_cxx {
 void __verbose_terminate_handler() { std::abort(); }
 }  // namespace __gnu_cxx
+#endif

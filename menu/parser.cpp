@@ -1,6 +1,8 @@
 // The menu section parser.
 #include "menu/parser.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <string_view>
@@ -41,6 +43,8 @@ constexpr uint8_t DEFAULT_MENU_ATTR = 0x07;  // white on black
 constexpr uint8_t BORDER_NONE = 1;
 // The column and row bytes go no further; a larger menu would draw the same cells again.
 constexpr int16_t MENU_SIZE_LIMIT = 255;
+// The most entries a menu keeps: its count is an int16_t.
+constexpr int16_t MENU_ENTRY_LIMIT = INT16_MAX;
 
 const char* const border_words[] = {"none", "type1", "type2", ""};
 
@@ -332,7 +336,8 @@ int16_t complete_size(Menu* menu) {
             if (width > menu->width) menu->width = width;
         }
     }
-    if (menu->height == 0) menu->height = wrap16(menu->item_count + 2);
+    // The frame's two rows are added without a wrap: the cut below takes a long menu's height.
+    if (menu->height == 0) menu->height = int16_t(std::min<int32_t>(menu->item_count + 2, MENU_SIZE_LIMIT + 1));
     if (menu->width > MENU_SIZE_LIMIT || menu->height > MENU_SIZE_LIMIT) {
         if (menu->width > MENU_SIZE_LIMIT) menu->width = MENU_SIZE_LIMIT;
         if (menu->height > MENU_SIZE_LIMIT) menu->height = MENU_SIZE_LIMIT;
@@ -356,9 +361,17 @@ void place_entries(Menu* menu) {
     }
 }
 
+// The entry lines that add an entry to the list (a hotkey line adds an empty one).
+bool adds_entry(int16_t entry) {
+    return entry != ENTRY_BORDER && entry != ENTRY_BACKGROUND && entry != ENTRY_TEXTCOLOR && entry != ENTRY_SET;
+}
+
 // Reads the entry lines after the header with the caller's line buffer; 0 at the end of the
-// section, -1 when an entry cannot be allocated.
+// section, -1 when an entry cannot be allocated. The entry count is a 16-bit number: a menu
+// keeps its first MENU_ENTRY_LIMIT entries, and the lines of further ones are left out
+// (reported once), so that the count never wraps.
 int16_t parse_menu_entries(FILE* file, Menu* menu, char* line, int16_t size) {
+    bool cut = false;
     while (read_line(file, line, size)) {
         char* p = skip_blanks(line);
         if (*p == '\0') continue;
@@ -370,6 +383,11 @@ int16_t parse_menu_entries(FILE* file, Menu* menu, char* line, int16_t size) {
             continue;
         }
         char* words = next_word(p);
+        if (adds_entry(entry) && menu->item_count == MENU_ENTRY_LIMIT) {
+            if (!cut) show_message("warning: a menu holds 32767 entries: the entries from this line on are left out");
+            cut = true;
+            continue;
+        }
         if (entry_handlers[entry](menu, words) != 0) return -1;
         if (menu_parse_watch.line) menu_parse_watch.line(entry, menu, words);
     }

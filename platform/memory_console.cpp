@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "console/teletype.h"
 #include "platform/process.h"
 #include "text/locale_text.h"
 #include "text/utf8.h"

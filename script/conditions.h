@@ -30,11 +30,12 @@ using ConditionHandler = char* (*)(char* p, int16_t* flag);
 // The handler of each condition of if_conditions, in its order.
 extern const ConditionHandler condition_handlers[];
 
-// The head of an if, as cmd_if reads it and the kept form of a script line reads it at load:
-// "not" when it is written (*negate, *p moved past it), then the condition word at *p.
-// Returns the condition's index in if_conditions, or -1 for an unknown word; *next is set to
-// the word after it.
-int16_t read_if_head(char** p, bool* negate, char** next);
+// The condition word at p as if reads it: its index in if_conditions and *next at the word
+// after it, or -1 after "error: unknown if word: ..." (the line from the word on).
+int16_t read_condition(char* p, char** next);
+// "not" at *p, as if reads it and the kept form of a script line reads it at load: true with
+// *p moved past it, else false with *p left alone.
+bool read_if_not(char** p);
 char* cmd_if(Script* script, char* p);
 char* cond_inrange(char* p, int16_t* flag);
 char* cond_isdir(char* p, int16_t* flag);

@@ -99,6 +99,35 @@ char* run_nested_section(Script* script, const char* mode, char* p) {
 
 }  // namespace
 
+void read_getchar_words(char* p) {
+    for (char* q = p; *q != '\0'; q = next_word(q))
+        if (lookup_word(q, getchar_words) < 0) show_messagef("warning: unknown getchar keyword: %s", q);
+}
+
+int16_t read_getstring_words(char* p, GetstringWords* options) {
+    for (char* q = p; *q != '\0';) {
+        if (word_is(q, "length")) {
+            q = next_word(q);
+            options->length = 0;
+            read_number16(q, &options->length);
+        } else if (word_is(q, "uppercase")) {
+            options->convert = 1;
+        } else if (word_is(q, "lowercase")) {
+            options->convert = 2;
+        } else if (word_is(q, "wordonly")) {
+            options->word_only = true;
+        } else if (word_is(q, "allownull")) {
+            options->allow_null = true;
+        } else {
+            show_messagef("warning: unknown getstring keyword: %s", q);
+        }
+        q = next_word(q);
+    }
+    if (options->length > 0) return 0;
+    show_message("error: 0 zero string length");
+    return -1;
+}
+
 // getchar NAME [letter|lowercase|uppercase|number]...: waits for a key that the option words
 // accept, echoing every key tried on the standard output at the same cell, and stores it as
 // a one-character string, the character's UTF-8 form. Option words that are none of the
@@ -106,8 +135,7 @@ char* run_nested_section(Script* script, const char* mode, char* p) {
 char* cmd_getchar(Script*, char* p) {
     char* name = p;
     char* words = next_word(p);
-    for (char* q = words; *q != '\0'; q = next_word(q))
-        if (lookup_word(q, getchar_words) < 0) show_messagef("warning: unknown getchar keyword: %s", q);
+    read_getchar_words(words);
 
     CursorState input, saved;
     take_input_cursor(&input, &saved);
@@ -132,32 +160,12 @@ char* cmd_getchar(Script*, char* p) {
 // when the user cancels the field.
 char* cmd_getstring(Script*, char* p) {
     char* name = p;
-    int16_t length = 0;
-    int16_t convert = 0;  // 1 upper case, 2 lower case
-    bool word_only = false;
-    bool allow_null = false;
-    for (char* q = next_word(p); *q != '\0';) {
-        if (word_is(q, "length")) {
-            q = next_word(q);
-            length = 0;
-            read_number16(q, &length);
-        } else if (word_is(q, "uppercase")) {
-            convert = 1;
-        } else if (word_is(q, "lowercase")) {
-            convert = 2;
-        } else if (word_is(q, "wordonly")) {
-            word_only = true;
-        } else if (word_is(q, "allownull")) {
-            allow_null = true;
-        } else {
-            show_messagef("warning: unknown getstring keyword: %s", q);
-        }
-        q = next_word(q);
-    }
-    if (length <= 0) {
-        show_message("error: 0 zero string length");
-        return nullptr;
-    }
+    GetstringWords options{};
+    if (read_getstring_words(next_word(p), &options) < 0) return nullptr;
+    int16_t length = options.length;
+    int16_t convert = options.convert;
+    bool word_only = options.word_only;
+    bool allow_null = options.allow_null;
     std::unique_ptr<char[]> buffer = alloc_text(field_buffer_size(length));
     if (!buffer) {
         show_message("error: no memory for word buffer");

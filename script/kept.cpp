@@ -136,12 +136,11 @@ bool read_set(LineReading& r, char* p) {
 }
 
 // if [not] issame A B, then nothing or the commands after it, as cmd_if
-// (script/conditions.cpp) reads the head through read_if_head and cond_issame its words.
+// (script/conditions.cpp) reads "not" through read_if_not and the condition from if_conditions.
 bool read_if(LineReading& r, char* p) {
-    bool negate = false;
-    char* next = nullptr;
-    if (read_if_head(&p, &negate, &next) != CONDITION_ISSAME) return false;
-    p = next;
+    bool negate = read_if_not(&p);
+    if (lookup_word(p, if_conditions) != CONDITION_ISSAME) return false;
+    p = next_word(p);
     int32_t first = r.build->words;
     for (int i = 0; i < 2; ++i) {
         if (!read_argument(r, p, 0)) return false;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The data file as hostile input meets it: a directory, a FIFO or a device refused by the
-# tool as by a run, nested runs after a command moved the current directory, a menu whose
-# size is far beyond the screen's.
+# tool as by a run, nested runs after a command moved the current directory, a menu of more
+# entries than it holds.
 # Usage: data_file_test.sh MENURUN-TOOL
 tool=$1
 source "$(dirname "$0")/script_lib.sh"
@@ -40,11 +40,20 @@ grep -q 'can not open' <<<"$out" && fail "menu entry after cd: $out"
 grep -q '║ Inner ║' <<<"$out" || fail "menu entry after cd: $out"
 [ "$(tail -n 1 <<<"$out")" = "status: waiting" ] || fail "menu entry after cd: $out"
 
-# dims 30000,30000 is cut to the 255 the screen can address, with its warning.
-printf 'menu m dims 30000,30000\nitem a return 1\nitem b return 2\n' > big.dat
-out=$(timeout 10 "$tool" sim --keys '' -- -f big.dat 2>&1)
-grep -q '║warning: menu size cut to 255 *║' <<<"$out" || fail "dims 30000,30000: $out"
-out=$(timeout 10 "$tool" sim --keys 'Enter Enter' -- -f big.dat 2>&1)
-[ "$(tail -n 1 <<<"$out")" = "status: 1" ] || fail "dims 30000,30000: the menu: $out"
+# 40000 entries: the menu keeps 32767 of them, says so at the first one left out, and works:
+# Enter chooses the first, Up from the first goes round to the last one kept (e32767).
+{
+  echo "menu many"
+  for i in $(seq 1 40000); do echo "item e$i return $((i % 200))"; done
+} > many.dat
+out=$(timeout 10 "$tool" sim --keys '' -- -f many.dat 2>&1)
+grep -q '║warning: a menu holds 32767 entries: the entries from this *║' <<<"$out" || fail "40000 entries: $out"
+out=$(timeout 10 "$tool" sim --keys 'Enter Enter Enter' -- -f many.dat 2>&1)
+[ "$(tail -n 1 <<<"$out")" = "status: 1" ] || fail "40000 entries: the first: $(tail -n 1 <<<"$out")"
+out=$(timeout 10 "$tool" sim --keys 'Enter Enter Up Enter' -- -f many.dat 2>&1)
+[ "$(tail -n 1 <<<"$out")" = "status: 167" ] || fail "40000 entries: the last kept: $(tail -n 1 <<<"$out")"
+out=$("$tool" check many.dat)
+grep -qxF "many.dat:32769: menu many: warning: a menu holds 32767 entries: the entries from this line on are left out" \
+  <<<"$out" || fail "40000 entries: check: $out"
 
 finish

@@ -82,6 +82,7 @@ TEST(Check, OneDiagnosticPerMistakeWithItsLine) {
               "F:10: menu main: warning: 'backgroud' is no keyword, so this line is passed over; did you mean "
               "'background'?\n"
               "F:11: menu main: error: unknown 'item' word: sparkle\n"
+              "F:14: script work: error: unknown if word: exists /tmp goto done\n"
               "F:14: script work: warning: 'exists' is no condition (inrange, isdir, isfile, isdev, issame), so if "
               "skips the rest of the line\n"
               "F:15: script work: warning: no label 'nowhere' in this script\n"
@@ -189,6 +190,7 @@ TEST(Check, JudgesWhatTheParserAndTheRunRead) {
               "F:10: script s: warning: no menu section 'gone' in this file\n"
               "F:12: script s: warning: no label 'missing' in this script\n"
               "F:13: script s: warning: no label 'lost' in this script\n"
+              "F:16: script s: error: unknown if word: nosuch /tmp goto also_missing\n"
               "F:16: script s: warning: 'nosuch' is no condition (inrange, isdir, isfile, isdev, issame), so if "
               "skips the rest of the line\n");
 }

@@ -5,8 +5,6 @@
 //   check       reads every menu and script section as a run would and lists, by file and
 //               line, what a run would show and the mistakes a run passes over
 //   --version   the version, from the project's
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +22,7 @@
 #include "platform/arguments.h"
 #include "platform/memory_console.h"
 #include "platform/process.h"
+#include "platform/sim_support.h"
 #include "platform/system.h"
 #include "program/fast_paths.h"
 #include "program/run_state.h"
@@ -143,7 +142,7 @@ int sim_svg_fd = -1;  // --svg: the picture's file, opened before the run
 char screen_text[SCREEN_TEXT_SIZE];
 char screen_svg[SCREEN_SVG_SIZE];
 
-void write_out(const char* data, std::size_t n) { sys_write_descriptor(STDOUT_FILENO, data, n); }
+void write_out(const char* data, std::size_t n) { write_standard_output(data, n); }
 
 // The screen, and its picture when one was asked for; only calls that are safe in a signal
 // handler, so that a run that times out is shown the same way.
@@ -152,7 +151,7 @@ void print_screen() {
     write_out(screen_text, n);
     if (sim_svg_fd >= 0) {
         sys_write_descriptor(sim_svg_fd, screen_svg, format_svg(&sim_console->video, screen_svg, sizeof screen_svg));
-        close(sim_svg_fd);
+        close_own_file(sim_svg_fd);
         sim_svg_fd = -1;
     }
 }
@@ -182,7 +181,7 @@ void on_timeout() {
     print_screen();
     static const char line[] = "status: timeout\n";
     write_out(line, sizeof line - 1);
-    _exit(EXIT_TIMEOUT);
+    std::_Exit(EXIT_TIMEOUT);
 }
 
 int run_sim(int argc, char** argv) {
@@ -210,7 +209,7 @@ int run_sim(int argc, char** argv) {
             if (i + 1 >= argc) return usage_error("sim", "missing value after", arg);
             const char* value = argv[++i];
             if (arg[2] == 's') {
-                if (sim_svg_fd >= 0) close(sim_svg_fd);
+                close_own_file(sim_svg_fd);
                 sim_svg_fd = own_output_file(value);
                 if (sim_svg_fd < 0) return usage_error("sim", "cannot write the picture", value);
             } else if (arg[2] == 'k') {
