@@ -7,12 +7,11 @@
 #include "datafile/reader.h"
 #include "lex/words.h"
 #include "program/fast_paths.h"
+#include "program/observers.h"
 #include "script/kept.h"
 #include "script/run.h"
 #include "vars/variables.h"
 #include "video/message.h"
-
-void (*script_line_watch)(int16_t command, char* line) = nullptr;
 
 namespace {
 
@@ -114,7 +113,7 @@ int16_t store_script_lines(FILE* file, Script* script, char* line, int16_t size)
             return -1;
         }
         std::memcpy(store.get() + used, p, static_cast<std::size_t>(length) + 1);
-        if (script_line_watch) script_line_watch(command, store.get() + used);
+        if (observers.script_line_watch) observers.script_line_watch(command, store.get() + used);
         used += length + 1;
         script->line_count = wrap16(script->line_count + 1);
     }

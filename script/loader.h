@@ -10,10 +10,6 @@
 // nullptr) was loaded; NO_SUCH_SECTION when the file has none, -1 for any other failure,
 // each after its message.
 int16_t load_script(FILE* file, Script* script, char* name);
-// Watches the loader (menurun-tool check judges the lines this way): when set, it is called
-// for every line stored, as it is stored, with the index in script_commands of its first
-// word (-1 for a label line). Null in a run.
-extern void (*script_line_watch)(int16_t command, char* line);
 // Where stored line k (a line of the script's store) starts and the command of its first
 // word: the line index's record, or without the index the line found by walking the store,
 // with COMMAND_NOT_INDEXED. The one place that asks for the lines whether the index is there;

@@ -8,6 +8,7 @@
 #include "base/memory.h"
 #include "datafile/reader.h"
 #include "lex/words.h"
+#include "program/observers.h"
 #include "script/conditions.h"
 #include "script/input.h"
 #include "script/kept.h"
@@ -40,8 +41,6 @@ static_assert(std::size(command_handlers) == SCRIPT_COMMAND_COUNT);
 static_assert(std::size(command_handlers) <= KEYWORD_INDEX_SIZE);
 static const KeywordIndex command_index = index_keywords(script_commands);
 
-void (*command_watch)(const char* line, const char* keyword) = nullptr;
-
 namespace {
 
 // Substitutes the stored line into the subline. A line whose substitution does not fit is
@@ -63,7 +62,7 @@ int16_t run_script(Script* script) {
     }
     script->current_line = 0;
     for (char* stored = script_line(script); stored != nullptr; stored = script_line(script)) {
-        if (command_watch) command_watch(stored, nullptr);
+        if (observers.command_watch) observers.command_watch(stored, nullptr);
         if (!run_kept_line(script, stored, subline.get())) {
             substitute_line(script, subline.get(), stored);
             char* p = subline.get();
@@ -79,7 +78,7 @@ int16_t run_script(Script* script) {
                 if (command < 0) break;  // no keyword: the rest of the line is passed over
                 // A keyword that typed text supplied is data: the line is not run further.
                 if (typed_keyword(p, &script->pasted)) break;
-                if (command_watch) command_watch(subline.get(), p);
+                if (observers.command_watch) observers.command_watch(subline.get(), p);
                 p = command_handlers[command](script, next);
                 if (p == nullptr) return 0;
             }

@@ -33,9 +33,4 @@ enum ScriptCommand : int16_t {
 int16_t run_script(Script* script);
 char* cmd_goto(Script* script, char* p);
 
-// Watches the run loop (the fuzz targets bound and check runs this way): when set, it is
-// called with each stored line as it becomes current (keyword nullptr), and with the
-// substituted line and the keyword of every command about to run from it, after the
-// keyword has been found and allowed. Null in a run.
-extern void (*command_watch)(const char* line, const char* keyword);
 char* cmd_return(Script* script, char* p);

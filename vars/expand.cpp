@@ -11,7 +11,6 @@
 #include "text/utf8.h"
 #include "vars/variables.h"
 
-void (*expand_watch)(ExpandSight sight, const char* start, const char* end) = nullptr;
 
 namespace {
 
@@ -164,7 +163,7 @@ void scan_text(char* source, Sink& sink) {
         case '\'':
             close = find_char(p + 1, '\'');
             if (close == nullptr) break;
-            if (expand_watch) expand_watch(EXPAND_QUOTED, p + 1, close);
+            if (observers.expand_watch) observers.expand_watch(EXPAND_QUOTED, p + 1, close);
             sink.literal(p + 1, close);
             p = close + 1;
             continue;
@@ -198,7 +197,7 @@ void scan_text(char* source, Sink& sink) {
                 continue;
             }
             close = skip_nonblanks(p + 1);
-            if (expand_watch) expand_watch(EXPAND_BARE_NAME, p + 1, close);
+            if (observers.expand_watch) observers.expand_watch(EXPAND_BARE_NAME, p + 1, close);
             sink.reference(p + 1, close);
             if (*close == '\0') {
                 p = close;

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "program/observers.h"  // observers.expand_watch sees what substitution reads
+
 // Where typed text lies in a substituted text: from start up to end, as offsets from its
 // first character.
 struct TypedSpan {
@@ -63,12 +65,3 @@ struct TextPiece {
 // Splits line into its pieces, at most room of them written to pieces (which may be null
 // with room 0); returns how many it has. Watching sees the line as a substitution would.
 int32_t split_text(char* line, TextPiece* pieces, int32_t room);
-
-// Watches the substitution (menurun-tool check reports its pitfalls this way): when set, it
-// is called for every $name reference that ends at a blank, with the name from start to end,
-// and for every pair of single quotes, with the text between them, each time a text is read
-// for substitution (expand_text) or split into its pieces (split_text). The fast paths stay
-// on under it: a script line read into its kept form is seen once, at load, when it is
-// split, and not again as it runs. Null in a run.
-enum ExpandSight { EXPAND_BARE_NAME = 0, EXPAND_QUOTED = 1 };
-extern void (*expand_watch)(ExpandSight sight, const char* start, const char* end);
