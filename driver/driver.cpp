@@ -8,11 +8,11 @@
 #include <utility>
 
 #include "base/memory.h"
+#include "datafile/encoding.h"
 #include "datafile/reader.h"
 #include "lex/words.h"
 #include "menu/loop.h"
 #include "menu/parser.h"
-#include "platform/file_read.h"
 #include "platform/system.h"
 #include "program/run_state.h"
 #include "screen/dump.h"
@@ -143,7 +143,7 @@ void release_section(Script* script, bool) { release_script(script); }
 // run with the depth raised, and freed. The loop's result, or -1 after the failure's report,
 // which names the section as given.
 template <class T>
-int16_t run_section(OwnedFile file, int16_t mode, char* section_arg, const char* given) {
+int16_t run_section(OwnedDataFile file, int16_t mode, char* section_arg, const char* given) {
     auto record = run.nesting_depth < NESTING_LIMIT ? alloc_record<T>() : nullptr;
     if (!record) {
         file.reset();
@@ -239,7 +239,7 @@ int16_t run_main(int16_t argc, char** argv) {
     // The outermost run fixes the directory its data file is found from; nested runs open
     // the same file from there, wherever a command has moved the current directory since.
     if (run.nesting_depth == 0) sys_hold_data_directory();
-    OwnedFile file(run.path_refused ? nullptr : sys_open_read(run.data_file_path));
+    OwnedDataFile file(run.path_refused ? nullptr : open_data_file(run.data_file_path, nullptr));
     if (!file) {
         if (run.nesting_depth != 0) {
             show_messagef("%s: %s", run.data_file_path, driver_messages[DRIVER_CANNOT_OPEN]);

@@ -15,6 +15,7 @@
 
 #include "base/memory.h"
 #include "console/keys.h"
+#include "datafile/encoding.h"
 #include "datafile/reader.h"
 #include "lex/words.h"
 #include "menu/parser.h"
@@ -25,6 +26,7 @@
 #include "records/menu.h"
 #include "script/loader.h"
 #include "script/script.h"
+#include "text/locale_text.h"
 #include "tools/check_lint.h"
 #include "tools/check_print.h"
 #include "tools/check_state.h"
@@ -136,18 +138,34 @@ void mark_reachable() {
 
 // The whole file in one block, opened as a run opens it: a regular file only, so that
 // nothing blocks or reads for ever.
-std::unique_ptr<char[]> read_whole_file(const char* path, std::size_t* size) {
-    FILE* file = sys_open_read(path);
+std::unique_ptr<char[]> read_whole_file(const char* path, std::size_t* size, DataFileText* text) {
+    FILE* file = open_data_file(path, text);
     if (!file) return nullptr;
     std::unique_ptr<char[]> data;
-    long length = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
-    if (length >= 0 && std::fseek(file, 0, SEEK_SET) == 0) {
-        data = alloc_text(static_cast<std::size_t>(length) + 1);
-        if (data) *size = std::fread(data.get(), 1, static_cast<std::size_t>(length), file);
+    // The text starts after a UTF-8 file's mark; a UTF-16 file is its UTF-8 text already.
+    long start = std::ftell(file);
+    long end = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
+    if (start >= 0 && end >= start && std::fseek(file, start, SEEK_SET) == 0) {
+        std::size_t length = static_cast<std::size_t>(end - start);
+        data = alloc_text(length + 1);
+        if (data) *size = std::fread(data.get(), 1, length, file);
         if (std::ferror(file)) data.reset();
     }
-    std::fclose(file);
+    close_data_file(file);
     return data;
+}
+
+// How the file was read, when it is not plain UTF-8: a note, which is no mistake.
+void note_encoding(const DataFileText& text) {
+    if (text.encoding == ENCODING_UTF8 || text.encoding == ENCODING_UNDECIDED) return;
+    std::string note = std::string("note: read as ") + encoding_name(text.encoding);
+    long line = 1;
+    if (text.encoding == ENCODING_CODE_PAGE) {
+        note = "note: read as an old file of code page " + std::to_string(text_code_page()->number) + ", since line " +
+               std::to_string(text.first_old_line) + " is not UTF-8";
+        line = text.first_old_line;
+    }
+    print_note(line, note.c_str());
 }
 
 }  // namespace
@@ -170,7 +188,8 @@ private:
 
 int check_data_file(const char* path, FILE* out, CheckCounts* counts) {
     std::size_t size = 0;
-    std::unique_ptr<char[]> data = read_whole_file(path, &size);
+    DataFileText text = {};
+    std::unique_ptr<char[]> data = read_whole_file(path, &size, &text);
     if (!data) {
         if (out) std::fprintf(stderr, "%s: error: can not open menu file\n", path);
         return 2;
@@ -196,6 +215,7 @@ int check_data_file(const char* path, FILE* out, CheckCounts* counts) {
     con.on_no_keys = [](MemoryConsole&) -> uint16_t { return KEY_ESC; };
     console_install(&con);
 
+    note_encoding(text);
     list_sections();
     flush_found(nullptr, nullptr);
     mark_reachable();

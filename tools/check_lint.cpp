@@ -366,7 +366,7 @@ void check_section_lines(const Section& section) {
     bool header = true;
     while (read_line_bytes(file, line, LINE_BUFFER_SIZE)) {
         checker->lint_line = line_at(section.offset + static_cast<std::size_t>(std::ftell(file)));
-        text_from_locale(line, sizeof line);  // the text the reader gives
+        line_from_file(line, sizeof line);  // the text the reader gives
         const std::string as_read = line;
         blank_controls(line);
         char* p = skip_blanks(line);

@@ -221,13 +221,13 @@ TEST(Check, KeywordIndexesNameTheirWords) {
 }
 
 // Each character that one cell cannot hold is named by its line and code point: an ideograph,
-// a combining accent, a C1 control; letters of other alphabets, the euro sign and a cell's
-// own code page 437 byte are not. A menu's comment lines show nothing and are left alone.
+// a combining accent, a C1 control; letters of other alphabets, the euro sign and the frame's
+// characters are not. A menu's comment lines show nothing and are left alone.
 TEST(Check, NamesEachCharacterOneCellCannotHold) {
     CheckRun r = check_text("menu a\n"
                             "item \"\xE4\xB8\xAD e\xCC\x81\" return 1\n"
                             "item \"\xD0\x96 \xE2\x82\xAC\xC2\x85\" return 2\n"
-                            "item \"\xC9\xCD\" return 3\n"
+                            "item \"\xE2\x95\x94\xE2\x95\x90\" return 3\n"
                             "# \xE4\xB8\xAD\n");
     std::vector<std::string> named;
     for (std::size_t at = 0; (at = r.output.find("one cell cannot hold", at)) != std::string::npos; ++at)
