@@ -57,6 +57,25 @@ while [ $n -le 40 ] && [ -z "$said" ]; do
 done
 [ -n "$said" ] || { echo "FAIL: too few descriptors: no limit gives the reason"; fail=1; }
 
+# Memory that runs out as the program starts (the address space limited): each limit ends
+# with a word and a status, never an abort. Skipped where the program cannot run in a small
+# address space at all (a build with the address sanitizer).
+if sh -c 'ulimit -v 20000; exec "$0" --version' "$menurun" >/dev/null 2>&1; then
+    v=2000
+    told=""
+    while [ $v -le 6000 ]; do
+        sh -c 'ulimit -v $1; exec "$0" -f fine.dat' "$menurun" $v </dev/null >out 2>err
+        status=$?
+        [ "$status" = 134 ] && { echo "FAIL: ulimit -v $v: an abort:"; cat err; fail=1; }
+        if grep -q "no memory" err; then
+            [ "$status" = 255 ] && [ "$(cat err)" = "menurun: no memory" ] || { echo "FAIL: ulimit -v $v: status $status:"; cat err; fail=1; }
+            told=yes
+        fi
+        v=$((v + 50))
+    done
+    [ -n "$told" ] || echo "note: no limit ran out of memory after the loader"
+fi
+
 # --help and --version, first to the program: standard output, status 0, no data file read.
 timeout 10 "$menurun" --help </dev/null >out 2>err
 status=$?
