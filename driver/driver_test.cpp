@@ -1,6 +1,7 @@
 #include "driver/driver.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -156,6 +157,25 @@ TEST_F(Driver, NestedFailuresShowWindows) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_NE(seen[0].find("gone.dat: error: can not open menu file"), std::string::npos);
     EXPECT_TRUE(err().empty());
+    run.nesting_depth = 0;
+}
+
+// A nested run of a data file that is a directory says so in a second window.
+TEST_F(Driver, NestedRunSaysWhyTheFileCannotBeOpened) {
+    ASSERT_EQ(mkdir("dir.dat", 0777), 0);
+    // By its whole path: an earlier run may hold another directory for relative ones.
+    char here[PATH_BUFFER_SIZE] = {};
+    ASSERT_NE(getcwd(here, sizeof here - 9), nullptr);
+    std::snprintf(run.data_file_path, sizeof run.data_file_path, "%s/dir.dat", here);
+    run.nesting_depth = 1;
+    std::vector<std::string> seen;
+    terminal.con.on_key_wait = [&](MemoryConsole& c) { seen.push_back(c.row_text(11)); };
+    terminal.con.push_key(KEY_ENTER);
+    terminal.con.push_key(KEY_ENTER);
+    EXPECT_EQ(start({"menu", "main"}), -1);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NE(seen[0].find("error: can not open"), std::string::npos) << seen[0];
+    EXPECT_NE(seen[1].find("dir.dat: Is a directory"), std::string::npos) << seen[1];
     run.nesting_depth = 0;
 }
 

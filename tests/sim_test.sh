@@ -115,15 +115,16 @@ job=$(cat job.pid)
 ended "$job" || { fail "timeout: the background job $job still runs"; kill "$job"; }
 
 # A shell key whose $SHELL cannot be started gives way to /bin/sh (which ends at once: its
-# input is empty), and the message says why.
+# input is empty), and the message says why, with no false failure to start.
 cat > two.dat <<'DATA'
 menu main
 item "&One" return 1
 item "&Two" return 2
 DATA
 SHELL=/nonexistent/shell sim --keys '!' -- -f two.dat
-grep -q "error: command could not be started: No such file or directory" <<<"$out" ||
-  fail "shell key: no message for the \$SHELL that could not be started"
+grep -q "warning: the shell that SHELL names could not be started: No" <<<"$out" ||
+  fail "shell key: no message for the \$SHELL that could not be started: $out"
+grep -q "command could not be started" <<<"$out" && fail "shell key: a false failure to start: $out"
 
 # A command that places and colours its output with escape sequences shows it where a
 # terminal would: Hi at row 4, column 9, and Red after it in bright red.

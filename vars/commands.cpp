@@ -157,7 +157,15 @@ int run_command_line(const char* line, const Pasted* pasted) {
     return run_reporting(line, COMMAND_LINE);
 }
 
-int run_user_shell() { return run_reporting("", COMMAND_SHELL); }
+// A $SHELL that could not be started gives way to /bin/sh: the shell ran, so that is no
+// failure to start, only a warning that names the reason.
+int run_user_shell() {
+    int status = sys_run_command("", COMMAND_SHELL);
+    const char* reason = sys_command_failure();
+    if (reason && status < 0) show_messagef("error: command could not be started: %s", reason);
+    else if (reason) show_messagef("warning: the shell that SHELL names could not be started: %s; /bin/sh ran", reason);
+    return status;
+}
 
 bool typed_keyword(char* word, const Pasted* pasted) {
     if (!pasted_typed_within(pasted, word, skip_nonblanks(word)) || !sys_secure()) return false;
