@@ -34,10 +34,12 @@ if [ -z "$posix_bin" ]; then
 fi
 posix_tool=$posix_bin/menurun-tool
 
-# Wine in a prefix of its own, made afresh and removed at the end, quiet.
+# Wine in a prefix of its own, made afresh and removed at the end, quiet; its server (and
+# with it every Wine process of the prefix) is stopped on every way out.
 work=$(mktemp -d)
-trap 'wineserver -k >/dev/null 2>&1; rm -rf "$work"' EXIT
 export WINEPREFIX=$work/prefix WINEDEBUG=-all
+trap 'wineserver -k >/dev/null 2>&1; wineserver -w >/dev/null 2>&1; rm -rf "$work"' EXIT
+trap 'exit 1' INT TERM HUP
 wineboot -i >/dev/null 2>&1
 
 # The unit tests.
@@ -46,6 +48,17 @@ for test in build-windows/bin/*_test.exe; do
     fail "$(basename "$test"): $(grep -E 'FAILED|Failure' <<<"$out" | head -20)"
   fi
 done
+
+# The Windows console's own tests need a console: Wine gives a program one in a terminal,
+# here a pseudo-terminal of script's. Without it they are skipped, which counts as a failure.
+if command -v script >/dev/null; then
+  script -qec "wine '$root/build-windows/bin/platform_test.exe' --gtest_filter='WindowsConsole*' >'$work/console.txt' 2>&1" \
+    /dev/null </dev/null >/dev/null 2>&1 || fail "the console's tests: $(grep -E 'FAILED|Failure' "$work/console.txt" | head -20)"
+  grep -q '^\[  PASSED  \] [1-9]' "$work/console.txt" && ! grep -q SKIPPED "$work/console.txt" ||
+    fail "the console's tests did not run on a console: $(tail -5 "$work/console.txt")"
+else
+  echo "the console's tests skipped: script is not installed"
+fi
 
 # The release .zip: exactly the two programs, the man pages as text, the guide with its
 # pictures and examples, and the copyright file, in one folder named after the version; the
@@ -113,6 +126,27 @@ for file in "$root"/examples/*.dat; do
       diff <(echo "$posix") <(echo "$windows") | head -20 >&2
     fi
   done
+done
+
+# scramble and descramble write exactly the bytes they mean, the POSIX tool's bytes, from a
+# file or standard input alike: no CR added before a line feed, none taken away, and a
+# Ctrl-Z is a byte like any other.
+printf 'menu main\nitem "One" return 1\r\nitem "Two\032" return 2\n' >"$work/plain.dat"
+tool_exe=$root/build-windows/bin/menurun-tool.exe
+"$posix_tool" scramble "$work/plain.dat" >"$work/posix.scrambled"
+wine "$tool_exe" scramble "$work/plain.dat" >"$work/windows.scrambled" 2>/dev/null
+wine "$tool_exe" scramble <"$work/plain.dat" >"$work/windows-stdin.scrambled" 2>/dev/null
+cmp -s "$work/posix.scrambled" "$work/windows.scrambled" || fail "scramble writes other bytes on Windows"
+cmp -s "$work/posix.scrambled" "$work/windows-stdin.scrambled" || fail "scramble from standard input writes other bytes on Windows"
+"$posix_tool" descramble "$work/posix.scrambled" >"$work/posix.restored"
+wine "$tool_exe" descramble <"$work/posix.scrambled" >"$work/windows.restored" 2>/dev/null
+cmp -s "$work/posix.restored" "$work/windows.restored" || fail "descramble writes other bytes on Windows"
+
+# /? asks a Windows program for its usage: it answers as --help does.
+for program in menurun menurun-tool; do
+  help=$(wine "$root/build-windows/bin/$program.exe" --help 2>&1; echo "status $?")
+  asked=$(wine "$root/build-windows/bin/$program.exe" '/?' 2>&1; echo "status $?")
+  [ "$help" = "$asked" ] || fail "$program.exe /? does not answer as --help: $asked"
 done
 
 # An old data file shows in the console's OEM code page (Wine takes it from LANG: 866 for
