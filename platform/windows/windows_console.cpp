@@ -45,6 +45,11 @@ BOOL WINAPI on_break(DWORD event) {
     ExitProcess(WINDOWS_FAILED_STATUS);
 }
 
+// The buffer's output: control characters act, lines wrap. ENABLE_VIRTUAL_TERMINAL_PROCESSING,
+// which the console reads escape sequences by (Windows 10 and later), is on for commands.
+constexpr DWORD OUTPUT_MODE = ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT;
+constexpr DWORD VIRTUAL_TERMINAL_OUTPUT = 0x0004;
+
 [[noreturn]] void no_console(const char* reason) {
     std::fprintf(stderr, "menurun: no console (%s)\n", reason);
     std::fflush(stderr);
@@ -94,7 +99,7 @@ void WindowsConsole::start() {
     active_console = this;
     // Keys as they are typed: no line editing, no echo, Ctrl-C a key; resizes reported.
     SetConsoleMode(input, ENABLE_WINDOW_INPUT);
-    SetConsoleMode(buffer, ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT);
+    SetConsoleMode(buffer, OUTPUT_MODE);
     size_buffer();
     SetConsoleActiveScreenBuffer(buffer);
 }
@@ -341,7 +346,11 @@ int WindowsConsole::run_command(const char* command, CommandMode mode) {
     if (stream_is_console[STREAM_OUT]) SetStdHandle(STD_OUTPUT_HANDLE, buffer);
     if (stream_is_console[STREAM_ERR]) SetStdHandle(STD_ERROR_HANDLE, buffer);
     SetConsoleMode(input, saved_input_mode);
+    // A command's escape sequences move the cursor and clear as ANSI.SYS read them on DOS,
+    // where the console reads them (a console without the mode keeps the plain one).
+    SetConsoleMode(buffer, OUTPUT_MODE | VIRTUAL_TERMINAL_OUTPUT);
     int status = run_shell(command, mode, -1, nullptr);
+    SetConsoleMode(buffer, OUTPUT_MODE);
     SetConsoleMode(input, ENABLE_WINDOW_INPUT);
     SetStdHandle(STD_OUTPUT_HANDLE, out);
     SetStdHandle(STD_ERROR_HANDLE, err);

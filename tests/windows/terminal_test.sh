@@ -80,11 +80,8 @@ DAT
 # of the prefix stop on every way out.
 wine_env="WINEPREFIX='$work/prefix' WINEDEBUG=-all${TMPDIR:+ TMPDIR='$TMPDIR'}"
 wine="env $wine_env wine '$exe'"
-stop_wine() {
-  WINEPREFIX=$work/prefix wineserver -k >/dev/null 2>&1
-  WINEPREFIX=$work/prefix wineserver -w >/dev/null 2>&1
-}
-trap 't kill-server >/dev/null 2>&1; stop_wine; cleanup' EXIT
+. "$(dirname "$0")/wine_lib.sh"
+trap 't kill-server >/dev/null 2>&1; stop_wine "$work/prefix"; cleanup' EXIT
 trap 'exit 1' INT TERM HUP
 WINEPREFIX=$work/prefix WINEDEBUG=-all wineboot -i >/dev/null 2>&1
 start_shell
