@@ -41,7 +41,7 @@ export WINEPREFIX=$work/prefix WINEDEBUG=-all
 . "$root/tests/windows/wine_lib.sh"
 trap 'stop_wine "$WINEPREFIX"; rm -rf "$work"' EXIT
 trap 'exit 1' INT TERM HUP
-wineboot -i >/dev/null 2>&1
+start_wine "$WINEPREFIX"
 
 # The unit tests.
 for test in build-windows/bin/*_test.exe; do
