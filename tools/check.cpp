@@ -15,15 +15,18 @@
 
 #include "base/memory.h"
 #include "console/keys.h"
+#include "datafile/encoding.h"
 #include "datafile/reader.h"
 #include "lex/words.h"
 #include "menu/parser.h"
 #include "platform/memory_console.h"
 #include "platform/system.h"
+#include "program/observers.h"
 #include "program/run_state.h"
 #include "records/menu.h"
 #include "script/loader.h"
 #include "script/script.h"
+#include "text/locale_text.h"
 #include "tools/check_lint.h"
 #include "tools/check_print.h"
 #include "tools/check_state.h"
@@ -75,16 +78,18 @@ int16_t read_section(const Section& section, bool first_of_kind, long* taken) {
     checker->last_entry = nullptr;
     if (section.kind == SECTION_MENU) {
         if (auto menu = alloc_record<Menu>()) {
-            menu_parse_watch = {watch_menu_line, watch_item_action};
-            r = parse_menu(file, menu.get(), name_arg);
-            menu_parse_watch = {nullptr, nullptr};
+            {
+                ObserverGuard watch(&Observers::menu_parse_watch, MenuParseWatch{watch_menu_line, watch_item_action});
+                r = parse_menu(file, menu.get(), name_arg);
+            }
             if (r == 0) check_layout(menu.get(), line_at(section.offset + 1));
             release_menu(menu.get());
         }
     } else if (auto script = alloc_record<Script>()) {
-        script_line_watch = watch_script_line;
-        r = load_script(file, script.get(), name_arg);
-        script_line_watch = nullptr;
+        {
+            ObserverGuard watch(&Observers::script_line_watch, watch_script_line);
+            r = load_script(file, script.get(), name_arg);
+        }
         if (r == 0) check_jumps(script.get());
         release_script(script.get());
     }
@@ -122,7 +127,7 @@ void list_sections() {
 
 // A run reads the first section of a kind whose name matches; later ones are never reached.
 void mark_reachable() {
-    bool seen[3] = {false, false, false};
+    bool seen[SECTION_KINDS] = {};
     for (Section& s : checker->sections) {
         bool first_of_kind = !seen[s.kind];
         seen[s.kind] = true;
@@ -133,25 +138,58 @@ void mark_reachable() {
 
 // The whole file in one block, opened as a run opens it: a regular file only, so that
 // nothing blocks or reads for ever.
-std::unique_ptr<char[]> read_whole_file(const char* path, std::size_t* size) {
-    FILE* file = sys_open_read(path);
+std::unique_ptr<char[]> read_whole_file(const char* path, std::size_t* size, DataFileText* text) {
+    FILE* file = open_data_file(path, text);
     if (!file) return nullptr;
     std::unique_ptr<char[]> data;
-    long length = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
-    if (length >= 0 && std::fseek(file, 0, SEEK_SET) == 0) {
-        data = alloc_text(static_cast<std::size_t>(length) + 1);
-        if (data) *size = std::fread(data.get(), 1, static_cast<std::size_t>(length), file);
+    // The text starts after a UTF-8 file's mark; a UTF-16 file is its UTF-8 text already.
+    long start = std::ftell(file);
+    long end = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
+    if (start >= 0 && end >= start && std::fseek(file, start, SEEK_SET) == 0) {
+        std::size_t length = static_cast<std::size_t>(end - start);
+        data = alloc_text(length + 1);
+        if (data) *size = std::fread(data.get(), 1, length, file);
         if (std::ferror(file)) data.reset();
     }
-    std::fclose(file);
+    close_data_file(file);
     return data;
 }
+
+// How the file was read, when it is not plain UTF-8: a note, which is no mistake.
+void note_encoding(const DataFileText& text) {
+    if (text.encoding == ENCODING_UTF8 || text.encoding == ENCODING_UNDECIDED) return;
+    std::string note = std::string("note: read as ") + encoding_name(text.encoding);
+    long line = 1;
+    if (text.encoding == ENCODING_CODE_PAGE) {
+        note = "note: read as an old file of code page " + std::to_string(text_code_page()->number) + ", since line " +
+               std::to_string(text.first_old_line) + " is not UTF-8";
+        line = text.first_old_line;
+    }
+    print_note(line, note.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// Puts back the console that was installed when it was made.
+class ConsoleGuard {
+public:
+    ConsoleGuard() = default;
+    ConsoleGuard(const ConsoleGuard&) = delete;
+    ConsoleGuard& operator=(const ConsoleGuard&) = delete;
+    ~ConsoleGuard() { console_install(saved_); }
+
+private:
+    Console* saved_ = console();
+};
 
 }  // namespace
 
 int check_data_file(const char* path, FILE* out, CheckCounts* counts) {
     std::size_t size = 0;
-    std::unique_ptr<char[]> data = read_whole_file(path, &size);
+    DataFileText text = {};
+    std::unique_ptr<char[]> data = read_whole_file(path, &size, &text);
     if (!data) {
         if (out) std::fprintf(stderr, "%s: error: can not open menu file\n", path);
         return 2;
@@ -167,17 +205,21 @@ int check_data_file(const char* path, FILE* out, CheckCounts* counts) {
 
     // Without a screen: anything drawn goes to a console in memory, messages to the list,
     // and nested runs (a menu's set line runs none, but nothing else may either) are refused.
+    // The console, the run state and the observers are put back as they were on the way out.
+    RunStateGuard saved_run;
+    ConsoleGuard saved_console;
+    ObserverGuard sink(&Observers::message_sink, collect_message);
     std::snprintf(run.data_file_path, sizeof run.data_file_path, "%s", path);
     run.nested_run = refuse_nested_run;
     static MemoryConsole con;
     con.on_no_keys = [](MemoryConsole&) -> uint16_t { return KEY_ESC; };
     console_install(&con);
-    message_sink = collect_message;
 
+    note_encoding(text);
     list_sections();
     flush_found(nullptr, nullptr);
     mark_reachable();
-    bool seen[3] = {false, false, false};
+    bool seen[SECTION_KINDS] = {};
     long section_bytes = 0;
     int checked = 0;
     for (const Section& s : state.sections) {
@@ -194,7 +236,6 @@ int check_data_file(const char* path, FILE* out, CheckCounts* counts) {
         free_variables();
         flush_found(section_words[s.kind], s.name.c_str());
     }
-    message_sink = nullptr;
     if (out) std::fflush(out);
     if (counts) {
         counts->file_bytes = static_cast<long>(size);

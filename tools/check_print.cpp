@@ -51,4 +51,9 @@ void flush_found(const char* kind, const char* name) {
     checker->found.clear();
 }
 
+void print_note(long line, const char* text) {
+    if (!checker->out) return;
+    std::fprintf(checker->out, "%s:%ld: %s\n", checker->path, line, text);
+}
+
 }  // namespace checking

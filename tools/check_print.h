@@ -19,4 +19,7 @@ void print_glyphs(FILE* out, const char* text, std::size_t n);
 // in line order, and forgets them.
 void flush_found(const char* kind, const char* name);
 
+// Prints a note on the file (how it was read) at its line: not counted as a diagnostic.
+void print_note(long line, const char* text);
+
 }  // namespace checking
