@@ -41,7 +41,7 @@ export WINEPREFIX=$work/prefix WINEDEBUG=-all
 . "$root/tests/windows/wine_lib.sh"
 trap 'stop_wine "$WINEPREFIX"; rm -rf "$work"' EXIT
 trap 'exit 1' INT TERM HUP
-wineboot -i >/dev/null 2>&1
+start_wine "$WINEPREFIX"
 
 # The unit tests.
 for test in build-windows/bin/*_test.exe; do
@@ -92,13 +92,12 @@ wanted=$(tr ' ' '\n' <<<"$expected" | sort | tr '\n' ' ')
 mkdir "$work/zip" && (cd "$work/zip" && cmake -E tar xf "$root/build-windows/$zip_name.zip") || fail "the .zip does not unpack"
 if [ -d "$work/zip/$zip_name" ]; then
   for page in menurun menurun-tool; do check_man_text "$work/zip/$zip_name/$page.txt" "$page.txt in the .zip"; done
-  for example in "$work/zip/$zip_name"/examples/*.dat; do
-    (cd "$work/zip/$zip_name/examples" && wine ../menurun-tool.exe check -q "$(basename "$example")" >/dev/null 2>&1) ||
-      fail "the .zip's $(basename "$example") does not check clean with its menurun-tool.exe"
-  done
+  # (Some of the guide's other examples show what check warns of.)
   for example in examples/windows/*.dat; do
-    cmp -s "$example" "$work/zip/$zip_name/examples/$(basename "$example")" ||
-      fail "the .zip's examples/$(basename "$example") is not the Windows form"
+    name=$(basename "$example")
+    cmp -s "$example" "$work/zip/$zip_name/examples/$name" || fail "the .zip's examples/$name is not the Windows form"
+    (cd "$work/zip/$zip_name/examples" && wine ../menurun-tool.exe check -q "$name" >/dev/null 2>&1) ||
+      fail "the .zip's $name does not check clean with its menurun-tool.exe"
   done
   out=$(cd "$work/zip/$zip_name" && wine ./menurun.exe -f no-such-file 2>&1 | tr -d '\r')
   grep -q 'no-such-file' <<<"$out" || fail "the .zip's menurun.exe does not run: $out"

@@ -83,7 +83,7 @@ wine="env $wine_env wine '$exe'"
 . "$(dirname "$0")/wine_lib.sh"
 trap 't kill-server >/dev/null 2>&1; stop_wine "$work/prefix"; cleanup' EXIT
 trap 'exit 1' INT TERM HUP
-WINEPREFIX=$work/prefix WINEDEBUG=-all wineboot -i >/dev/null 2>&1
+start_wine "$work/prefix"
 start_shell
 
 # The frame that a program draws first, and after a Down: the text, and the colours of the
