@@ -176,7 +176,6 @@ struct PathSwitch {
 constexpr PathSwitch PATH_SWITCHES[] = {
     {"name_index", &FastPaths::name_index},
     {"line_index", &FastPaths::line_index},
-    {"line_pieces", &FastPaths::line_pieces},
     {"kept_lines", &FastPaths::kept_lines},
 };
 

@@ -1,7 +1,6 @@
 // The data file's encoding, decided once for the whole file.
 #include "datafile/encoding.h"
 
-#include <cerrno>
 #include <cstring>
 
 #include "base/memory.h"
@@ -21,6 +20,7 @@ struct HeldText {
     std::unique_ptr<HeldText> next;
 };
 std::unique_ptr<HeldText> held_texts;
+const char* own_failure = nullptr;  // why open_data_file failed after the file was opened
 
 uint16_t code_unit(const char* p, bool big_endian) {
     uint8_t a = static_cast<uint8_t>(p[0]), b = static_cast<uint8_t>(p[1]);
@@ -36,25 +36,30 @@ std::size_t read_start(FILE* file, char* start, std::size_t n) {
 
 // The UTF-16 file read whole and converted: a stream over its UTF-8 text, or nullptr.
 FILE* open_utf16(FILE* file, bool big_endian) {
-    if (std::fseek(file, 0, SEEK_END) != 0) return nullptr;
-    long size = std::ftell(file);
-    if (size < 2 || std::fseek(file, 2, SEEK_SET) != 0) return nullptr;
+    long size = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
+    if (size < 2 || std::fseek(file, 2, SEEK_SET) != 0) {
+        own_failure = "The file cannot be read";
+        return nullptr;
+    }
     std::size_t n = static_cast<std::size_t>(size - 2);
     std::unique_ptr<char[]> bytes = alloc_text(n + 1);
     std::unique_ptr<HeldText> held = alloc_record<HeldText>();
     if (!bytes || !held) {
-        errno = ENOMEM;
+        own_failure = "Cannot allocate memory";
         return nullptr;
     }
     n = std::fread(bytes.get(), 1, n, file);
     std::size_t length = 0;
     held->text = utf16_to_utf8(bytes.get(), n, big_endian, &length);
     if (!held->text) {
-        errno = ENOMEM;
+        own_failure = "Cannot allocate memory";
         return nullptr;
     }
     held->file = sys_read_memory(held->text.get(), length);
-    if (!held->file) return nullptr;
+    if (!held->file) {
+        own_failure = "Cannot allocate memory";
+        return nullptr;
+    }
     held->next = std::move(held_texts);
     held_texts = std::move(held);
     return held_texts->file;
@@ -122,7 +127,10 @@ DataFileText decide_line_encoding(FILE* file) {
     return found;
 }
 
+const char* data_file_failure() { return own_failure ? own_failure : sys_open_failure(); }
+
 FILE* open_data_file(const char* path, DataFileText* text) {
+    own_failure = nullptr;
     FILE* file = sys_open_read(path);
     if (!file) return nullptr;
     char start[3] = {};
@@ -131,9 +139,7 @@ FILE* open_data_file(const char* path, DataFileText* text) {
     DataFileText found = {encoding, 0};
     if (encoding == ENCODING_UTF16LE || encoding == ENCODING_UTF16BE) {
         FILE* converted = open_utf16(file, encoding == ENCODING_UTF16BE);
-        int reason = errno;
         std::fclose(file);
-        errno = reason;
         file = converted;
         if (!file) return nullptr;
     } else {

@@ -28,10 +28,12 @@ extern DataEncoding data_file_encoding;
 
 // Opens the data file as sys_open_read does and decides its encoding for read_line; *text
 // (when given) receives the decision. A UTF-8 file's mark is passed over; a UTF-16 file is
-// read as the UTF-8 text it holds, from memory. nullptr, with the system's errno, when the
-// file cannot be opened (ENOMEM when its UTF-16 text finds no memory). The file is closed
-// with close_data_file.
+// read as the UTF-8 text it holds, from memory. nullptr when the file cannot be opened. The
+// file is closed with close_data_file.
 FILE* open_data_file(const char* path, DataFileText* text);
+// Why the last open_data_file gave nullptr, in the system's words (sys_open_failure), or
+// "Cannot allocate memory" when a UTF-16 file's text found none; nullptr for a missing file.
+const char* data_file_failure();
 void close_data_file(FILE* file);
 // An open data file with its owner, which closes it with close_data_file.
 struct DataFileClose {

@@ -159,6 +159,26 @@ TEST_F(Driver, NestedFailuresShowWindows) {
     run.nesting_depth = 0;
 }
 
+// A nested run of a data file that is a directory says so in a second window.
+TEST_F(Driver, NestedRunSaysWhyTheFileCannotBeOpened) {
+    if (!test_paths_are_posix()) GTEST_SKIP() << "the system's reason for a directory is POSIX's";
+    ASSERT_EQ(test_make_dir("dir.dat"), 0);
+    // By its whole path: an earlier run may hold another directory for relative ones.
+    char here[PATH_BUFFER_SIZE] = {};
+    ASSERT_NE(getcwd(here, sizeof here - 9), nullptr);
+    std::snprintf(run.data_file_path, sizeof run.data_file_path, "%s/dir.dat", here);
+    run.nesting_depth = 1;
+    std::vector<std::string> seen;
+    terminal.con.on_key_wait = [&](MemoryConsole& c) { seen.push_back(c.row_text(11)); };
+    terminal.con.push_key(KEY_ENTER);
+    terminal.con.push_key(KEY_ENTER);
+    EXPECT_EQ(start({"menu", "main"}), -1);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NE(seen[0].find("error: can not open"), std::string::npos) << seen[0];
+    EXPECT_NE(seen[1].find("dir.dat: Is a directory"), std::string::npos) << seen[1];
+    run.nesting_depth = 0;
+}
+
 // A menu that opens itself unwinds at the nesting limit instead of exhausting the stack.
 TEST_F(Driver, SelfNestingMenuUnwinds) {
     write("menurun.dat", "menu main\nitem Again menu main\n");

@@ -19,6 +19,7 @@
 #include "fuzz/fuzz_support.h"
 #include "menu/parser.h"
 #include "platform/memory_console.h"
+#include "program/observers.h"
 #include "records/menu.h"
 #include "screen/window.h"
 #include "text/locale_text.h"
@@ -38,6 +39,8 @@ constexpr Letter letters[] = {
     {0x30AB, 2},  {0xAC00, 2},  {0x1F600, 2}, {0xFF21, 2},  {0x301, 0},   {0xE31, 0},
     {0xE48, 0},   {0x200D, 0},  {0xFE0F, 0},
 };
+
+void drop_message(const char*) {}
 
 }  // namespace
 
@@ -69,8 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     MemoryConsole con;
     Console* previous = console();
     console_install(&con);
-    void (*sink)(const char*) = message_sink;
-    message_sink = [](const char*) {};
+    ObserverGuard sink(&Observers::message_sink, drop_message);
     std::unique_ptr<Menu> menu = alloc_record<Menu>();
     MemoryFile memory(file);
     FUZZ_CHECK(memory.file != nullptr);
@@ -93,7 +95,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     close_window(menu.get());
     menu.reset();
-    message_sink = sink;
     console_install(previous);
     locale_force_utf8(-1);
     return 0;

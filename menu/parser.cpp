@@ -12,6 +12,7 @@
 #include "console/keys.h"
 #include "datafile/reader.h"
 #include "lex/words.h"
+#include "program/observers.h"
 #include "text/cell_width.h"
 #include "text/utf8.h"
 #include "vars/commands.h"
@@ -29,8 +30,6 @@ constexpr const char* const item_actions[] = {ITEM_ACTION_LIST(LIST_WORD) ""};
 static_assert(true ITEM_ACTION_LIST(ITEM_ACTION_AT) && std::string_view(item_actions[ITEM_ACTION_COUNT]).empty());
 #undef ITEM_ACTION_AT
 #undef LIST_WORD
-
-MenuParseWatch menu_parse_watch = {nullptr, nullptr};
 
 const char* const color_words[] = {
     "black", "blue",   "green",   "cyan",    "red",   "magenta",   "brown",  "white",
@@ -263,7 +262,7 @@ int16_t entry_item(Menu* menu, char* p) {
     for (p = skip_blanks(p); *p != '\0'; p = skip_blanks(p)) {
         int16_t action = lookup_word(p, item_actions);
         if (action >= 0) {
-            if (menu_parse_watch.item_action) menu_parse_watch.item_action(action);
+            if (observers.menu_parse_watch.item_action) observers.menu_parse_watch.item_action(action);
             item->flags |= item_action_flags[action];
             p = read_string_value(next_word(p), &item->param);
         } else if (word_is(p, "length")) {
@@ -380,7 +379,7 @@ int16_t parse_menu_entries(FILE* file, Menu* menu, char* line, int16_t size) {
         int16_t entry = lookup_word(p, entry_words);
         // Lines that start with no keyword are comments.
         if (entry < 0) {
-            if (menu_parse_watch.line) menu_parse_watch.line(-1, menu, p);
+            if (observers.menu_parse_watch.line) observers.menu_parse_watch.line(-1, menu, p);
             continue;
         }
         char* words = next_word(p);
@@ -390,7 +389,7 @@ int16_t parse_menu_entries(FILE* file, Menu* menu, char* line, int16_t size) {
             continue;
         }
         if (entry_handlers[entry](menu, words) != 0) return -1;
-        if (menu_parse_watch.line) menu_parse_watch.line(entry, menu, words);
+        if (observers.menu_parse_watch.line) observers.menu_parse_watch.line(entry, menu, words);
     }
     return 0;
 }

@@ -48,17 +48,6 @@ enum ItemAction : int16_t {
     ITEM_ACTION_COUNT,
 };
 
-// Watches the parser (menurun-tool check judges the records it makes this way); both are
-// null in a run. line is called after each line of a section's body that the parser reads:
-// for an entry, once its handler has filled the records, with its index in entry_words and
-// the text after its keyword; for a line that starts with no keyword (a comment), with -1
-// and the whole line. item_action is called for each action word of an item line, with its
-// index in item_actions, as the parser reads it.
-struct MenuParseWatch {
-    void (*line)(int16_t entry, const Menu* menu, char* words);
-    void (*item_action)(int16_t action);
-};
-extern MenuParseWatch menu_parse_watch;
 
 // Fills menu from the section whose header's name matches the first word of name (the first
 // menu section when name is nullptr). 0 when the menu may be shown, NO_SUCH_SECTION when the

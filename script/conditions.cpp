@@ -47,21 +47,26 @@ char* test_path(char* p, int16_t* flag, PathKind wanted) {
 
 }  // namespace
 
-// if [not] CONDITION ARGUMENTS COMMANDS...: returns the position of the commands after the
-// condition when the outcome is true, else the end of the line (the rest is skipped).
+bool read_if_not(char** p) {
+    if (!word_is(*p, "not")) return false;
+    *p = next_word(*p);
+    return true;
+}
+
 int16_t read_condition(char* p, char** next) {
     int16_t condition = lookup_keyword(p, condition_index, next);
     if (condition < 0) show_messagef("error: unknown if word: %s", p);
     return condition;
 }
 
+// if [not] CONDITION ARGUMENTS COMMANDS...: returns the position of the commands after the
+// condition when the outcome is true, else the end of the line (the rest is skipped). The
+// kept form reads this grammar too (script/kept.cpp, read_if) through read_if_not and the
+// table of if_conditions; the tests that run lines both ways (script/line_forms_test.cpp,
+// the script_ways fuzz target) hold the two together.
 char* cmd_if(Script*, char* p) {
     int16_t flag = -1;
-    bool negate = false;
-    if (word_is(p, "not")) {
-        p = next_word(p);
-        negate = true;
-    }
+    bool negate = read_if_not(&p);
     char* next = nullptr;
     int16_t condition = read_condition(p, &next);
     if (condition < 0) return end_of_line(p);

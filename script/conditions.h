@@ -33,6 +33,9 @@ extern const ConditionHandler condition_handlers[];
 // The condition word at p as if reads it: its index in if_conditions and *next at the word
 // after it, or -1 after "error: unknown if word: ..." (the line from the word on).
 int16_t read_condition(char* p, char** next);
+// "not" at *p, as if reads it and the kept form of a script line reads it at load: true with
+// *p moved past it, else false with *p left alone.
+bool read_if_not(char** p);
 char* cmd_if(Script* script, char* p);
 char* cond_inrange(char* p, int16_t* flag);
 char* cond_isdir(char* p, int16_t* flag);

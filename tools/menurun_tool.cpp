@@ -189,6 +189,8 @@ int run_sim(int argc, char** argv) {
     sim_console = &con;
     bool no_exec = false;
     double timeout = 10;
+    const char* fail_allocation = nullptr;
+    bool plain_fast_paths = false;
     int i = 0;
     for (; i < argc; ++i) {
         const char* arg = argv[i];
@@ -204,6 +206,11 @@ int run_sim(int argc, char** argv) {
             sim_ansi = true;
         } else if (std::strcmp(arg, "--no-exec") == 0) {
             no_exec = true;
+        } else if (std::strcmp(arg, "--test-plain-paths") == 0) {
+            plain_fast_paths = true;
+        } else if (std::strcmp(arg, "--test-fail-allocation") == 0) {
+            if (i + 1 >= argc) return usage_error("sim", "missing value after", arg);
+            fail_allocation = argv[++i];
         } else if (std::strcmp(arg, "--keys") == 0 || std::strcmp(arg, "--timeout") == 0 ||
                    std::strcmp(arg, "--svg") == 0) {
             if (i + 1 >= argc) return usage_error("sim", "missing value after", arg);
@@ -231,16 +238,15 @@ int run_sim(int argc, char** argv) {
     }
 
     if (argc - i >= SIM_ARGUMENTS) return usage_error("sim", "too many arguments for menurun", nullptr);
-    // For allocation-failure sweeps: MENURUN_SIM_FAIL_ALLOCATION=N fails the run's N-th
-    // allocation (0 none), and the number the run asked for is printed on standard error.
-    if (const char* nth = std::getenv("MENURUN_SIM_FAIL_ALLOCATION")) {
+    // The test switches, hidden options that the help does not list: for allocation-failure
+    // sweeps, --test-fail-allocation N fails the run's N-th allocation (0 none), and the
+    // number the run asked for is printed on standard error; for the tests that compare the
+    // fast paths with the plain ones, --test-plain-paths runs with every fast path off.
+    if (fail_allocation != nullptr) {
         sim_sweep = true;
-        mem_fail_nth(std::atol(nth));
+        mem_fail_nth(std::atol(fail_allocation));
     }
-    // For the tests that compare the fast paths with the plain ones: MENURUN_SIM_PLAIN_PATHS
-    // set and not empty runs with every fast path off.
-    if (const char* plain = std::getenv("MENURUN_SIM_PLAIN_PATHS"); plain != nullptr && *plain != '\0')
-        fast_paths = plain_paths();
+    if (plain_fast_paths) fast_paths = plain_paths();
     con.streams_to_screen = true;
     con.exec_commands = true;
     if (no_exec) {
@@ -320,6 +326,7 @@ int run_scramble(int argc, char** argv) {
         std::fputs(SCRAMBLE_HELP, stdout);
         return 0;
     }
+    standard_streams_as_bytes();  // bytes in, bytes out, on every system
     InputFile file;
     if (int code = open_input("scramble", argc, argv, &file)) return code;
     bool continued = false;  // the current piece goes on a line begun before it
@@ -345,6 +352,7 @@ int run_descramble(int argc, char** argv) {
         std::fputs(DESCRAMBLE_HELP, stdout);
         return 0;
     }
+    standard_streams_as_bytes();
     InputFile file;
     if (int code = open_input("descramble", argc, argv, &file)) return code;
     char line[LINE_BUFFER_SIZE];

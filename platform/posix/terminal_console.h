@@ -10,6 +10,7 @@
 
 #include "console/console.h"
 #include "console/key_queue.h"
+#include "console/terminal_keys.h"
 #include "console/terminal_output.h"
 #include "console/video_memory.h"
 
@@ -80,8 +81,9 @@ private:
         int col;
     };
     // Decodes the pending bytes into the key queue. A sequence that may go on is waited for
-    // (the Esc wait) when wait_for_rest is set, else left pending. The terminal's answers
-    // are noted in *answers when it is given, and dropped otherwise.
+    // (the Esc wait; the rest of a UTF-8 character up to a second) when wait_for_rest is
+    // set, else left pending. The terminal's answers are noted in *answers when it is given,
+    // and dropped otherwise.
     void decode_pending(bool wait_for_rest, TerminalAnswers* answers);
     // Takes the alternate screen again where a command left it, asks where the terminal's
     // cursor is, and moves the video cursor there; the video memory holds blanks when the
@@ -105,6 +107,7 @@ private:
     uint8_t pending[TERMINAL_PENDING_BYTES];
     std::size_t pending_count = 0;
     bool pending_cut = false;  // the pending bytes are a sequence cut short: wait for the rest
+    KeyDecoder decoder;        // inside a terminal's string whose end is still to come
     bool idle = false;         // the last key test found nothing, and nothing was drawn since
     int late_reports = 0;      // position reports asked for whose wait ran out
     KeyQueue keys = {};  // keys decoded, not yet taken
