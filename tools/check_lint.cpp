@@ -413,7 +413,7 @@ void check_layout(const Menu* menu, long header_line) {
         add(header_line, "warning: the window (" + span(menu->row, menu->col, menu->height, menu->width) +
                              ") reaches past the 80 x 25 screen");
     const char* title_end = menu->title + strnlen(menu->title, MENU_NAME_SIZE);
-    int32_t length = utf8_count(menu->title, title_end);
+    int32_t length = text_cells(menu->title, title_end);
     int32_t start = int32_t(menu->col) + menu->width / 2 - length / 2;
     if (length > 0 && (start <= menu->col || start + length >= int32_t(menu->col) + menu->width))
         add(header_line, "warning: the title is " + std::to_string(length) + " cells wide, wider than its window's " +

@@ -281,3 +281,12 @@ TEST(Check, LeavesTheConsoleTheRunStateAndTheObserversAsItFoundThem) {
     EXPECT_EQ(observers.menu_parse_watch.line, nullptr);
     EXPECT_EQ(observers.menu_parse_watch.item_action, nullptr);
 }
+
+// A title is measured in cells: four kanji are eight, too wide for a window of eight.
+TEST(Check, TitlesAreMeasuredInCells) {
+    CheckRun r = check_text("menu a at 2,2 dims 4,8 name \"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\"\n"
+                            "item \"&x\" return 1\nitem \"&y\" return 2\n");
+    EXPECT_NE(r.output.find("warning: the title is 8 cells wide, wider than its window's 6 inside the frame"),
+              std::string::npos)
+        << r.output;
+}
