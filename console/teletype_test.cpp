@@ -166,3 +166,24 @@ TEST(Teletype, TouchesTheCellsItBlanks) {
     EXPECT_FALSE(touched[3 * VIDEO_COLUMNS]);
 }
 
+
+// A command's output on the grid of cells: a mark joins the character before it (composed
+// where it composes), a two-cell character that would stand in the last column goes to the
+// next row, and the cursor after one stands two cells on.
+TEST(Teletype, MarksAndTwoCellCharacters) {
+    Teletype t;
+    video_teletype_begin(&t.video, true);
+    t.write("e\xCC\x81x\xE0\xB8\xAA\xE0\xB8\xB1\xE4\xB8\xAD!");
+    EXPECT_EQ(video_cell_char(t.video.cells[0]), 0xE9u);
+    EXPECT_EQ(video_cell_char(t.video.cells[1]), uint32_t('x'));
+    EXPECT_EQ(video_char_base(video_cell_char(t.video.cells[2])), 0xE2Au);
+    EXPECT_EQ(video_cell_char(t.video.cells[3]), 0x4E2Du);
+    EXPECT_TRUE(video_cell_continues(t.video.cells[4]));
+    EXPECT_EQ(video_cell_char(t.video.cells[5]), uint32_t('!'));
+    EXPECT_EQ(t.video.col, 6);
+    t.write("\033[1;80H\xE4\xB8\xAD");
+    EXPECT_EQ(video_cell_char(t.video.cells[VIDEO_COLUMNS - 1]), uint32_t(' '));
+    EXPECT_EQ(video_cell_char(t.video.cells[VIDEO_COLUMNS]), 0x4E2Du);
+    EXPECT_EQ(t.video.row, 1);
+    EXPECT_EQ(t.video.col, 2);
+}
