@@ -222,7 +222,18 @@ char* copy_token_n(char* d, std::size_t size, char* p) {
     return end;
 }
 
-uint32_t take_folded(const char** p, const char* end) { return unicode_fold(utf8_take(p, end)); }
+uint32_t take_folded(const char** p, const char* end) {
+    uint32_t ch = 0;
+    int16_t n = utf8_decode_char(*p, end, &ch);
+    if (n > 0) {
+        *p += n;
+        return unicode_fold(ch);
+    }
+    if (n == 0) return 0;
+    // A byte that starts no character is itself, equal to no other: a value beyond every
+    // character.
+    return 0x80000000u | static_cast<unsigned char>(*(*p)++);
+}
 
 bool same_text_under_case(const char* a, std::size_t a_length, const char* b, std::size_t b_length) {
     const char* a_end = a + a_length;
@@ -240,7 +251,8 @@ bool same_text_under_case(const char* a, std::size_t a_length, const char* b, st
 namespace {
 
 // Each character of the text through the mapping, written back in place where its mapped
-// form takes no more bytes than it does; a byte that starts no character stays.
+// form takes as many bytes as it does, so that the text keeps its length (a name is mapped
+// where it stands); a byte that starts no character stays.
 void map_letters(char* s, uint32_t (*map)(uint32_t)) {
     char* out = s;
     for (const char* p = s; *p != '\0';) {
@@ -256,7 +268,7 @@ void map_letters(char* s, uint32_t (*map)(uint32_t)) {
         }
         char mapped[UTF8_CHAR_MAX];
         int16_t m = utf8_encode_char(map(ch), mapped);
-        if (m > 0 && m <= n) {
+        if (m == n) {
             for (int16_t i = 0; i < m; ++i) *out++ = mapped[i];
         } else {
             for (int16_t i = 0; i < n; ++i) *out++ = p[i];

@@ -85,8 +85,9 @@ inline unsigned char fold_case(char c) {
 inline bool same_under_case(char a, char b) { return fold_case(a) == fold_case(b); }
 // Whether a byte of either text begins a character beyond ASCII, which is folded whole.
 inline bool beyond_ascii(char a, char b) { return static_cast<unsigned char>(a | b) >= 0x80; }
-// The fold of the character at *p (unicode_fold), *p moved past it; the end of a text
-// (end, or nullptr for its NUL) is never read past.
+// The fold of the character at *p (unicode_fold), *p moved past it; a byte that starts no
+// character folds to a value of its own (beyond every character), one byte on; 0 at the end
+// of a text (end, or nullptr for its NUL), which is never read past.
 uint32_t take_folded(const char** p, const char* end = nullptr);
 // Compares the characters at *a and *b under letter case, moving both past them.
 inline bool same_char_under_case(const char** a, const char** b) { return take_folded(a) == take_folded(b); }
@@ -114,8 +115,8 @@ char* copy_token(char* d, char* p);
 // As copy_token, cut at size - 1 characters; returns the same position as copy_token.
 char* copy_token_n(char* d, std::size_t size, char* p);
 // The letters of a UTF-8 text in place as capitals or small letters (unicode_upper,
-// unicode_lower): ağaç becomes AĞAÇ. A letter whose other form takes more bytes stays as it
-// is, so that the text never grows.
+// unicode_lower): ağaç becomes AĞAÇ. A letter whose other form takes other bytes than it
+// does stays as it is (ı, ſ, ɐ), so that the text keeps its length.
 void upper_string(char* s);
 void lower_string(char* s);
 // Appends the extension (with its dot) when the path has none; the caller gives room.
