@@ -35,6 +35,11 @@ FILE* open_data_file(const char* path, DataFileText* text);
 // "Cannot allocate memory" when a UTF-16 file's text found none; nullptr for a missing file.
 const char* data_file_failure();
 void close_data_file(FILE* file);
+// An open data file with its owner, which closes it with close_data_file.
+struct DataFileClose {
+    void operator()(FILE* file) const { close_data_file(file); }
+};
+using OwnedDataFile = std::unique_ptr<FILE, DataFileClose>;
 
 // The encoding of a file's bytes (the whole file in memory) by its mark alone: UTF-8 with a
 // mark, UTF-16 either way, else ENCODING_UNDECIDED. *mark_size receives the mark's length.

@@ -2,6 +2,7 @@
 #include "datafile/reader.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "base/memory.h"
 #include "datafile/encoding.h"
@@ -12,6 +13,7 @@
 #include "video/message.h"
 
 const char* const section_words[] = {"unknown", "menu", "script", ""};
+static_assert(std::size(section_words) == SECTION_KINDS + 1);
 
 namespace {
 

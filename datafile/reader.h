@@ -11,6 +11,8 @@
 // "unknown", "menu", "script", "": a line whose first word is one of these starts a section.
 extern const char* const section_words[];
 enum SectionKind { SECTION_UNKNOWN = 0, SECTION_MENU = 1, SECTION_SCRIPT = 2 };
+// The number of section kinds, SECTION_UNKNOWN among them: the size of a table by kind.
+constexpr int SECTION_KINDS = 3;
 // The result of the menu parser and the script loader when the file holds no wanted section;
 // every other failure gives -1.
 constexpr int16_t NO_SUCH_SECTION = -2;

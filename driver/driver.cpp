@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <utility>
 
 #include "base/memory.h"
 #include "datafile/encoding.h"
@@ -168,19 +169,19 @@ void release_section(Menu* menu, bool shown) {
 void release_section(Script* script, bool) { release_script(script); }
 
 // One run of a menu (T = Menu) or script (T = Script) section from the open file, which it
-// closes: the zero-filled record within the nesting limit, the section read into it, shown,
+// closes once the section is read: the zero-filled record within the nesting limit, the section read into it, shown,
 // run with the depth raised, and freed. The loop's result, or -1 after the failure's report,
 // which names the section as given.
 template <class T>
-int16_t run_section(FILE* file, int16_t mode, char* section_arg, const char* given) {
+int16_t run_section(OwnedDataFile file, int16_t mode, char* section_arg, const char* given) {
     auto record = run.nesting_depth < NESTING_LIMIT ? alloc_record<T>() : nullptr;
     if (!record) {
-        close_data_file(file);
+        file.reset();
         report_no_record(mode);
         return -1;
     }
-    int16_t r = read_section(file, record.get(), section_arg);
-    close_data_file(file);
+    int16_t r = read_section(file.get(), record.get(), section_arg);
+    file.reset();
     if (r == NO_SUCH_SECTION) report_missing_section(mode, given);
     if (r != 0 || show_section(record.get()) != 0) {
         release_section(record.get(), false);
@@ -271,7 +272,7 @@ int16_t run_main(int16_t argc, char** argv) {
     // The outermost run fixes the directory its data file is found from; nested runs open
     // the same file from there, wherever a command has moved the current directory since.
     if (run.nesting_depth == 0) sys_hold_data_directory();
-    FILE* file = run.path_refused ? nullptr : open_data_file(run.data_file_path, nullptr);
+    OwnedDataFile file(run.path_refused ? nullptr : open_data_file(run.data_file_path, nullptr));
     if (!file) {
         // The system's reason follows the message, when there is more to say than that the
         // file is not there.
@@ -287,9 +288,9 @@ int16_t run_main(int16_t argc, char** argv) {
         return DRIVER_CANNOT_OPEN;
     }
 
-    if (mode == SECTION_MENU) return run_section<Menu>(file, mode, section_arg, given);
-    if (mode == SECTION_SCRIPT) return run_section<Script>(file, mode, section_arg, given);
-    close_data_file(file);
+    if (mode == SECTION_MENU) return run_section<Menu>(std::move(file), mode, section_arg, given);
+    if (mode == SECTION_SCRIPT) return run_section<Script>(std::move(file), mode, section_arg, given);
+    file.reset();
     ++run.nesting_depth;
     end_counted_run();
     return 0;

@@ -51,7 +51,11 @@ int main(int argc, char** argv) {
 // failure (a container of the terminal console growing when memory runs out). The library's
 // default handler would print its message, link the C++ name demangler (some 45 kB) into the
 // static program and abort; this one says that memory ran out and ends with 255, the status
-// of a run that failed, through exit, whose hooks give the terminal back.
+// of a run that failed, through exit, whose hooks give the terminal back. No standard call
+// does it: std::set_terminate replaces the handler only once the program runs, and the
+// default one, the library's starting value, stays linked. Only GCC's library has this
+// handler; with another the program keeps that library's own.
+#if defined(__GLIBCXX__)
 namespace __gnu_cxx {
 void __verbose_terminate_handler() {
     static const char message[] = "menurun: no memory\n";
@@ -59,3 +63,4 @@ void __verbose_terminate_handler() {
     std::exit(255);
 }
 }  // namespace __gnu_cxx
+#endif

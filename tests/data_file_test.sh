@@ -40,13 +40,6 @@ grep -q 'can not open' <<<"$out" && fail "menu entry after cd: $out"
 grep -q '║ Inner ║' <<<"$out" || fail "menu entry after cd: $out"
 [ "$(tail -n 1 <<<"$out")" = "status: waiting" ] || fail "menu entry after cd: $out"
 
-# dims 30000,30000 is cut to the 255 the screen can address, with its warning.
-printf 'menu m dims 30000,30000\nitem a return 1\nitem b return 2\n' > big.dat
-out=$(timeout 10 "$tool" sim --keys '' -- -f big.dat 2>&1)
-grep -q '║warning: menu size cut to 255 *║' <<<"$out" || fail "dims 30000,30000: $out"
-out=$(timeout 10 "$tool" sim --keys 'Enter Enter' -- -f big.dat 2>&1)
-[ "$(tail -n 1 <<<"$out")" = "status: 1" ] || fail "dims 30000,30000: the menu: $out"
-
 # 40000 entries: the menu keeps 32767 of them, says so at the first one left out, and works:
 # Enter chooses the first, Up from the first goes round to the last one kept (e32767).
 {

@@ -54,9 +54,8 @@ sim --keys 'Down Down Enter Esc'
 grep -q '^line-b' <<<"$out" || fail "exec: the command's output is not on the screen"
 grep -q '^command: ' <<<"$out" && fail "exec: command lines listed"
 
-# Text typed beyond ASCII: each character a key, a cell of the field each, and on to the
-# command as UTF-8; getchar takes one such character. A character that one cell cannot hold
-# types nothing.
+# A character that one cell cannot hold types nothing: sim names it. (tests/lang has the
+# text typed beyond ASCII that keys do type.)
 cat > typed.dat <<'DATA'
 menu main
 item "&Name" script name
@@ -65,16 +64,11 @@ getstring name length 6
 getchar sign
 execute echo $name $sign
 DATA
-LC_ALL=C.UTF-8 sim --no-exec --keys '"Привет" Enter "€"' -- -f typed.dat
-[ "$last" = "status: 0" ] || fail "typed text: last line '$last'"
-grep -qx 'command: echo Привет € *' <<<"$out" || fail "typed text: the command: $(grep '^command' <<<"$out")"
-LC_ALL=C.UTF-8 sim --keys '"Привет!" Enter' -- -f typed.dat  # the last cell overwritten
-grep -q '^║ Приве!║ *$' <<<"$out" || fail "typed text: the field: $(grep -v '^ *$' <<<"$out")"
 sim --keys '"中"' -- -f typed.dat
 [ "$rc" = 2 ] && grep -q 'no key types: 中' "$work/stderr" || fail "typed text: a wide character gives a key"
 
-# --no-exec runs nothing at all: a mkdir is listed in its place among the commands, and no
-# directory is made.
+# --no-exec runs nothing at all: no directory is made (tests/lang has the listing of the
+# actions in order); without it the directory is made.
 cat > actions.dat <<'DATA'
 menu main
 item "&Go" script make return 4
@@ -84,10 +78,7 @@ mkdir new dir
 execute echo last
 DATA
 sim --no-exec -- -f actions.dat
-[ "$(grep -E '^(command|mkdir): ' <<<"$out")" = $'command: echo first \nmkdir: new dir\ncommand: echo last ' ] ||
-  fail "no-exec: the actions in order: $(grep -E '^(command|mkdir): ' <<<"$out")"
 [ -e "new dir" ] && fail "no-exec: the directory was made"
-[ "$last" = "status: 4" ] || fail "no-exec with mkdir: last line '$last'"
 sim -- -f actions.dat
 [ -d "new dir" ] || fail "exec: mkdir made no directory"
 
@@ -287,5 +278,25 @@ sim --keys 'Down'
 plain_screen=$out
 sim --keys 'Down' -- -f scrambled.dat
 [ "$out" = "$plain_screen" ] || fail "the scrambled file runs differently"
+
+# The test switches are hidden options, never read from the environment: the help does not
+# list them; --test-fail-allocation N fails the N-th allocation and names the count on
+# standard error; --test-plain-paths runs with the fast paths off and the same screen.
+printf 'menu main\nitem "&One" return 1\nitem "&Run" script count\nscript count\nset n type int 0\n:top\nset n $n + 1\nif not issame $n 50 goto top\n' > switches.dat
+"$tool" sim --help | grep -q -- '--test' && fail "sim --help lists a test switch"
+sim --keys 'Down Enter Up Enter' -- -f switches.dat
+fast_screen=$out
+[ "$last" = "status: 1" ] || fail "switches: the fast run ends '$last'"
+MENURUN_SIM_FAIL_ALLOCATION=1 MENURUN_SIM_PLAIN_PATHS=1 sim --keys 'Down Enter Up Enter' -- -f switches.dat
+[ "$out" = "$fast_screen" ] && ! grep -q '^allocations: ' stderr || fail "switches: the environment still switches the run"
+sim --test-fail-allocation 0 --keys 'Down Enter Up Enter' -- -f switches.dat
+count=$(sed -n 's/^allocations: //p' stderr)
+[ "$last" = "status: 1" ] && [ "${count:-0}" -gt 0 ] || fail "switches: no allocation count ('$count', '$last')"
+sim --test-fail-allocation 1 --keys 'Down Enter Up Enter' -- -f switches.dat
+[ "$last" != "status: 1" ] || fail "switches: the first allocation did not fail"
+sim --test-plain-paths --keys 'Down Enter Up Enter' -- -f switches.dat
+[ "$out" = "$fast_screen" ] || fail "switches: the plain paths give another screen"
+sim --test-fail-allocation
+[ "$rc" = 2 ] || fail "switches: a missing count is no usage error ($rc)"
 
 finish

@@ -21,6 +21,7 @@
 #include "menu/parser.h"
 #include "platform/memory_console.h"
 #include "platform/system.h"
+#include "program/observers.h"
 #include "program/run_state.h"
 #include "records/menu.h"
 #include "script/loader.h"
@@ -77,16 +78,18 @@ int16_t read_section(const Section& section, bool first_of_kind, long* taken) {
     checker->last_entry = nullptr;
     if (section.kind == SECTION_MENU) {
         if (auto menu = alloc_record<Menu>()) {
-            menu_parse_watch = {watch_menu_line, watch_item_action};
-            r = parse_menu(file, menu.get(), name_arg);
-            menu_parse_watch = {nullptr, nullptr};
+            {
+                ObserverGuard watch(&Observers::menu_parse_watch, MenuParseWatch{watch_menu_line, watch_item_action});
+                r = parse_menu(file, menu.get(), name_arg);
+            }
             if (r == 0) check_layout(menu.get(), line_at(section.offset + 1));
             release_menu(menu.get());
         }
     } else if (auto script = alloc_record<Script>()) {
-        script_line_watch = watch_script_line;
-        r = load_script(file, script.get(), name_arg);
-        script_line_watch = nullptr;
+        {
+            ObserverGuard watch(&Observers::script_line_watch, watch_script_line);
+            r = load_script(file, script.get(), name_arg);
+        }
         if (r == 0) check_jumps(script.get());
         release_script(script.get());
     }
@@ -124,7 +127,7 @@ void list_sections() {
 
 // A run reads the first section of a kind whose name matches; later ones are never reached.
 void mark_reachable() {
-    bool seen[3] = {false, false, false};
+    bool seen[SECTION_KINDS] = {};
     for (Section& s : checker->sections) {
         bool first_of_kind = !seen[s.kind];
         seen[s.kind] = true;
@@ -167,6 +170,22 @@ void note_encoding(const DataFileText& text) {
 
 }  // namespace
 
+namespace {
+
+// Puts back the console that was installed when it was made.
+class ConsoleGuard {
+public:
+    ConsoleGuard() = default;
+    ConsoleGuard(const ConsoleGuard&) = delete;
+    ConsoleGuard& operator=(const ConsoleGuard&) = delete;
+    ~ConsoleGuard() { console_install(saved_); }
+
+private:
+    Console* saved_ = console();
+};
+
+}  // namespace
+
 int check_data_file(const char* path, FILE* out, CheckCounts* counts) {
     std::size_t size = 0;
     DataFileText text = {};
@@ -186,18 +205,21 @@ int check_data_file(const char* path, FILE* out, CheckCounts* counts) {
 
     // Without a screen: anything drawn goes to a console in memory, messages to the list,
     // and nested runs (a menu's set line runs none, but nothing else may either) are refused.
+    // The console, the run state and the observers are put back as they were on the way out.
+    RunStateGuard saved_run;
+    ConsoleGuard saved_console;
+    ObserverGuard sink(&Observers::message_sink, collect_message);
     std::snprintf(run.data_file_path, sizeof run.data_file_path, "%s", path);
     run.nested_run = refuse_nested_run;
     static MemoryConsole con;
     con.on_no_keys = [](MemoryConsole&) -> uint16_t { return KEY_ESC; };
     console_install(&con);
-    message_sink = collect_message;
 
     note_encoding(text);
     list_sections();
     flush_found(nullptr, nullptr);
     mark_reachable();
-    bool seen[3] = {false, false, false};
+    bool seen[SECTION_KINDS] = {};
     long section_bytes = 0;
     int checked = 0;
     for (const Section& s : state.sections) {
@@ -214,7 +236,6 @@ int check_data_file(const char* path, FILE* out, CheckCounts* counts) {
         free_variables();
         flush_found(section_words[s.kind], s.name.c_str());
     }
-    message_sink = nullptr;
     if (out) std::fflush(out);
     if (counts) {
         counts->file_bytes = static_cast<long>(size);

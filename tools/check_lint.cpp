@@ -12,6 +12,7 @@
 #include "lex/words.h"
 #include "menu/parser.h"
 #include "platform/system.h"
+#include "program/observers.h"
 #include "script/conditions.h"
 #include "script/input.h"
 #include "script/loader.h"
@@ -123,9 +124,8 @@ void check_substitution(const std::string& text) {
     std::vector<char> source(text.begin(), text.end());
     source.push_back('\0');
     char scratch[LINE_BUFFER_SIZE * 2];
-    expand_watch = watch_substitution;
+    ObserverGuard watch(&Observers::expand_watch, watch_substitution);
     expand_text(scratch, sizeof scratch, source.data());
-    expand_watch = nullptr;
 }
 
 // A name as the word scanner compares it: two characters match when their folds agree.
@@ -286,10 +286,8 @@ void collect_set_message(const char* text) {
 // A set line read by set itself, its messages those of its words; the variable it stores
 // goes into check's own store, which is emptied after the section.
 void read_set_words(char* p) {
-    void (*sink)(const char* text) = message_sink;
-    message_sink = collect_set_message;
+    ObserverGuard sink(&Observers::message_sink, collect_set_message);
     set_command(nullptr, p);
-    message_sink = sink;
 }
 
 // The commands of a stored script line, from its first (command), as the run loop reaches

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "datafile/reader.h"
 #include "records/menu.h"
 
 namespace checking {
@@ -39,7 +40,7 @@ struct Checker {
     std::size_t size;
     std::vector<std::size_t> newlines;  // the offset of every newline of the file
     std::vector<Section> sections;
-    std::unordered_set<std::string> names[3];  // section names by kind, as name_key gives them
+    std::unordered_set<std::string> names[SECTION_KINDS];  // section names by kind, as name_key gives them
     // The variables that some line sets (set, getchar, getstring), as name_key gives them;
     // assigned_unknown when a name is given by substitution.
     std::unordered_set<std::string> assigned;

@@ -9,6 +9,8 @@
 #include "lex/words.h"
 #include "menu/parser.h"
 #include "platform/test_console.h"
+#include "program/observers.h"
+#include "program/run_state.h"
 #include "script/run.h"
 
 namespace {
@@ -244,4 +246,38 @@ TEST(Check, AHeaderBelongsToItsOwnSection) {
     EXPECT_EQ(r.output,
               "F:3: menu b: warning: unrecognized menu word: \"\xE2\x82\xAC\n"
               "F:3: menu b: warning: this double quote is never closed, so its text runs to the end of the line\n");
+}
+
+namespace {
+int16_t recorded_run(int16_t, char**) { return 0; }
+void caller_sink(const char*) {}
+}  // namespace
+
+// A check inside a running program gives back what it borrowed: the installed console, the
+// run state (the data file's path, the nested runner, the depth) and the observers, also
+// for a file whose sections show messages and set variables.
+TEST(Check, LeavesTheConsoleTheRunStateAndTheObserversAsItFoundThem) {
+    InstalledConsole installed;
+    RunState before = {};
+    std::snprintf(before.data_file_path, sizeof before.data_file_path, "%s", "caller.dat");
+    before.nesting_depth = 2;
+    before.debug_dump = 1;
+    before.nested_run = recorded_run;
+    RunStateGuard restore_run;
+    run = before;
+    ObserverGuard sink(&Observers::message_sink, caller_sink);
+
+    CheckRun result = check_text("menu main\nitme x\nset v 1\nitem \"Go\" script work\nscript work\nset n 1\ngoto nowhere\n");
+    EXPECT_EQ(result.status, 1);  // it did report, with the console and the state it set up
+
+    EXPECT_EQ(console(), &installed.con);
+    EXPECT_STREQ(run.data_file_path, "caller.dat");
+    EXPECT_EQ(run.nesting_depth, 2);
+    EXPECT_EQ(run.debug_dump, 1);
+    EXPECT_EQ(run.nested_run, recorded_run);
+    EXPECT_EQ(observers.message_sink, caller_sink);
+    EXPECT_EQ(observers.expand_watch, nullptr);
+    EXPECT_EQ(observers.script_line_watch, nullptr);
+    EXPECT_EQ(observers.menu_parse_watch.line, nullptr);
+    EXPECT_EQ(observers.menu_parse_watch.item_action, nullptr);
 }

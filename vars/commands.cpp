@@ -184,42 +184,61 @@ bool typed_option(char* argument, const Pasted* pasted) {
     return false;
 }
 
-char* set_command(const Pasted* pasted, char* p) {
-    char* name = skip_blanks(p);
-    char* name_end = skip_nonblanks(name);
-    p = skip_blanks(name_end);
-    if (*name_end != '\0') *name_end = '\0';
-    Value* old = nullptr;
-    SetValue value = start_set(pasted, name, &old);
-    if (word_is(p, "type")) {
-        p = next_word(p);
-        if (word_is(p, "int")) {
-            value.kind = VALUE_INT;
-            p = next_word(p);
-        } else if (word_is(p, "str")) {
-            value.kind = VALUE_STR;
-            p = next_word(p);
-        } else {
+int16_t read_set_type(char** p) {
+    if (!word_is(*p, "type")) return 0;
+    *p = next_word(*p);
+    int16_t kind = word_is(*p, "int") ? VALUE_INT : word_is(*p, "str") ? VALUE_STR : -1;
+    if (kind > 0) *p = next_word(*p);
+    return kind;
+}
+
+int16_t set_step_sign(const char* p) { return word_is(p, "+") ? 1 : word_is(p, "-") ? -1 : 0; }
+
+namespace {
+
+// The reader of set's words that runs the set as it reads them (read_set_grammar's sink).
+struct SetRun {
+    const Pasted* pasted;
+    Value* old;
+    SetValue value;
+
+    // The name is ended in place; the variable is looked up once.
+    char* name(char* p) {
+        char* name_end = skip_nonblanks(p);
+        char* after = skip_blanks(name_end);
+        if (*name_end != '\0') *name_end = '\0';
+        value = start_set(pasted, p, &old);
+        return after;
+    }
+    char* type(int16_t kind, char* p) {
+        if (kind < 0) {
             show_messagef("error: unknown variable type word: %s", p);
             p = next_word(next_word(p));
+        } else {
+            value.kind = static_cast<uint16_t>(kind);
         }
+        if (value.kind == 0) value.kind = old != nullptr && old->kind == VALUE_INT ? VALUE_INT : VALUE_STR;
+        return p;
     }
-    if (value.kind == 0) value.kind = old != nullptr && old->kind == VALUE_INT ? VALUE_INT : VALUE_STR;
+    char* first(char* p) { return set_first_value(&value, p); }
+    char* step(int16_t sign, char* p) {
+        if (sign > 0) return set_add(&value, p);
+        if (sign < 0) return set_remove(&value, p);
+        if (*p == '\0') return p;
+        show_messagef("error: unknown set word: %s", p);
+        return next_word(p);
+    }
+};
 
-    p = set_first_value(&value, p);
-    while (*p != '\0') {
-        p = skip_blanks(p);
-        if (word_is(p, "+")) {
-            p = set_add(&value, next_word(p));
-        } else if (word_is(p, "-")) {
-            p = set_remove(&value, next_word(p));
-        } else if (*p != '\0') {
-            show_messagef("error: unknown set word: %s", p);
-            p = next_word(p);
-        }
-        p = skip_blanks(p);
-    }
-    return next_word(p);
+}  // namespace
+
+// The kept form of a script line reads these words with the same read_set_grammar
+// (script/kept.cpp, read_set), and stores an integer through set_numbers as here; the tests
+// that run lines both ways (script/line_forms_test.cpp, the script_ways fuzz target) hold the
+// two together.
+char* set_command(const Pasted* pasted, char* p) {
+    SetRun set{pasted, nullptr, SetValue{}};
+    return next_word(read_set_grammar(p, set));
 }
 
 void set_numbers(const Pasted* pasted, char* name, const SetNumber* numbers, int16_t count) {

@@ -1,6 +1,7 @@
 // The set, execute and mkdir commands, shared by scripts and the menu parser's set line.
 #pragma once
 
+#include "lex/words.h"
 #include "vars/expand.h"
 
 // Runs a substituted command line through the shell and returns its status; refuses it
@@ -11,6 +12,41 @@ int run_command_line(const char* line, const Pasted* pasted);
 // Runs the user's interactive shell (the shell key) and returns its status; a shell that
 // cannot be started says why, as a command does.
 int run_user_shell();
+
+// The words of set after its name, as set_command reads them and the kept form of a script
+// line reads them at load:
+// read_set_type reads "type int" or "type str" (VALUE_INT or VALUE_STR, *p moved past both
+// words); 0 without "type" (*p left alone); -1 for "type" and any other word (*p at that word).
+int16_t read_set_type(char** p);
+// set_step_sign is 1 for the step word "+", -1 for "-", 0 for any other word.
+int16_t set_step_sign(const char* p);
+
+// The one reading of set's words after its keyword, NAME [type int|str] VALUE [+|- VALUE]...,
+// for both of its readers: set_command, which runs them, and the kept form of a script line,
+// which records them at load. p is after the keyword and its blanks. The sink is called for
+// each part in order, at its position, and returns where the reading goes on, or nullptr to
+// stop it there (the result is then nullptr):
+//   name(p)         the name;
+//   type(kind, p)   read_set_type's result, p after the type words (at the word after "type"
+//                   when it is no type);
+//   first(p)        the first value;
+//   step(sign, p)   each later word: set_step_sign's sign, and p at its operand, or at the
+//                   word itself for sign 0.
+// Returns where the reading ended, the end of the line when no sink stopped it.
+template <class Sink>
+char* read_set_grammar(char* p, Sink& sink) {
+    p = sink.name(skip_blanks(p));
+    if (p == nullptr) return nullptr;
+    int16_t kind = read_set_type(&p);
+    if ((p = sink.type(kind, p)) == nullptr || (p = sink.first(p)) == nullptr) return nullptr;
+    while (*p != '\0') {
+        p = skip_blanks(p);
+        int16_t sign = set_step_sign(p);
+        if ((p = sink.step(sign, sign != 0 ? next_word(p) : p)) == nullptr) return nullptr;
+        p = skip_blanks(p);
+    }
+    return p;
+}
 
 // A number of a set whose value is an integer: the first value (sign 0), or a step that
 // adds (sign 1) or subtracts (sign -1) it.

@@ -24,6 +24,9 @@ namespace {
 // The directory report's descriptor: a shell takes one digit in a redirection.
 constexpr int REPORT_FIRST = 3;
 constexpr int REPORT_LAST = 9;
+// Room for the directory that the report names, with pwd's newline and the NUL: a longer
+// name is read and dropped, and not followed.
+constexpr std::size_t REPORT_SIZE = 4096;
 
 // The descriptors below this number may be the caller's: the process's own ones go above.
 // Found once, before the process opens any of its own, from the descriptors open then that
@@ -355,8 +358,7 @@ int run_shell(const char* command, CommandMode mode, int terminal_fd,
     }
 
     bool not_started = read_start_failures(pipes.start[0]);
-    char directory[4096];
-    directory[0] = '\0';
+    char directory[REPORT_SIZE] = {};
     Report report = {directory, sizeof directory, 0, true};
     int status = -1;
     if (capture) {

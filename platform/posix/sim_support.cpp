@@ -6,11 +6,13 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <cerrno>
 
 #include "platform/posix/captured_groups.h"
 #include "platform/process.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -70,3 +72,9 @@ void alarm_off() {
 int own_output_file(const char* path) {
     return own_descriptor(open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
 }
+
+void close_own_file(int fd) {
+    if (fd >= 0) close(fd);
+}
+
+void write_standard_output(const char* data, std::size_t n) { sys_write_descriptor(STDOUT_FILENO, data, n); }

@@ -97,7 +97,7 @@ TerminalConsole::TerminalConsole(const char* device) {
     std::snprintf(device_path, sizeof device_path, "%s", device ? device : "/dev/tty");
     video_reset(&video);
     view_reset(&view, VIDEO_ROWS, VIDEO_COLUMNS);
-    out.reserve(16384);
+    out.reserve(TERMINAL_OUTPUT_ROOM);
 }
 
 TerminalConsole::~TerminalConsole() { restore(); }
@@ -147,6 +147,7 @@ void TerminalConsole::start() {
     view_reset(&view, view.rows, view.cols);
     pending_count = 0;
     pending_cut = false;
+    decoder = KeyDecoder{};
     key_queue_clear(&keys);
     idle = false;
     late_reports = 0;
@@ -169,8 +170,8 @@ void TerminalConsole::read_size() {
     struct winsize size = {};
     int16_t rows = VIDEO_ROWS, cols = VIDEO_COLUMNS;
     if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-        rows = static_cast<int16_t>(size.ws_row > 1000 ? 1000 : size.ws_row);
-        cols = static_cast<int16_t>(size.ws_col > 1000 ? 1000 : size.ws_col);
+        rows = static_cast<int16_t>(size.ws_row > TERMINAL_SIZE_MAX ? TERMINAL_SIZE_MAX : size.ws_row);
+        cols = static_cast<int16_t>(size.ws_col > TERMINAL_SIZE_MAX ? TERMINAL_SIZE_MAX : size.ws_col);
     }
     view.rows = rows;
     view.cols = cols;
@@ -229,11 +230,11 @@ bool TerminalConsole::read_input(int timeout_ms) {
 
 void TerminalConsole::decode_pending(bool wait_for_rest, TerminalAnswers* answers) {
     while (pending_count > 0 && !key_queue_full(&keys)) {
-        KeyDecode d = decode_key(pending, pending_count, false, style.utf8);
+        KeyDecode d = decode_key(&decoder, pending, pending_count, false, style.utf8);
         if (d.kind == DECODE_MORE) {
             if (!wait_for_rest || pending_cut) return;
-            if (read_input(escape_delay)) continue;
-            d = decode_key(pending, pending_count, true, style.utf8);
+            if (read_input(decode_wait_ms(&decoder, pending, pending_count, style.utf8, escape_delay))) continue;
+            d = decode_key(&decoder, pending, pending_count, true, style.utf8);
             if (d.kind == DECODE_CUT) {
                 // The rest comes later, and whatever the wait, it must not arrive as keys.
                 pending_cut = true;

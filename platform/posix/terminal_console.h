@@ -10,10 +10,17 @@
 
 #include "console/console.h"
 #include "console/key_queue.h"
+#include "console/terminal_keys.h"
 #include "console/terminal_output.h"
 #include "console/video_memory.h"
 
 constexpr int TERMINAL_PENDING_BYTES = 256;  // bytes read from the terminal, not yet decoded
+// The room the escape output is given at the start, so that a drawing, the first full one
+// included, seldom needs more.
+constexpr std::size_t TERMINAL_OUTPUT_ROOM = 16384;
+// The largest number of rows or columns taken of the terminal's size: a larger terminal
+// counts as this large, which is all the view needs to know (the screen fits).
+constexpr int TERMINAL_SIZE_MAX = 1000;
 // How long the console waits for the terminal's answers after a command, unless told
 // otherwise (report_wait_ms).
 constexpr int TERMINAL_REPORT_WAIT_MS = 1000;
@@ -74,8 +81,9 @@ private:
         int col;
     };
     // Decodes the pending bytes into the key queue. A sequence that may go on is waited for
-    // (the Esc wait) when wait_for_rest is set, else left pending. The terminal's answers
-    // are noted in *answers when it is given, and dropped otherwise.
+    // (the Esc wait; the rest of a UTF-8 character up to a second) when wait_for_rest is
+    // set, else left pending. The terminal's answers are noted in *answers when it is given,
+    // and dropped otherwise.
     void decode_pending(bool wait_for_rest, TerminalAnswers* answers);
     // Takes the alternate screen again where a command left it, asks where the terminal's
     // cursor is, and moves the video cursor there; the video memory holds blanks when the
@@ -99,6 +107,7 @@ private:
     uint8_t pending[TERMINAL_PENDING_BYTES];
     std::size_t pending_count = 0;
     bool pending_cut = false;  // the pending bytes are a sequence cut short: wait for the rest
+    KeyDecoder decoder;        // inside a terminal's string whose end is still to come
     bool idle = false;         // the last key test found nothing, and nothing was drawn since
     int late_reports = 0;      // position reports asked for whose wait ran out
     KeyQueue keys = {};  // keys decoded, not yet taken

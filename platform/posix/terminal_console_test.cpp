@@ -228,6 +228,33 @@ TEST_F(TerminalConsoleTest, EscWaitJoinsSplitSequences) {
     typist.join();
 }
 
+// The rest of a typed UTF-8 character is waited for longer than the Esc wait: a slow link
+// that parts é keeps the letter. An Esc alone is still the Esc key once the Esc wait is over,
+// not the start of Alt with the key typed after it.
+TEST_F(TerminalConsoleTest, RestOfACharacterIsWaitedForLongerThanEsc) {
+    TerminalConsole con(pty.path.c_str());
+    con.key_test();
+    auto typed_apart = [this](const char* first, const char* rest) {
+        return std::thread([this, first, rest] {
+            pty.type(first);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            pty.type(rest);
+        });
+    };
+    std::thread letter = typed_apart("\xc3", "\xa9" "!");  // a letter lost reads '!' first
+    EXPECT_EQ(con.key_read(), KEY_CHARACTER | 0xE9);
+    EXPECT_EQ(con.key_read(), 0x0221);
+    letter.join();
+    std::thread euro = typed_apart("\xe2\x82", "\xac" "z");
+    EXPECT_EQ(con.key_read(), KEY_CHARACTER | 0x20AC);
+    EXPECT_EQ(con.key_read(), 0x2C7A);
+    euro.join();
+    std::thread esc = typed_apart("\x1b", "x");
+    EXPECT_EQ(con.key_read(), KEY_ESC);
+    EXPECT_EQ(con.key_read(), 0x2D78);
+    esc.join();
+}
+
 // A command runs in the start modes, on the terminal as the console found it; then the
 // video cursor goes where the terminal's cursor was left, as its position report says
 // (clamped to the screen in a larger terminal), or stays where no answer comes within the
@@ -305,40 +332,28 @@ TEST_F(TerminalConsoleTest, CommandBeforeTheScreenLeavesTheTerminalAlone) {
     EXPECT_EQ(pty.read_quiet(50), "");
 }
 
-// A report whose wait ran out is not taken for the answer to the next command, when it
-// comes during that command's wait.
-TEST_F(TerminalConsoleTest, LateReportIsNotTheNextCommandsAnswer) {
-    TerminalConsole con(pty.path.c_str());
-    con.report_wait_ms = SHORT_WAIT_MS;
-    con.move_cursor(0, 4, 9);
-    con.key_test();
-    EXPECT_EQ(con.run_command("true", COMMAND_LINE), 0);  // no answer within the wait
-    std::thread terminal([this] {
-        pty.read_until("\x1b[6n");
-        pty.type("\x1b[3;3R");  // the first command's report, late
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        pty.type("\x1b[9;5R");
-    });
-    EXPECT_EQ(con.run_command("true", COMMAND_LINE), 0);
-    terminal.join();
-    uint16_t look;
-    uint8_t row, col;
-    con.get_cursor(&look, &row, &col);
-    EXPECT_EQ(row, 8);
-    EXPECT_EQ(col, 4);
-    EXPECT_EQ(con.key_test(), 0);
-}
-
-// A malformed report is still the answer: it ends the wait, moves nothing, and the next
-// command's report is that command's answer, not taken for a late one.
-TEST_F(TerminalConsoleTest, MalformedReportEndsTheWait) {
-    for (const char* bad : {"\x1b[0;0R", "\x1b[5R", "\x1b[R"}) {
-        SCOPED_TRACE(bad + 1);
+// What the terminal sends for one command's position report is never taken for the next
+// command's answer: a report whose wait ran out, when it comes during the next command's
+// wait; a malformed report, which is still the answer: it ends the wait and moves nothing.
+TEST_F(TerminalConsoleTest, AReportAnswersOnlyItsOwnCommand) {
+    struct Row {
+        const char* name;
+        const char* answer;  // sent within the first command's wait ("": nothing)
+        const char* late;    // sent at the second command's request, before its answer
+    };
+    const Row rows[] = {
+        {"late", "", "\x1b[3;3R"},
+        {"malformed: no place", "\x1b[0;0R", ""},
+        {"malformed: one number", "\x1b[5R", ""},
+        {"malformed: no number", "\x1b[R", ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
         TerminalConsole con(pty.path.c_str());
         con.report_wait_ms = SHORT_WAIT_MS;
         con.move_cursor(0, 4, 9);
         con.key_test();
-        std::thread first = answering(bad);
+        std::thread first = answering(r.answer);
         EXPECT_EQ(con.run_command("true", COMMAND_LINE), 0);
         first.join();
         uint16_t look;
@@ -346,7 +361,14 @@ TEST_F(TerminalConsoleTest, MalformedReportEndsTheWait) {
         con.get_cursor(&look, &row, &col);
         EXPECT_EQ(row, 4);
         EXPECT_EQ(col, 9);
-        std::thread second = answering("\x1b[9;5R");
+        std::thread second([this, &r] {
+            pty.read_until("\x1b[6n");
+            if (*r.late) {
+                pty.type(r.late);
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            pty.type("\x1b[9;5R");
+        });
         EXPECT_EQ(con.run_command("true", COMMAND_LINE), 0);
         second.join();
         con.get_cursor(&look, &row, &col);

@@ -6,6 +6,7 @@
 #include <io.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -214,3 +215,9 @@ int own_output_file(const char* path) {
     return _wopen(windows_wide(path).c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
                   _S_IREAD | _S_IWRITE);
 }
+
+void close_own_file(int fd) {
+    if (fd >= 0) _close(fd);
+}
+
+void write_standard_output(const char* data, std::size_t n) { sys_write_descriptor(_fileno(stdout), data, n); }
