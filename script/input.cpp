@@ -90,12 +90,26 @@ bool holds_blank(const char* text) {
 }
 
 // Runs {mode, rest of the line} as a nested run; its result is not used. A name argument
-// with a typed word that would be read as an option is refused instead.
+// that the lock-down refuses (a typed option, blank, quote or path) is not run, and the
+// script ends (nullptr).
 char* run_nested_section(Script* script, const char* mode, char* p) {
     char* end = end_of_line(p);
-    if (script == nullptr || !typed_option(p, &script->pasted)) start_nested_run(mode, p);
+    if (script != nullptr && typed_name_refused(&script->pasted, p)) return nullptr;
+    start_nested_run(mode, p);
     return end;
 }
+
+// Whether the text that getstring stores of the field (read_string_value's word) is empty:
+// an empty field, a lone double quote or "", a text that begins with a blank.
+bool stores_empty(char* text) {
+    char* start = nullptr;
+    char* end = nullptr;
+    word_bounds(text, &start, &end);
+    return start == end;
+}
+
+// The record of the script's line, or nullptr for a handler called without a script.
+const Pasted* line_record(Script* script) { return script != nullptr ? &script->pasted : nullptr; }
 
 }  // namespace
 
@@ -103,11 +117,14 @@ char* run_nested_section(Script* script, const char* mode, char* p) {
 // accept, echoing every key tried on the standard output at the same cell, and stores it as
 // a one-character string, the character's UTF-8 form. Option words that are none of the
 // four are reported once, before the first key, and otherwise ignored.
-char* cmd_getchar(Script*, char* p) {
+char* cmd_getchar(Script* script, char* p) {
+    const Pasted* pasted = line_record(script);
     char* name = p;
-    char* words = next_word(p);
-    for (char* q = words; *q != '\0'; q = next_word(q))
-        if (lookup_word(q, getchar_words) < 0) show_messagef("warning: unknown getchar keyword: %s", q);
+    char* words = line_next_word(pasted, p);
+    for (char* q = words; *q != '\0'; q = line_next_word(pasted, q)) {
+        if (lookup_word(q, getchar_words) < 0) show_messagef("warning: unknown getchar keyword: %s", line_as_shown(pasted, q));
+        else if (typed_keyword(pasted, q)) return nullptr;
+    }
 
     CursorState input, saved;
     take_input_cursor(&input, &saved);
@@ -130,17 +147,19 @@ char* cmd_getchar(Script*, char* p) {
 // cells at the cursor until its text is accepted and stores its first word. Ends the run
 // (nullptr) when the length is missing, 0 or negative, when the buffer cannot be had, and
 // when the user cancels the field.
-char* cmd_getstring(Script*, char* p) {
+char* cmd_getstring(Script* script, char* p) {
+    const Pasted* pasted = line_record(script);
     char* name = p;
     int16_t length = 0;
     int16_t convert = 0;  // 1 upper case, 2 lower case
     bool word_only = false;
     bool allow_null = false;
-    for (char* q = next_word(p); *q != '\0';) {
+    for (char* q = line_next_word(pasted, p); *q != '\0';) {
+        char* word = q;
         if (word_is(q, "length")) {
-            q = next_word(q);
+            q = line_next_word(pasted, q);
             length = 0;
-            read_number16(q, &length);
+            line_read_number(pasted, q, &length);
         } else if (word_is(q, "uppercase")) {
             convert = 1;
         } else if (word_is(q, "lowercase")) {
@@ -150,9 +169,12 @@ char* cmd_getstring(Script*, char* p) {
         } else if (word_is(q, "allownull")) {
             allow_null = true;
         } else {
-            show_messagef("warning: unknown getstring keyword: %s", q);
+            show_messagef("warning: unknown getstring keyword: %s", line_as_shown(pasted, q));
+            word = nullptr;
         }
-        q = next_word(q);
+        // An option word is a keyword: never taken from typed text.
+        if (word != nullptr && typed_keyword(pasted, word)) return nullptr;
+        q = line_next_word(pasted, q);
     }
     if (length <= 0) {
         show_message("error: 0 zero string length");
@@ -173,7 +195,9 @@ char* cmd_getstring(Script*, char* p) {
         }
         if (convert == 1) upper_string(buffer.get());
         if (convert == 2) lower_string(buffer.get());
-        if (!allow_null && buffer[0] == '\0') {
+        // A field that requires input never yields nothing: a text that stores the empty
+        // string is refused as an empty one is.
+        if (!allow_null && stores_empty(buffer.get())) {
             show_message("Input is required");
         } else if (word_only && holds_blank(buffer.get())) {
             show_message("Spaces are not allowed");

@@ -361,7 +361,7 @@ char* after_condition(char* p) {
     // The condition's own handler walks its arguments, so that they end where a run ends
     // them; its outcome (a path's kind, here of the unsubstituted text) does not matter.
     int16_t flag = 0;
-    return condition_handlers[condition](next_word(p), &flag);
+    return condition_handlers[condition](nullptr, next_word(p), &flag);
 }
 
 // The commands of a stored script line, from its first (command), as the run loop reaches

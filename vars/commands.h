@@ -3,10 +3,13 @@
 
 #include "vars/expand.h"
 
-// Runs a substituted command line through the shell and returns its status; refuses it
-// (the message, -1) with MENURUN_SECURE when pasted typed text holds a character that is
-// active for the shell. Every command runner goes through here. A command that cannot be
-// started says why in the message window.
+// What run_command_line gives for a line that the lock-down refused (nothing ran).
+constexpr int COMMAND_REFUSED = -2;
+// Runs a substituted command line through the shell and returns its status. Under
+// MENURUN_SECURE each typed value goes to the shell quoted (typed_command_line), and a line
+// that the lock-down refuses is not run: COMMAND_REFUSED after the message. Every command
+// runner goes through here. A command that cannot be started says why in the message
+// window.
 int run_command_line(const char* line, const Pasted* pasted);
 // Runs the user's interactive shell (the shell key) and returns its status; a shell that
 // cannot be started says why, as a command does.
@@ -23,21 +26,12 @@ struct SetNumber {
 // stored, wrapping in 16 bits. The caller has settled that the value is an integer ("type
 // int" written, or a variable that holds one).
 void set_numbers(const Pasted* pasted, char* name, const SetNumber* numbers, int16_t count);
-// Typed text is data, never language (both with MENURUN_SECURE only; each shows its message
-// when it refuses):
-// typed_keyword is true when the command keyword at word, in the substituted text that
-// pasted describes, holds typed text: the line is then not run further.
-bool typed_keyword(char* word, const Pasted* pasted);
-// typed_option is true when a word of a nested run's name argument, argument (inside the
-// substituted text), begins with '-' and holds typed text: it would be read as an option,
-// so the run is refused. A data file's own options stay as written.
-bool typed_option(char* argument, const Pasted* pasted);
-
 // The set, execute and mkdir commands, as a script's command handlers run them (cmd_set,
 // cmd_execute, cmd_mkdir): p is the position after the keyword and its blanks; the result is
-// where the run goes on (never nullptr for these three). pasted is what the substitution of
-// the line pasted of typed values, nullptr for a line that nothing was pasted into (the menu
-// parser's set line).
+// where the run goes on, or nullptr when the lock-down refused the line (its message shown:
+// the script ends there). pasted is what the substitution of the line pasted of typed
+// values, nullptr for a line that nothing was pasted into (the menu parser's set line),
+// which every reader of the line asks.
 char* set_command(const Pasted* pasted, char* p);
 char* execute_command(const Pasted* pasted, char* p);
 char* mkdir_command(const Pasted* pasted, char* p);
