@@ -5,6 +5,7 @@
 //   engine_bench                   all figures (wall-clock, medians of 5 rounds)
 //   engine_bench write DIR         writes the data files and the shell loop into DIR
 //   engine_bench run FILE SECTION  runs one script section once (for instruction counts)
+//   engine_bench paths             only the figures of the fast paths, each switched alone
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 
 #include "driver/driver.h"
 #include "platform/memory_console.h"
+#include "program/fast_paths.h"
 #include "program/run_state.h"
 
 namespace {
@@ -64,6 +66,22 @@ std::string variables_script(int count) {
            "if not issame $I " + std::to_string(count) + " goto next\n";
 }
 
+// The counting loop (100000 passes) with a line that no kept command takes: `set T $S` pastes a string, so
+// the line is substituted and read as text at every pass, as most lines of a real script are.
+std::string text_loop_script() {
+    return "script text\n"
+           "set S type str abc\n"
+           "set M type int 0\n"
+           ":outer\n"
+           "set N type int 0\n"
+           ":inner\n"
+           "set N $N + 1\n"
+           "set T $S\n"
+           "if not issame $N 10000 goto inner\n"
+           "set M $M + 1\n"
+           "if not issame $M 10 goto outer\n";
+}
+
 // A menu whose entry runs the last of 10000 small script sections.
 std::string lookup_file() {
     std::string text = "menu main\nitem \"&Last\" script s" + std::to_string(LOOKUP_SECTIONS - 1) + "\n";
@@ -80,6 +98,7 @@ const char* const SHELL_LOOP = "N=${1:-100000}; n=0; while [ $n -lt $N ]; do n=$
 bool write_all(const std::string& dir) {
     return write_file(dir + "/loop.dat", loop_script("count", 10) + loop_script("count1", 1)) && write_file(dir + "/vars8000.dat", variables_script(8000)) &&
            write_file(dir + "/vars32000.dat", variables_script(32000)) &&
+           write_file(dir + "/text.dat", text_loop_script()) &&
            write_file(dir + "/lookup.dat", lookup_file()) && write_file(dir + "/loop.sh", SHELL_LOOP);
 }
 
@@ -149,6 +168,60 @@ void print_rate(const char* who, double seconds) {
     std::printf("  %-34s %10.0f passes/s  (%.3f s)\n", who, LOOP_PASSES / seconds, seconds);
 }
 
+// The fast paths, each by its switch in FastPaths.
+struct PathSwitch {
+    const char* name;
+    bool FastPaths::*field;
+};
+constexpr PathSwitch PATH_SWITCHES[] = {
+    {"name_index", &FastPaths::name_index},
+    {"line_index", &FastPaths::line_index},
+    {"kept_lines", &FastPaths::kept_lines},
+};
+
+// Every fast path on or off, and then the one switch turned the other way.
+FastPaths paths_with(bool all_on, const PathSwitch* turned) {
+    FastPaths paths = all_on ? FastPaths{} : plain_paths();
+    if (turned != nullptr) paths.*(turned->field) = !all_on;
+    return paths;
+}
+
+double timed_run(const std::string& file, const char* section) {
+    auto start = Clock::now();
+    run_script_section(file, section);
+    return seconds_since(start);
+}
+
+// Each fast path alone: switched off with the others on, and on with the others off, in
+// interleaved rounds, over the counting loop, the loop with a line read as text, and the
+// script that creates 8000 variables.
+void print_fast_paths(const std::string& base) {
+    struct Setting {
+        std::string label;
+        FastPaths paths;
+        std::vector<double> loop, text, vars;
+    };
+    std::vector<Setting> settings;
+    settings.push_back({"all on", FastPaths{}, {}, {}, {}});
+    for (const PathSwitch& s : PATH_SWITCHES) settings.push_back({std::string(s.name) + " off", paths_with(true, &s), {}, {}, {}});
+    settings.push_back({"all off", plain_paths(), {}, {}, {}});
+    for (const PathSwitch& s : PATH_SWITCHES) settings.push_back({std::string(s.name) + " alone", paths_with(false, &s), {}, {}, {}});
+    for (int round = 0; round < LOOP_ROUNDS; ++round) {
+        for (Setting& s : settings) {
+            fast_paths = s.paths;
+            s.loop.push_back(timed_run(base + "/loop.dat", "count"));
+            s.text.push_back(timed_run(base + "/text.dat", "text"));
+            s.vars.push_back(timed_run(base + "/vars8000.dat", "vars"));
+        }
+    }
+    fast_paths = FastPaths{};
+    std::printf("fast paths, each switched alone (medians of %d interleaved rounds):\n", LOOP_ROUNDS);
+    std::printf("  %-18s %16s %16s %14s\n", "paths", "loop passes/s", "text passes/s", "8000 vars s");
+    for (const Setting& s : settings)
+        std::printf("  %-18s %16.0f %16.0f %14.4f\n", s.label.c_str(), LOOP_PASSES / median(s.loop),
+                    LOOP_PASSES / median(s.text), median(s.vars));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -159,6 +232,11 @@ int main(int argc, char** argv) {
     char dir[] = "/tmp/menurun-engine-XXXXXX";
     if (!mkdtemp(dir) || !write_all(dir)) return 1;
     std::string base = dir;
+    if (argc == 2 && std::strcmp(argv[1], "paths") == 0) {
+        print_fast_paths(base);
+        std::string clean = "rm -rf '" + base + "'";
+        return std::system(clean.c_str()) == 0 ? 0 : 1;
+    }
 
     // Interleaved rounds, so that a change in the machine's speed during the run touches
     // every program alike.
@@ -201,6 +279,8 @@ int main(int argc, char** argv) {
     std::printf("  menurun, last section beyond the first: %8.3f ms\n", (last - first) * 1000);
     std::printf("  fgets loop over the whole file:         %8.3f ms\n", baseline * 1000);
     if (baseline > 0) std::printf("  menurun / fgets: %.2fx\n", (last - first) / baseline);
+
+    print_fast_paths(base);
 
     struct rusage usage = {};
     getrusage(RUSAGE_SELF, &usage);

@@ -1,12 +1,11 @@
-// The installed console and the counters by which a caller tells what a call it made did.
+// The installed console and the loop's change signals.
 #include "console/console.h"
 
 namespace {
 Console* installed_console = nullptr;
 }
 
-uint32_t con_keys_taken = 0;
-uint32_t con_commands_run = 0;
+ConsoleChanges con_changes = {0, 0};
 
 Console* console() { return installed_console; }
 void console_install(Console* c) { installed_console = c; }

@@ -12,6 +12,8 @@ namespace {
 
 constexpr uint8_t ESC = key_char(KEY_ESC);
 constexpr uint8_t DEL = 0x7F;  // what the Backspace key of most terminals sends
+constexpr uint8_t BEL = 0x07;  // ends a terminal's string, as ST does
+constexpr uint8_t ST_FINAL = '\\';  // Esc \ is ST, the string terminator
 constexpr std::size_t X10_REPORT_LENGTH = 6;  // Esc [ M and three bytes
 
 // The sequences of the cursor and function keys, without their leading Esc, with their
@@ -155,9 +157,84 @@ KeyDecode decode_ss3(const uint8_t* bytes, std::size_t n, bool waited) {
     return result(DECODE_DROP, n);
 }
 
-KeyDecode decode_escape(const uint8_t* bytes, std::size_t n, bool waited) {
+// The bytes after Esc that open a terminal's string: DCS, OSC, APC, PM and SOS.
+bool opens_string(uint8_t b) { return b == 'P' || b == ']' || b == '_' || b == '^' || b == 'X'; }
+
+// How a string's bytes from `from` on end, looked at up to the limit only (so that where the
+// reads split the bytes never changes what they give).
+enum StringScanKind {
+    STRING_ENDED,      // by BEL or ST, which belong to it: `at` is just past them
+    STRING_BROKEN,     // by a byte that is no part of a string, at `at`
+    STRING_GOES_ON,    // past the limit: the bytes before `at` are the string's
+    STRING_NEEDS_MORE, // within the bytes so far, nothing tells
+};
+struct StringScan {
+    StringScanKind kind;
+    std::size_t at;
+};
+
+StringScan scan_string(const uint8_t* bytes, std::size_t from, std::size_t n) {
+    const std::size_t seen = std::min(n, static_cast<std::size_t>(KEY_SEQUENCE_LIMIT));
+    for (std::size_t i = from; i < seen; ++i) {
+        uint8_t b = bytes[i];
+        if (b == BEL) return {STRING_ENDED, i + 1};
+        if (b == ESC) {
+            if (i + 1 < seen) return bytes[i + 1] == ST_FINAL ? StringScan{STRING_ENDED, i + 2} : StringScan{STRING_BROKEN, i};
+            // An Esc as the last byte looked at: its ST may follow. At the limit, the string's
+            // bytes before it go, and it is looked at again with what follows.
+            return seen == static_cast<std::size_t>(KEY_SEQUENCE_LIMIT) ? StringScan{STRING_GOES_ON, i}
+                                                                         : StringScan{STRING_NEEDS_MORE, 0};
+        }
+        if (b < 0x20 || b == DEL) return {STRING_BROKEN, i};
+    }
+    if (seen == static_cast<std::size_t>(KEY_SEQUENCE_LIMIT)) return {STRING_GOES_ON, seen};
+    return {STRING_NEEDS_MORE, 0};
+}
+
+// Esc and an introducer with nothing of a string after it: the key typed (Alt-P, Alt-X), or
+// Alt with a punctuation key, which is not in the table.
+KeyDecode string_introducer_alone(uint8_t introducer) {
+    if (is_letter(introducer)) return result(DECODE_KEY, 2, key_for_alt_letter(introducer));
+    return result(DECODE_DROP, 2);
+}
+
+// Esc P, Esc ], Esc _, Esc ^ or Esc X and what follows.
+KeyDecode decode_string_start(KeyDecoder* decoder, const uint8_t* bytes, std::size_t n, bool waited) {
+    StringScan scan = scan_string(bytes, 2, n);
+    switch (scan.kind) {
+        case STRING_ENDED: return result(DECODE_DROP, scan.at);
+        case STRING_BROKEN:
+            return scan.at == 2 ? string_introducer_alone(bytes[1]) : result(DECODE_DROP, scan.at);
+        case STRING_GOES_ON:
+            decoder->in_string = true;
+            return result(DECODE_STRING, scan.at);
+        case STRING_NEEDS_MORE: break;
+    }
+    if (!waited) return result(DECODE_MORE, 0);
+    // Nothing of the string came before the wait ran out (at most the Esc of a key typed
+    // after it): the introducer was typed as a key.
+    if (n == 2 || (n == 3 && bytes[2] == ESC)) return string_introducer_alone(bytes[1]);
+    return result(DECODE_CUT, n);
+}
+
+// The bytes after a piece of a string that goes on.
+KeyDecode decode_string_rest(KeyDecoder* decoder, const uint8_t* bytes, std::size_t n, bool waited) {
+    StringScan scan = scan_string(bytes, 0, n);
+    switch (scan.kind) {
+        case STRING_ENDED:
+        case STRING_BROKEN:
+            decoder->in_string = false;
+            return result(DECODE_DROP, scan.at);  // `at` 0: nothing of the string is left
+        case STRING_GOES_ON: return result(DECODE_STRING, scan.at);
+        case STRING_NEEDS_MORE: break;
+    }
+    return waited ? result(DECODE_CUT, n) : result(DECODE_MORE, 0);
+}
+
+KeyDecode decode_escape(KeyDecoder* decoder, const uint8_t* bytes, std::size_t n, bool waited) {
     if (n == 1) return waited ? result(DECODE_KEY, 1, KEY_ESC) : result(DECODE_MORE, 0);
     uint8_t next = bytes[1];
+    if (opens_string(next)) return decode_string_start(decoder, bytes, n, waited);
     if (next == '[') return decode_csi(bytes, n, waited);
     if (next == 'O') return decode_ss3(bytes, n, waited);
     if (is_letter(next)) return result(DECODE_KEY, 2, key_for_alt_letter(next));
@@ -188,15 +265,31 @@ KeyDecode decode_character(const uint8_t* bytes, std::size_t n, bool waited, boo
 
 }  // namespace
 
-KeyDecode decode_key(const uint8_t* bytes, std::size_t n, bool waited, bool utf8) {
+KeyDecode decode_key(KeyDecoder* decoder, const uint8_t* bytes, std::size_t n, bool waited, bool utf8) {
     if (n == 0) return result(DECODE_MORE, 0);
+    if (decoder->in_string) {
+        KeyDecode rest = decode_string_rest(decoder, bytes, n, waited);
+        if (rest.kind != DECODE_DROP || rest.used > 0) return rest;
+        // The string was broken off before these bytes: they are decoded as themselves.
+    }
     uint8_t first = bytes[0];
-    if (first == ESC) return decode_escape(bytes, n, waited);
+    if (first == ESC) return decode_escape(decoder, bytes, n, waited);
     if (first == DEL) return result(DECODE_KEY, 1, KEY_BACKSPACE);
     if (first < 0x80) {
         return typed_character(first, 1);
     }
     return decode_character(bytes, n, waited, utf8);
+}
+
+KeyDecode decode_key(const uint8_t* bytes, std::size_t n, bool waited, bool utf8) {
+    KeyDecoder fresh;
+    return decode_key(&fresh, bytes, n, waited, utf8);
+}
+
+int decode_wait_ms(const KeyDecoder* decoder, const uint8_t* bytes, std::size_t n, bool utf8,
+                   int escape_delay) {
+    bool character = utf8 && !decoder->in_string && n > 0 && bytes[0] >= 0x80;
+    return character ? UTF8_REST_WAIT_MS : escape_delay;
 }
 
 int escape_delay_ms(const char* escdelay) {

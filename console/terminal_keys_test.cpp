@@ -22,10 +22,11 @@ const uint8_t* bytes_of(const std::string& s) { return reinterpret_cast<const ui
 std::vector<KeyCode> decode_chunks(const std::vector<std::string>& chunks, bool utf8 = true,
                                     bool waits_run_out = false) {
     std::vector<KeyCode> keys;
+    KeyDecoder decoder;
     std::string pending;
     auto drain = [&](bool waited) {
         while (!pending.empty()) {
-            KeyDecode d = decode_key(bytes_of(pending), pending.size(), waited, utf8);
+            KeyDecode d = decode_key(&decoder, bytes_of(pending), pending.size(), waited, utf8);
             EXPECT_FALSE(waited && d.kind == DECODE_MORE);
             if (d.kind == DECODE_MORE || d.kind == DECODE_CUT) return;
             EXPECT_GT(d.used, 0);
@@ -330,11 +331,125 @@ TEST(DecodeKey, ModeReportsConsumedWhole) {
     }
 }
 
+// The terminal's strings (DCS, OSC, APC, PM, SOS: its answers and reports, such as the version
+// asked for with Esc [ > q) go whole up to ST or BEL, however long and however split, and
+// the key after them stays; the decoder holds no more than KEY_SEQUENCE_LIMIT of their bytes.
+TEST(DecodeKey, TerminalStringsConsumedWhole) {
+    const std::string long_title = "\x1b]0;" + std::string(500, 'x') + "\x07";
+    const std::string answers[] = {
+        "\x1bP>|tmux 3.3a\x1b\\",                       // the version, DCS ... ST
+        "\x1bP1$r0;1m\x1b\\",                           // a setting asked for (DECRQSS)
+        "\x1b]11;rgb:0000/0000/0000\x07",                 // the background colour, OSC ... BEL
+        "\x1b]10;rgb:ffff/ffff/ffff\x1b\\",             // OSC ... ST
+        "\x1b_Gi=1;OK\x1b\\",                           // an image protocol's APC answer
+        "\x1b^private\x1b\\",  "\x1bXstart of string\x1b\\",  // PM, SOS
+        "\x1bP\x1b\\",  "\x1b]\x07",                      // empty strings
+        "\x1bP+r544e=787465726d\x1b\\",                 // a terminfo capability (XTGETTCAP)
+        "\x1b]52;c;" + std::string(300, 'A') + "\x1b\\",  // a clipboard report, many pieces long
+        long_title,
+        "\x1b]0;caf\xc3\xa9 \xe2\x82\xac\x07",            // characters beyond ASCII inside
+        "\x1b]0;[A OP 1;5A\x07",                            // the bytes of keys inside
+    };
+    for (const std::string& a : answers) {
+        SCOPED_TRACE(a.substr(1, 40));
+        EXPECT_EQ(decode_all(a + "q"), std::vector<KeyCode>{0x1071});
+        EXPECT_EQ(decode_all(a + a + "\x1b[A"), std::vector<KeyCode>{KEY_UP});
+        for (std::size_t cut = 1; cut < a.size(); cut += a.size() > 64 ? 37u : 1u) {
+            SCOPED_TRACE(cut);
+            EXPECT_EQ(decode_chunks({a.substr(0, cut), a.substr(cut) + "q"}), std::vector<KeyCode>{0x1071});
+            // The rest arriving after the wait, from the first byte of the string on (an empty
+            // string's Esc alone after the wait is a key typed after Alt-P).
+            if (cut >= 3 && a[2] != '\x1b') {
+                EXPECT_EQ(decode_chunks({a.substr(0, cut), a.substr(cut) + "q"}, true, true),
+                          std::vector<KeyCode>{0x1071});
+            }
+        }
+    }
+    // A short one goes in one piece; a long one in pieces of the limit, the decoder telling
+    // that the rest is the string's.
+    std::string tmux = "\x1bP>|tmux 3.3a\x1b\\q";
+    KeyDecode d = decode_key(bytes_of(tmux), tmux.size(), false, true);
+    EXPECT_EQ(d.kind, DECODE_DROP);
+    EXPECT_EQ(d.used, static_cast<int>(tmux.size() - 1));
+    KeyDecoder decoder;
+    std::size_t at = 0;
+    for (;;) {
+        d = decode_key(&decoder, bytes_of(long_title) + at, long_title.size() - at, false, true);
+        ASSERT_LE(d.used, KEY_SEQUENCE_LIMIT);
+        at += static_cast<std::size_t>(d.used);
+        if (d.kind != DECODE_STRING) break;
+        EXPECT_TRUE(decoder.in_string);
+    }
+    EXPECT_EQ(d.kind, DECODE_DROP);
+    EXPECT_EQ(at, long_title.size());
+    EXPECT_FALSE(decoder.in_string);
+    // Cut short when the wait ended: the rest is on its way and is no key.
+    EXPECT_EQ(decode_key(bytes_of("\x1bP>|tm"), 6, true, true).kind, DECODE_CUT);
+    EXPECT_TRUE(decode_all("\x1b]11;rgb:00").empty());
+}
+
+// A string ends where a byte that is no part of one comes: a control character or an Esc
+// that begins no ST is decoded as itself, so that a string whose end never comes swallows no
+// Enter, Esc or cursor key. Esc P and Esc X typed alone stay Alt-P and Alt-X.
+TEST(DecodeKey, StringsEndAtBytesOfNoString) {
+    struct Row { std::string bytes; std::vector<KeyCode> keys; };
+    const std::string endless = "\x1b]0;" + std::string(100, 'y');
+    const Row rows[] = {
+        {"\x1bP", {0x1900}},                               // Alt-P
+        {"\x1bX", {0x2D00}},                               // Alt-X
+        {"\x1b]", {}}, {"\x1b_", {}}, {"\x1b^", {}},         // Alt with punctuation: no key
+        {"\x1bP\r", {0x1900, KEY_ENTER}},                  // Alt-P, Enter
+        {"\x1bX\x1b[A", {0x2D00, KEY_UP}},                 // Alt-X, Up
+        {"\x1b]\x1b", {KEY_ESC}},                          // Alt-], Esc
+        {"\x1bP\x1b", {0x1900, KEY_ESC}},
+        {"\x1bPabc\r", {KEY_ENTER}},                       // a broken string, then Enter
+        {"\x1b]abc\x1b[B", {KEY_DOWN}},
+        {"\x1b]abc\x1b\x1b", {KEY_ESC, KEY_ESC}},
+        {"\x1b]abc\x7fz", {KEY_BACKSPACE, 0x2C7A}},
+        {endless + "\r", {KEY_ENTER}},
+        {endless + "\x1bx", {0x2D00}},
+        {endless + "\x03", {KEY_CTRL_C}},
+        {endless, {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.bytes.substr(1, 20));
+        EXPECT_EQ(decode_all(r.bytes), r.keys);
+        if (r.bytes.size() > 3) {
+            EXPECT_EQ(decode_chunks({r.bytes.substr(0, 3), r.bytes.substr(3)}), r.keys);
+        }
+    }
+    // Esc P waits, since a string may follow; typed alone it is the key when the wait is over.
+    EXPECT_EQ(decode_key(bytes_of("\x1bP"), 2, false, true).kind, DECODE_MORE);
+    // A string's pieces are no key even where its Esc and \\ come apart.
+    EXPECT_EQ(decode_chunks({endless + "\x1b", "\\q"}, true, true), std::vector<KeyCode>{0x1071});
+}
+
 TEST(DecodeKey, OverlongSequenceDroppedInPieces) {
     std::string bytes = "\x1b[" + std::string(60, '1');
     KeyDecode d = decode_key(bytes_of(bytes), bytes.size(), false, true);
     EXPECT_EQ(d.kind, DECODE_DROP);
     EXPECT_EQ(d.used, KEY_SEQUENCE_LIMIT);
+}
+
+// What the decoder waits for once it asks for more: the rest of a UTF-8 character up to a
+// second, an Esc, a sequence or a string's piece the Esc wait; outside UTF-8 no byte waits for
+// a character's rest.
+TEST(DecodeKey, WaitForTheRest) {
+    struct Row { const char* bytes; bool utf8; bool in_string; int ms; };
+    const Row rows[] = {
+        {"\xc3", true, false, UTF8_REST_WAIT_MS},    {"\xe2\x82", true, false, UTF8_REST_WAIT_MS},
+        {"\xf0\x9d\x90", true, false, UTF8_REST_WAIT_MS}, {"\x1b", true, false, 40},
+        {"\x1b[1", true, false, 40},             {"\x1bP>|", true, false, 40},
+        {"\xc3", true, true, 40},                {"\x1b", false, false, 40},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.bytes);
+        KeyDecoder decoder;
+        decoder.in_string = r.in_string;
+        std::size_t n = std::strlen(r.bytes);
+        EXPECT_EQ(decode_key(&decoder, bytes_of(r.bytes), n, false, r.utf8).kind, DECODE_MORE);
+        EXPECT_EQ(decode_wait_ms(&decoder, bytes_of(r.bytes), n, r.utf8, 40), r.ms);
+    }
 }
 
 TEST(EscapeDelay, FromEnvironmentValue) {

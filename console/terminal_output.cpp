@@ -217,28 +217,6 @@ std::string size_notice(int cols, int rows) {
     return notice;
 }
 
-OutputStyle output_style_for(const char* colorterm, const char* no_color, const char* term,
-                             bool utf8_locale) {
-    OutputStyle style = {COLOR_ANSI, utf8_locale, false};
-    if (colorterm && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0))
-        style.color = COLOR_TRUE;
-    if ((no_color && *no_color) || term_is_monochrome(term)) style.color = COLOR_NONE;
-    return style;
-}
-
-bool term_is_monochrome(const char* term) {
-    if (term == nullptr) return false;
-    static const char* const without_colour[] = {"vt52", "vt100", "vt102", "vt220", "vt320"};
-    for (const char* name : without_colour) {
-        std::size_t length = std::strlen(name);
-        if (std::strncmp(term, name, length) == 0 && (term[length] == '\0' || term[length] == '-')) return true;
-    }
-    std::size_t length = std::strlen(term);
-    // the terminfo convention for a monochrome variant: xterm-mono, sun-m
-    return (length > 2 && std::strcmp(term + length - 2, "-m") == 0) ||
-           (length > 5 && std::strcmp(term + length - 5, "-mono") == 0);
-}
-
 uint32_t vga_rgb(int pc_color) { return vga_palette[pc_color & 15]; }
 
 std::size_t write_sgr(char* out, int shown, uint8_t attr, ColorMode mode) {
@@ -303,10 +281,6 @@ CursorShape cursor_shape(uint16_t look) {
     return CURSOR_UNDERLINE;
 }
 
-bool term_is_linux_console(const char* term) {
-    return term && (std::strcmp(term, "linux") == 0 || std::strncmp(term, "linux-", 6) == 0);
-}
-
 const char* cursor_shape_sequence(CursorShape shape, bool linux_console) {
     if (linux_console) return shape == CURSOR_BLOCK ? "\x1b[?6c" : "\x1b[?2c";
     return shape == CURSOR_BLOCK ? "\x1b[1 q" : "\x1b[3 q";
@@ -336,7 +310,6 @@ void view_forget(TerminalView* view) {
 }
 
 void view_touch(TerminalView* view, unsigned offset, long count) {
-    if (count > VIDEO_CELLS) count = VIDEO_CELLS;
     for (long i = 0; i < count; ++i) {
         unsigned o = (offset + static_cast<unsigned>(i)) % VIDEO_CELLS;
         if (o < static_cast<unsigned>(SCREEN_CELLS)) view->touched[o] = true;

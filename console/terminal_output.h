@@ -1,33 +1,13 @@
 // The terminal backend's output, as pure functions over plain data: PC attributes as SGR
 // colours, the cursor's look, and the escape output that brings a terminal from what it
-// shows to what the video memory holds.
+// shows to what the video memory holds, in the style console/terminal_style.h gives.
 #pragma once
 #include <cstdint>
 #include <string>
 
+#include "console/console.h"
+#include "console/terminal_style.h"
 #include "console/video_memory.h"
-
-enum ColorMode {
-    COLOR_ANSI = 0,  // the 16 ANSI colours (30-37, 90-97, 40-47)
-    COLOR_TRUE = 1,  // the exact VGA colours as 24-bit SGR
-    COLOR_NONE = 2,  // monochrome: reverse video, bold for intensity
-};
-
-struct OutputStyle {
-    ColorMode color;
-    bool utf8;           // glyphs as UTF-8; otherwise the ASCII stand-ins
-    bool linux_console;  // cursor shapes in the Linux console's form, which has no DECSCUSR
-};
-
-// The style for the environment's COLORTERM, NO_COLOR and TERM values (nullptr when unset)
-// and the locale: NO_COLOR set and not empty, or a TERM without colour, gives monochrome,
-// COLORTERM truecolor or 24bit the VGA colours.
-OutputStyle output_style_for(const char* colorterm, const char* no_color, const char* term,
-                             bool utf8_locale);
-
-// Whether TERM names a terminal without colour: vt52, vt100, vt102, vt220 and vt320, alone
-// or with a variant after '-' (vt100-am, vt220-8), and every name ending in -m or -mono.
-bool term_is_monochrome(const char* term);
 
 // The 24-bit VGA colour (0xRRGGBB) of a PC colour 0-15.
 uint32_t vga_rgb(int pc_color);
@@ -58,14 +38,10 @@ bool blank_looks_same(int shown, uint8_t attr, ColorMode mode);
 enum CursorShape { CURSOR_HIDDEN = 0, CURSOR_UNDERLINE = 1, CURSOR_BLOCK = 2 };
 CursorShape cursor_shape(uint16_t look);
 
-// Whether TERM names the Linux console ("linux" or one of its "linux-..." variants).
-bool term_is_linux_console(const char* term);
 // The sequence that gives the cursor a shape (underline or block): DECSCUSR with blinking
 // shapes, or the Linux console's own; and the one that puts back the terminal's own shape.
 const char* cursor_shape_sequence(CursorShape shape, bool linux_console);
 const char* cursor_shape_reset(bool linux_console);
-
-constexpr int SCREEN_CELLS = VIDEO_ROWS * VIDEO_COLUMNS;
 
 // What the terminal shows, as far as the console knows it.
 struct TerminalView {
@@ -94,7 +70,8 @@ std::string size_notice(int cols, int rows);
 // The terminal showed foreign output: nothing is known of its cells, its cursor or its
 // attribute, and only the cells the system writes from now on are sent.
 void view_forget(TerminalView* view);
-// Marks the visible cells among count cells from the video offset as written.
+// Marks the visible cells among count cells (at most VIDEO_CELLS) from the video offset as
+// written.
 void view_touch(TerminalView* view, unsigned offset, long count);
 
 // Appends the escape output that makes the terminal show page 0 of the video memory at the

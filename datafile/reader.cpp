@@ -2,14 +2,18 @@
 #include "datafile/reader.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "base/memory.h"
+#include "datafile/encoding.h"
 #include "lex/words.h"
 #include "platform/file_read.h"
 #include "text/locale_text.h"
+#include "text/utf8.h"
 #include "video/message.h"
 
 const char* const section_words[] = {"unknown", "menu", "script", ""};
+static_assert(std::size(section_words) == SECTION_KINDS + 1);
 
 namespace {
 
@@ -46,6 +50,23 @@ bool scrambles_cleanly(const char* body, std::size_t length, std::size_t blanks)
 
 namespace {
 
+// The stream whose last piece ended inside a line, and where that piece ended: the next
+// piece read there continues the line.
+FILE* continued_file = nullptr;
+long continued_at = -1;
+
+// A full piece (n bytes) that ends inside a UTF-8 character gives that character's bytes
+// back to the stream, for the next piece; the new length. A piece of one character, or a
+// stream that cannot step back, keeps its bytes.
+int16_t cut_at_character(FILE* file, char* line, int16_t n) {
+    int16_t lead = static_cast<int16_t>(n - 1);
+    while (lead > 0 && n - lead < UTF8_CHAR_MAX && (static_cast<uint8_t>(line[lead]) & 0xC0) == 0x80) --lead;
+    uint32_t ch = 0;
+    if (lead == 0 || utf8_decode_char(line + lead, line + n, &ch) != UTF8_CUT) return n;
+    if (std::fseek(file, -static_cast<long>(n - lead), SEEK_CUR) != 0) return n;
+    return lead;
+}
+
 // Reads one line or piece as a text-mode stream does: a CR directly followed by a LF
 // arrives as the LF alone, also when the CR would be the last character that fits. *high
 // tells whether a byte read has its high bit set: a line without one is ASCII as it stands.
@@ -53,6 +74,8 @@ char* read_piece(FILE* file, char* line, int16_t size, bool* took_newline, bool*
     if (took_newline) *took_newline = false;
     *high = false;
     if (file == nullptr || line == nullptr || size < 2) return nullptr;
+    // Asked only of the stream whose last piece was cut: most lines come in one piece.
+    bool continues = continued_file == file && continued_at == std::ftell(file);
     int16_t n = 0;
     int c = EOF;
     int any = 0;
@@ -76,9 +99,14 @@ char* read_piece(FILE* file, char* line, int16_t size, bool* took_newline, bool*
         }
     }
     if (n == 0) return nullptr;
+    if (n == size - 1 && c != '\n') n = cut_at_character(file, line, n);
     line[n] = '\0';
     *high = (any & 0x80) != 0;
-    descramble_line(line);
+    // A piece after the first continues its line: only a line's start says it is scrambled.
+    if (!continues) descramble_line(line);
+    bool cut = n > 0 && line[n - 1] != '\n';
+    continued_file = cut ? file : nullptr;
+    continued_at = cut ? std::ftell(file) : -1;
     return line;
 }
 
@@ -87,8 +115,16 @@ char* read_piece(FILE* file, char* line, int16_t size, bool* took_newline, bool*
 char* read_line(FILE* file, char* line, int16_t size, bool* took_newline) {
     bool high = false;
     if (read_piece(file, line, size, took_newline, &high) == nullptr) return nullptr;
-    if (high) text_from_locale(line, static_cast<std::size_t>(size));  // an ASCII line is the same in every locale
+    if (high) line_from_file(line, static_cast<std::size_t>(size));  // an ASCII line is the same in every encoding
     return line;
+}
+
+void line_from_file(char* line, std::size_t size) {
+    // A line of an old file is its code page's bytes, even where it happens to be UTF-8.
+    if (data_file_encoding == ENCODING_CODE_PAGE && locale_is_utf8())
+        text_from_code_page(line, size);
+    else
+        text_from_locale(line, size);
 }
 
 char* read_line_bytes(FILE* file, char* line, int16_t size, bool* took_newline) {

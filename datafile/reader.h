@@ -11,6 +11,8 @@
 // "unknown", "menu", "script", "": a line whose first word is one of these starts a section.
 extern const char* const section_words[];
 enum SectionKind { SECTION_UNKNOWN = 0, SECTION_MENU = 1, SECTION_SCRIPT = 2 };
+// The number of section kinds, SECTION_UNKNOWN among them: the size of a table by kind.
+constexpr int SECTION_KINDS = 3;
 // The result of the menu parser and the script loader when the file holds no wanted section;
 // every other failure gives -1.
 constexpr int16_t NO_SUCH_SECTION = -2;
@@ -27,6 +29,9 @@ constexpr uint8_t SCRAMBLE_KEY = 0xC5;
 // characters take more); read_line_bytes leaves its bytes as the file has them.
 char* read_line(FILE* file, char* line, int16_t size, bool* took_newline = nullptr);
 char* read_line_bytes(FILE* file, char* line, int16_t size, bool* took_newline = nullptr);
+// Turns a line read as bytes (in a buffer of size bytes) into text inside as read_line does,
+// by the data file's encoding (datafile/encoding.h).
+void line_from_file(char* line, std::size_t size);
 void descramble_line(char* line);
 // Writes the scrambled form of one plain line (newline included or not) into out (size
 // bytes), as the reader restores it: leading blanks are added until it can be scrambled;

@@ -184,19 +184,23 @@ TEST(ReadLine, PiecesCrLfAndTheEnd) {
     }
 }
 
-// Each piece of a long line is a line of its own: descrambled on its own, and a piece that
-// begins with a section word is seen as a section line.
+// Each piece of a long line is a line of its own, and a piece that begins with a section
+// word is seen as a section line; only a line's first piece is ever descrambled (a piece
+// after it continues the line, whatever its first byte), and a piece ends at a character.
 TEST(ReadLine, EachPieceIsJudgedOnItsOwn) {
     TempFile file;
-    std::string piece2 = "script tail\n";
-    std::string second = scrambled(piece2);
-    ASSERT_NE(second, piece2);
-    file.write(std::string(511, 'p') + second);
+    std::string second = scrambled("go on\n");
+    ASSERT_NE(second, "go on\n");
+    file.write(std::string(511, 'p') + "script tail\n" + std::string(511, 'q') + second + std::string(510, 'r') +
+               "\xD0\x9F!\n");
     std::vector<std::string> got = file.lines(LINE_BUFFER_SIZE);
-    ASSERT_EQ(got.size(), 2u);
+    ASSERT_EQ(got.size(), 6u);
     EXPECT_EQ(got[0], std::string(511, 'p'));
-    EXPECT_EQ(got[1], piece2);
+    EXPECT_EQ(got[1], "script tail\n");
     EXPECT_EQ(lookup_word(got[1].c_str(), section_words), SECTION_SCRIPT);
+    EXPECT_NE(got[3], "go on\n");  // its bytes, not descrambled (and then read as code page 437's)
+    EXPECT_EQ(got[4], std::string(510, 'r'));  // the two bytes of П would not fit: they start the next piece
+    EXPECT_EQ(got[5], "\xD0\x9F!\n");
 }
 
 // A line comes in as UTF-8: a UTF-8 line as it is, an old one's code page bytes as their

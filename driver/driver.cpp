@@ -5,8 +5,10 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <utility>
 
 #include "base/memory.h"
+#include "datafile/encoding.h"
 #include "datafile/reader.h"
 #include "lex/words.h"
 #include "menu/loop.h"
@@ -87,6 +89,36 @@ void set_option_data_file(const char* name) {
     add_default_extension(run.data_file_path, ".dat");
 }
 
+const char* const USAGE =
+    "usage: menurun [-d] [-f FILE] [SECTION]\n"
+    "       menurun --help | --version\n"
+    "\n"
+    "Shows the menu SECTION of the data file, or its first menu section, on an 80 x 25\n"
+    "text screen; the result of the menu is the exit status.\n"
+    "\n"
+    "  -f FILE    read the data file FILE (.dat is added when it has no extension);\n"
+    "             without -f the data file is named after the program: menurun.dat\n"
+    "  -d         print each menu, as read, on standard output after drawing it\n"
+    "  --help     print this help and exit\n"
+    "  --version  print the version and exit\n"
+    "\n"
+    "menurun-tool check FILE points at the mistakes of a data file; the guide and\n"
+    "menurun(1) teach the language.\n";
+
+// --help and --version, given first to the program: printed on standard output. False for
+// any other argument.
+bool answer_program_option(const char* arg) {
+    if (std::strcmp(arg, "--help") == 0) {
+        sys_printf(STREAM_OUT, "%s", USAGE);
+        return true;
+    }
+    if (std::strcmp(arg, "--version") == 0) {
+        sys_printf(STREAM_OUT, "menurun %s\n", MENURUN_VERSION);
+        return true;
+    }
+    return false;
+}
+
 // Ends a run whose loop was counted: the variables live exactly as long as the outermost run.
 void end_counted_run() {
     --run.nesting_depth;
@@ -137,19 +169,19 @@ void release_section(Menu* menu, bool shown) {
 void release_section(Script* script, bool) { release_script(script); }
 
 // One run of a menu (T = Menu) or script (T = Script) section from the open file, which it
-// closes: the zero-filled record within the nesting limit, the section read into it, shown,
+// closes once the section is read: the zero-filled record within the nesting limit, the section read into it, shown,
 // run with the depth raised, and freed. The loop's result, or -1 after the failure's report,
 // which names the section as given.
 template <class T>
-int16_t run_section(FILE* file, int16_t mode, char* section_arg, const char* given) {
+int16_t run_section(OwnedDataFile file, int16_t mode, char* section_arg, const char* given) {
     auto record = run.nesting_depth < NESTING_LIMIT ? alloc_record<T>() : nullptr;
     if (!record) {
-        std::fclose(file);
+        file.reset();
         report_no_record(mode);
         return -1;
     }
-    int16_t r = read_section(file, record.get(), section_arg);
-    std::fclose(file);
+    int16_t r = read_section(file.get(), record.get(), section_arg);
+    file.reset();
     if (r == NO_SUCH_SECTION) report_missing_section(mode, given);
     if (r != 0 || show_section(record.get()) != 0) {
         release_section(record.get(), false);
@@ -216,7 +248,10 @@ int16_t run_main(int16_t argc, char** argv) {
     if (argc < 1 || argv == nullptr || argv[0] == nullptr) return -1;
     int16_t mode = lookup_word(argv[0], section_words);
     if (mode < 0) {
-        // The program's own start: menu mode, data file named after the program.
+        // The program's own start: --help and --version as its first argument answer at
+        // once; a nested run's vector has only the options of the language.
+        if (run.nesting_depth == 0 && argc > 1 && answer_program_option(argv[1])) return 0;
+        // Menu mode, data file named after the program.
         mode = SECTION_MENU;
         derive_data_file_path(argv[0]);
         con_select_page(0);
@@ -237,19 +272,25 @@ int16_t run_main(int16_t argc, char** argv) {
     // The outermost run fixes the directory its data file is found from; nested runs open
     // the same file from there, wherever a command has moved the current directory since.
     if (run.nesting_depth == 0) sys_hold_data_directory();
-    FILE* file = run.path_refused ? nullptr : sys_open_read(run.data_file_path);
+    OwnedDataFile file(run.path_refused ? nullptr : open_data_file(run.data_file_path, nullptr));
     if (!file) {
+        // The system's reason follows the message, when there is more to say than that the
+        // file is not there.
+        const char* reason = data_file_failure();
         if (run.nesting_depth != 0) {
             show_messagef("%s: %s", run.data_file_path, driver_messages[DRIVER_CANNOT_OPEN]);
+            if (reason) show_messagef("menurun: %s: %s", run.data_file_path, reason);
             return -1;
         }
         sys_printf(STREAM_ERR, "%s: ", run.data_file_path);
-        return report_driver_error(DRIVER_CANNOT_OPEN);
+        report_driver_error(DRIVER_CANNOT_OPEN);
+        if (reason) sys_printf(STREAM_ERR, "menurun: %s: %s\n", run.data_file_path, reason);
+        return DRIVER_CANNOT_OPEN;
     }
 
-    if (mode == SECTION_MENU) return run_section<Menu>(file, mode, section_arg, given);
-    if (mode == SECTION_SCRIPT) return run_section<Script>(file, mode, section_arg, given);
-    std::fclose(file);
+    if (mode == SECTION_MENU) return run_section<Menu>(std::move(file), mode, section_arg, given);
+    if (mode == SECTION_SCRIPT) return run_section<Script>(std::move(file), mode, section_arg, given);
+    file.reset();
     ++run.nesting_depth;
     end_counted_run();
     return 0;

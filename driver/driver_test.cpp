@@ -1,6 +1,7 @@
 #include "driver/driver.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -159,6 +160,25 @@ TEST_F(Driver, NestedFailuresShowWindows) {
     run.nesting_depth = 0;
 }
 
+// A nested run of a data file that is a directory says so in a second window.
+TEST_F(Driver, NestedRunSaysWhyTheFileCannotBeOpened) {
+    ASSERT_EQ(mkdir("dir.dat", 0777), 0);
+    // By its whole path: an earlier run may hold another directory for relative ones.
+    char here[PATH_BUFFER_SIZE] = {};
+    ASSERT_NE(getcwd(here, sizeof here - 9), nullptr);
+    std::snprintf(run.data_file_path, sizeof run.data_file_path, "%s/dir.dat", here);
+    run.nesting_depth = 1;
+    std::vector<std::string> seen;
+    terminal.con.on_key_wait = [&](MemoryConsole& c) { seen.push_back(c.row_text(11)); };
+    terminal.con.push_key(KEY_ENTER);
+    terminal.con.push_key(KEY_ENTER);
+    EXPECT_EQ(start({"menu", "main"}), -1);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NE(seen[0].find("error: can not open"), std::string::npos) << seen[0];
+    EXPECT_NE(seen[1].find("dir.dat: Is a directory"), std::string::npos) << seen[1];
+    run.nesting_depth = 0;
+}
+
 // A menu that opens itself unwinds at the nesting limit instead of exhausting the stack.
 TEST_F(Driver, SelfNestingMenuUnwinds) {
     write("menurun.dat", "menu main\nitem Again menu main\n");
@@ -170,18 +190,16 @@ TEST_F(Driver, SelfNestingMenuUnwinds) {
     EXPECT_EQ(run.nesting_depth, 0);
 }
 
-// At depth 0 the driver names the section that is missing; a nested run leaves it to its
-// caller, which sees -1.
+// At depth 0 the driver names the section that is missing, in the data file -f names and
+// in each mode; tests/lang/missing_section_at_start.dat has the section argument's words
+// and the section an entry cannot find.
 TEST_F(Driver, MissingSectionIsNamedAtStart) {
-    write("menurun.dat", "script only\nreturn 1\nmenu main\nitem Nested menu \"nosuch x\"\n");
     write("menu.dat", "menu main\nitem One return 1\n");
     struct Row {
         std::vector<const char*> args;
         const char* line;
     };
     const Row rows[] = {
-        {{"menurun", "nosuch"}, "menurun: no menu section nosuch in menurun.dat\n"},
-        {{"menurun", "nosuch more words"}, "menurun: no menu section nosuch in menurun.dat\n"},
         {{"menurun", "-f", "menu", "only"}, "menurun: no menu section only in menu.dat\n"},
         {{"script", "main"}, "menurun: no script section main in menu.dat\n"},
         {{"script"}, "menurun: no script section in menu.dat\n"},
@@ -193,12 +211,6 @@ TEST_F(Driver, MissingSectionIsNamedAtStart) {
         EXPECT_EQ(start(r.args), -1);
         EXPECT_EQ(err(), r.line);
     }
-    // Chosen from the menu, the missing section gives no line on standard error.
-    run = RunState{};
-    terminal.con.stream_text[STREAM_ERR].clear();
-    terminal.con.push_keys({KEY_ENTER});
-    EXPECT_EQ(start({"menurun", "main"}), 0);
-    EXPECT_EQ(err(), "");
 }
 
 TEST_F(Driver, NoMemoryForTheRecordAtStart) {

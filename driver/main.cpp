@@ -10,6 +10,7 @@
 #include "lex/words.h"
 #include "platform/arguments.h"
 #include "platform/native_console.h"
+#include "platform/system.h"
 #include "program/run_state.h"
 
 int main(int argc, char** argv) {
@@ -46,9 +47,20 @@ int main(int argc, char** argv) {
     return result & 0xFF;
 }
 
-// Nothing in the program throws, so the library's message for an uncaught exception is never
-// wanted; its default handler would link the C++ name demangler (some 45 kB) into the static
-// program. This one ends the program as the default handler does after its message.
+// The program throws nothing itself; what the standard library can throw is its allocation
+// failure (a container of the terminal console growing when memory runs out). The library's
+// default handler would print its message, link the C++ name demangler (some 45 kB) into the
+// static program and abort; this one says that memory ran out and ends with 255, the status
+// of a run that failed, through exit, whose hooks give the terminal back. No standard call
+// does it: std::set_terminate replaces the handler only once the program runs, and the
+// default one, the library's starting value, stays linked. Only GCC's library has this
+// handler; with another the program keeps that library's own.
+#if defined(__GLIBCXX__)
 namespace __gnu_cxx {
-void __verbose_terminate_handler() { std::abort(); }
+void __verbose_terminate_handler() {
+    static const char message[] = "menurun: no memory\n";
+    sys_write(STREAM_ERR, message, sizeof message - 1);
+    std::exit(255);
+}
 }  // namespace __gnu_cxx
+#endif

@@ -20,7 +20,7 @@ fail() {
 # One run with the n-th allocation failing (0: none); its allocation count in $count.
 # Returns 1 when the run did not end as it must.
 sweep_run() {  # n data-file keys
-  MENURUN_SIM_FAIL_ALLOCATION=$1 timeout 60 "$tool" sim --no-exec --timeout 30 --keys "$3" -- -f "$2" \
+  timeout 60 "$tool" sim --test-fail-allocation "$1" --no-exec --timeout 30 --keys "$3" -- -f "$2" \
     >out.txt 2>err.txt
   local rc=$?
   count=$(sed -n 's/^allocations: //p' err.txt)

@@ -1,5 +1,5 @@
 // Substitution against a second, plain implementation of its rules written here: the text,
-// what was pasted of typed values and where, alike from the text and from its pieces; and
+// what was pasted of typed values and where; and
 // into every destination size the system uses, the text written is the full result cut at
 // size - 1, and the cut flag says exactly whether it was cut.
 //   byte 0   the number of variables to set first (low 3 bits), byte 1 a further size
@@ -212,14 +212,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     check_against_plain(full, pasted, plain);
     // Undefined names are left upper-cased in the text: the result stays the same.
     FUZZ_CHECK(expand_text(full, FULL_SIZE, copy.data(), &pasted) == 0);
-    check_against_plain(full, pasted, plain);
-    // From the text's pieces.
-    copy = source;
-    std::vector<TextPiece> pieces(static_cast<std::size_t>(split_text(copy.data(), nullptr, 0)));
-    FUZZ_CHECK(split_text(copy.data(), pieces.data(), static_cast<int32_t>(pieces.size())) ==
-               static_cast<int32_t>(pieces.size()));
-    FUZZ_CHECK(expand_pieces(full, FULL_SIZE, copy.data(), pieces.data(), static_cast<int32_t>(pieces.size()),
-                             &pasted) == 0);
     check_against_plain(full, pasted, plain);
     const std::string& result = plain.text;
 

@@ -1,7 +1,8 @@
 // The terminal's key decoder over every byte sequence, whole and split anywhere: each result
 // uses between 1 and n of the n pending bytes, no key is 0, a typed character is one that one
-// cell holds, a finished wait never asks for more, and the keys do not depend on where the
-// reads split the bytes.
+// cell holds, a finished wait never asks for more, the decoder never asks for more while it
+// holds KEY_SEQUENCE_LIMIT bytes (a terminal's string of any length passes in pieces), and the
+// keys do not depend on where the reads split the bytes.
 //   byte 0   bit 0: the terminal speaks UTF-8
 //   byte 1   the seed of the split points
 //   then     the bytes the terminal sends
@@ -38,6 +39,7 @@ Event checked(const KeyDecode& d, std::size_t n, bool waited) {
 // wait is over.
 std::vector<Event> decode_all(const std::string& bytes, const std::vector<std::size_t>& pieces, bool utf8) {
     std::vector<Event> events;
+    KeyDecoder decoder;
     std::string pending;
     std::size_t next = 0, piece = 0;
     for (;;) {
@@ -50,16 +52,17 @@ std::vector<Event> decode_all(const std::string& bytes, const std::vector<std::s
             continue;
         }
         const auto* p = reinterpret_cast<const uint8_t*>(pending.data());
-        KeyDecode d = decode_key(p, pending.size(), false, utf8);
+        KeyDecode d = decode_key(&decoder, p, pending.size(), false, utf8);
         Event e = checked(d, pending.size(), false);
         if (d.kind == DECODE_MORE) {
+            FUZZ_CHECK(pending.size() < static_cast<std::size_t>(KEY_SEQUENCE_LIMIT));
             if (more_coming) {
                 std::size_t n = pieces[piece++ % pieces.size()];
                 pending += bytes.substr(next, n);
                 next += n;
                 continue;
             }
-            d = decode_key(p, pending.size(), true, utf8);
+            d = decode_key(&decoder, p, pending.size(), true, utf8);
             e = checked(d, pending.size(), true);
         }
         events.push_back(e);

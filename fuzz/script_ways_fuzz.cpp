@@ -15,6 +15,7 @@
 #include "fuzz/fuzz_support.h"
 #include "platform/memory_console.h"
 #include "program/fast_paths.h"
+#include "program/observers.h"
 #include "script/loader.h"
 #include "script/run.h"
 #include "vars/variables.h"
@@ -113,7 +114,7 @@ std::string run_once(const std::string& data, bool kept, const std::vector<uint8
     }
     std::vector<std::string> messages;
     seen_messages = &messages;
-    message_sink = keep_message;
+    ObserverGuard sink(&Observers::message_sink, keep_message);
     std::string file_text = data;
     MemoryFile file(file_text);
     Script script{};
@@ -129,7 +130,6 @@ std::string run_once(const std::string& data, bool kept, const std::vector<uint8
                    (v->value.typed ? " typed\n" : "\n");
     }
     seen_messages = nullptr;
-    message_sink = nullptr;
     return outcome;
 }
 

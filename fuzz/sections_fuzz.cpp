@@ -12,6 +12,7 @@
 #include "fuzz/fuzz_support.h"
 #include "menu/parser.h"
 #include "platform/memory_console.h"
+#include "program/observers.h"
 #include "records/menu.h"
 #include "script/loader.h"
 #include "script/script.h"
@@ -64,7 +65,7 @@ void plan_failures(uint8_t nth, uint8_t largest) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static MemoryConsole con;
     console_install(&con);
-    message_sink = drop_message;
+    ObserverGuard sink(&Observers::message_sink, drop_message);
     FuzzInput in{data, size};
     uint8_t nth = in.byte();
     uint8_t largest = in.byte();
@@ -94,7 +95,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                  [&] { return script.lines == nullptr && script.line_count == 0 && script.line_index.lines == nullptr && script.kept.lines == nullptr; });
     mem_reset_hooks();
     free_variables();
-    message_sink = nullptr;
     locale_force_utf8(-1);
     return 0;
 }

@@ -40,6 +40,7 @@
 #include "fuzz/fuzz_support.h"
 #include "platform/memory_console.h"
 #include "program/fast_paths.h"
+#include "program/observers.h"
 #include "program/run_state.h"
 #include "script/run.h"
 #include "text/locale_text.h"
@@ -203,7 +204,7 @@ Outcome run_once(std::vector<std::string> args, const std::vector<KeyCode>& keys
     run = RunState{};
     run.nested_run = counted_run;
     watch = Watch{&outcome, &con, secure, 0, 0};
-    command_watch = watch_command;
+    ObserverGuard watched(&Observers::command_watch, watch_command);
     set_fast_paths(fast);
     if (secure) setenv("MENURUN_SECURE", "1", 1);
     else unsetenv("MENURUN_SECURE");
@@ -224,7 +225,6 @@ Outcome run_once(std::vector<std::string> args, const std::vector<KeyCode>& keys
     outcome.screen = screen_now(con);
     free_variables();
     run = RunState{};
-    command_watch = nullptr;
     set_fast_paths(true);
     unsetenv("MENURUN_SECURE");
     console_install(previous);

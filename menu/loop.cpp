@@ -163,10 +163,10 @@ void redraw_displays(Menu* menu) {
 
 // A command run while something the menu called was up (a nested menu or script) may have
 // written anywhere, and a nested window puts back only its own rectangle: when any command
-// ran since `commands`, the window is drawn whole again, as the at sign draws it. Nothing is
+// ran since `before`, the window is drawn whole again, as the at sign draws it. Nothing is
 // drawn when none ran. true when it was drawn.
-bool redraw_after_commands(Menu* menu, uint32_t commands, const CursorState* hidden) {
-    if (con_commands_run == commands) return false;
+bool redraw_after_commands(Menu* menu, const ConsoleChanges* before, const CursorState* hidden) {
+    if (con_changes.commands_run == before->commands_run) return false;
     open_window(menu);
     scr_set_cursor(hidden);
     return true;
@@ -208,9 +208,9 @@ int16_t run_menu(Menu* menu) {
 
         if (const char* name = bound_menu(menu, current.item, key)) {
             con_key_read();
-            uint32_t commands = con_commands_run;
+            ConsoleChanges before = con_changes;
             open_hotkey_menu(name);
-            draw = redraw_after_commands(menu, commands, &hidden);
+            draw = redraw_after_commands(menu, &before, &hidden);
             continue;
         }
 
@@ -260,23 +260,23 @@ int16_t run_menu(Menu* menu) {
                 // The key stays waiting: the entry's action reads it as its first key. When
                 // the menu goes on after an action that took no key at all, the key is
                 // taken out, or it would activate the entry again without end.
-                uint32_t taken = con_keys_taken, commands = con_commands_run;
+                ConsoleChanges before = con_changes;
                 int16_t result = activate_item(menu, current.item);
                 if (result != 0) return result;
-                if (con_keys_taken == taken) con_key_read();
+                if (con_changes.keys_taken == before.keys_taken) con_key_read();
                 scr_set_cursor(&hidden);
-                redraw_after_commands(menu, commands, &hidden);
+                redraw_after_commands(menu, &before, &hidden);
             } else {
                 con_key_read();
             }
             break;
         }
         if (activate) {
-            uint32_t commands = con_commands_run;
+            ConsoleChanges before = con_changes;
             int16_t result = activate_item(menu, current.item);
             if (result != 0) return result;
             scr_set_cursor(&hidden);
-            redraw_after_commands(menu, commands, &hidden);
+            redraw_after_commands(menu, &before, &hidden);
         }
         redraw_displays(menu);
     }

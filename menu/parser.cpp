@@ -1,6 +1,8 @@
 // The menu section parser.
 #include "menu/parser.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <string_view>
@@ -10,35 +12,23 @@
 #include "console/keys.h"
 #include "datafile/reader.h"
 #include "lex/words.h"
+#include "program/observers.h"
 #include "text/utf8.h"
 #include "vars/commands.h"
 #include "video/message.h"
 
-constexpr const char* const entry_words[] = {
-    "hotkey", "border", "background", "textcolor", "set",       "input",
-    "box",    "text",   "display",    "item",      "separator", "",
-};
-// The words' names in the table and in EntryWord agree.
-static_assert(std::string_view(entry_words[ENTRY_HOTKEY]) == "hotkey" &&
-              std::string_view(entry_words[ENTRY_BORDER]) == "border" &&
-              std::string_view(entry_words[ENTRY_BACKGROUND]) == "background" &&
-              std::string_view(entry_words[ENTRY_TEXTCOLOR]) == "textcolor" &&
-              std::string_view(entry_words[ENTRY_SET]) == "set" &&
-              std::string_view(entry_words[ENTRY_INPUT]) == "input" &&
-              std::string_view(entry_words[ENTRY_BOX]) == "box" &&
-              std::string_view(entry_words[ENTRY_TEXT]) == "text" &&
-              std::string_view(entry_words[ENTRY_DISPLAY]) == "display" &&
-              std::string_view(entry_words[ENTRY_ITEM]) == "item" &&
-              std::string_view(entry_words[ENTRY_SEPARATOR]) == "separator" &&
-              std::string_view(entry_words[ENTRY_WORD_COUNT]).empty());
-
-constexpr const char* const item_actions[] = {"execute", "menu", "script", ""};
-static_assert(std::string_view(item_actions[ACTION_EXECUTE]) == "execute" &&
-              std::string_view(item_actions[ACTION_MENU]) == "menu" &&
-              std::string_view(item_actions[ACTION_SCRIPT]) == "script" &&
-              std::string_view(item_actions[ITEM_ACTION_COUNT]).empty());
-
-MenuParseWatch menu_parse_watch = {nullptr, nullptr};
+// The keyword tables of ENTRY_WORD_LIST and ITEM_ACTION_LIST (parser.h); each keyword stands
+// at its enumerator.
+#define LIST_WORD(id, word, value) word,
+constexpr const char* const entry_words[] = {ENTRY_WORD_LIST(LIST_WORD) ""};
+#define ENTRY_WORD_AT(id, word, handler) &&std::string_view(entry_words[id]) == word
+static_assert(true ENTRY_WORD_LIST(ENTRY_WORD_AT) && std::string_view(entry_words[ENTRY_WORD_COUNT]).empty());
+#undef ENTRY_WORD_AT
+constexpr const char* const item_actions[] = {ITEM_ACTION_LIST(LIST_WORD) ""};
+#define ITEM_ACTION_AT(id, word, flag) &&std::string_view(item_actions[id]) == word
+static_assert(true ITEM_ACTION_LIST(ITEM_ACTION_AT) && std::string_view(item_actions[ITEM_ACTION_COUNT]).empty());
+#undef ITEM_ACTION_AT
+#undef LIST_WORD
 
 const char* const color_words[] = {
     "black", "blue",   "green",   "cyan",    "red",   "magenta",   "brown",  "white",
@@ -52,6 +42,8 @@ constexpr uint8_t DEFAULT_MENU_ATTR = 0x07;  // white on black
 constexpr uint8_t BORDER_NONE = 1;
 // The column and row bytes go no further; a larger menu would draw the same cells again.
 constexpr int16_t MENU_SIZE_LIMIT = 255;
+// The most entries a menu keeps: its count is an int16_t.
+constexpr int16_t MENU_ENTRY_LIMIT = INT16_MAX;
 
 const char* const border_words[] = {"none", "type1", "type2", ""};
 
@@ -249,7 +241,9 @@ char* read_return_word(MenuItem* item, char* p) {
     return read_string_value(p, &item->retval);
 }
 
-constexpr uint8_t item_action_flags[] = {ITEM_EXECUTE, ITEM_MENU, ITEM_SCRIPT};
+#define ITEM_ACTION_FLAG(id, word, flag) flag,
+constexpr uint8_t item_action_flags[] = {ITEM_ACTION_LIST(ITEM_ACTION_FLAG)};
+#undef ITEM_ACTION_FLAG
 static_assert(std::size(item_action_flags) == std::size(item_actions) - 1);
 static_assert(std::size(item_action_flags) == ITEM_ACTION_COUNT);
 
@@ -267,7 +261,7 @@ int16_t entry_item(Menu* menu, char* p) {
     for (p = skip_blanks(p); *p != '\0'; p = skip_blanks(p)) {
         int16_t action = lookup_word(p, item_actions);
         if (action >= 0) {
-            if (menu_parse_watch.item_action) menu_parse_watch.item_action(action);
+            if (observers.menu_parse_watch.item_action) observers.menu_parse_watch.item_action(action);
             item->flags |= item_action_flags[action];
             p = read_string_value(next_word(p), &item->param);
         } else if (word_is(p, "length")) {
@@ -308,10 +302,9 @@ int16_t entry_separator(Menu* menu, char* p) {
     return 0;
 }
 
-constexpr EntryHandler entry_handlers[] = {
-    entry_hotkey, entry_border, entry_background, entry_textcolor, entry_set,       entry_input,
-    entry_box,    entry_text,   entry_display,    entry_item,      entry_separator,
-};
+#define ENTRY_HANDLER(id, word, handler) handler,
+constexpr EntryHandler entry_handlers[] = {ENTRY_WORD_LIST(ENTRY_HANDLER)};
+#undef ENTRY_HANDLER
 static_assert(std::size(entry_handlers) == std::size(entry_words) - 1);
 static_assert(std::size(entry_handlers) == ENTRY_WORD_COUNT);
 
@@ -342,7 +335,8 @@ int16_t complete_size(Menu* menu) {
             if (width > menu->width) menu->width = width;
         }
     }
-    if (menu->height == 0) menu->height = wrap16(menu->item_count + 2);
+    // The frame's two rows are added without a wrap: the cut below takes a long menu's height.
+    if (menu->height == 0) menu->height = int16_t(std::min<int32_t>(menu->item_count + 2, MENU_SIZE_LIMIT + 1));
     if (menu->width > MENU_SIZE_LIMIT || menu->height > MENU_SIZE_LIMIT) {
         if (menu->width > MENU_SIZE_LIMIT) menu->width = MENU_SIZE_LIMIT;
         if (menu->height > MENU_SIZE_LIMIT) menu->height = MENU_SIZE_LIMIT;
@@ -366,9 +360,17 @@ void place_entries(Menu* menu) {
     }
 }
 
+// The entry lines that add an entry to the list (a hotkey line adds an empty one).
+bool adds_entry(int16_t entry) {
+    return entry != ENTRY_BORDER && entry != ENTRY_BACKGROUND && entry != ENTRY_TEXTCOLOR && entry != ENTRY_SET;
+}
+
 // Reads the entry lines after the header with the caller's line buffer; 0 at the end of the
-// section, -1 when an entry cannot be allocated.
+// section, -1 when an entry cannot be allocated. The entry count is a 16-bit number: a menu
+// keeps its first MENU_ENTRY_LIMIT entries, and the lines of further ones are left out
+// (reported once), so that the count never wraps.
 int16_t parse_menu_entries(FILE* file, Menu* menu, char* line, int16_t size) {
+    bool cut = false;
     while (read_line(file, line, size)) {
         char* p = skip_blanks(line);
         if (*p == '\0') continue;
@@ -376,12 +378,17 @@ int16_t parse_menu_entries(FILE* file, Menu* menu, char* line, int16_t size) {
         int16_t entry = lookup_word(p, entry_words);
         // Lines that start with no keyword are comments.
         if (entry < 0) {
-            if (menu_parse_watch.line) menu_parse_watch.line(-1, menu, p);
+            if (observers.menu_parse_watch.line) observers.menu_parse_watch.line(-1, menu, p);
             continue;
         }
         char* words = next_word(p);
+        if (adds_entry(entry) && menu->item_count == MENU_ENTRY_LIMIT) {
+            if (!cut) show_message("warning: a menu holds 32767 entries: the entries from this line on are left out");
+            cut = true;
+            continue;
+        }
         if (entry_handlers[entry](menu, words) != 0) return -1;
-        if (menu_parse_watch.line) menu_parse_watch.line(entry, menu, words);
+        if (observers.menu_parse_watch.line) observers.menu_parse_watch.line(entry, menu, words);
     }
     return 0;
 }

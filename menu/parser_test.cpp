@@ -97,13 +97,13 @@ TEST(ParseMenu, DecorationsInheritTheAttributeWhenRead) {
                          "item X return 1\n",
                          m.get()),
               0);
-    EXPECT_EQ(item_at(m.get(), 0)->attr, 0x07);
-    EXPECT_EQ(item_at(m.get(), 1)->attr, 0x17);
-    EXPECT_EQ(item_at(m.get(), 2)->attr, 0x0E);
-    EXPECT_EQ(item_at(m.get(), 3)->attr, 0x40);
-    EXPECT_EQ(item_at(m.get(), 4)->attr, 0x4E);
-    EXPECT_EQ(item_at(m.get(), 5)->attr, 0x17);
-    EXPECT_EQ(item_at(m.get(), 6)->attr, 0x00);  // items are drawn in the menu's attribute
+    // The box, the box, the text, the display, the text, the display, the entry: an entry is
+    // drawn in the menu's attribute.
+    const uint8_t attrs[] = {0x07, 0x17, 0x0E, 0x40, 0x4E, 0x17, 0x00};
+    for (int i = 0; i < int(std::size(attrs)); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(item_at(m.get(), i)->attr, attrs[i]);
+    }
     EXPECT_EQ(m->attr, 0x17);
 }
 
@@ -363,58 +363,56 @@ TEST(ParseMenu, ReparsingClearsTheMenu) {
     EXPECT_STREQ(m->title, "");
 }
 
-TEST(ParseMenu, NoMemoryForAnEntryAbandonsTheSection) {
-    InstalledConsole ic;
-    MessageSink sink;
-    MenuHolder m;
-    // Every request above an entry's size fails: the line buffer shrinks, the entry fails.
-    mem_set_largest_block(static_cast<long>(sizeof(MenuItem)) - 1);
-    EXPECT_EQ(parse_text("menu m\nitem X return 1\n", m.get()), -1);
-    mem_reset_hooks();
-    EXPECT_EQ(sink.messages(), (Messages{"warning: no memory for item"}));
+// Running out of memory for the line buffer or for an entry fails the parse: no block of any
+// size for the line buffer, and the section is not even looked for; every request above an
+// entry's size failing, the line buffer shrinks and the entry fails.
+TEST(ParseMenu, NoMemoryForTheLineBufferOrAnEntryFailsTheParse) {
+    struct Row {
+        const char* name;
+        void (*fail)();
+        const char* message;
+    };
+    const Row rows[] = {
+        {"line buffer", [] { mem_fail_from_nth(1); }, "error: no memory for input line"},
+        {"entry", [] { mem_set_largest_block(static_cast<long>(sizeof(MenuItem)) - 1); },
+         "warning: no memory for item"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        InstalledConsole ic;
+        MessageSink sink;
+        MenuHolder m;
+        r.fail();
+        EXPECT_EQ(parse_text("menu m\nitem X return 1\n", m.get()), -1);
+        mem_reset_hooks();
+        EXPECT_EQ(sink.messages(), (Messages{r.message}));
+        EXPECT_EQ(m->item_count, 0);
+        EXPECT_EQ(m->first_item, nullptr);
+    }
 }
 
-// No block of any size for the line buffer: the section is not even looked for.
-TEST(ParseMenu, NoMemoryForTheLineBufferFailsTheParse) {
-    InstalledConsole ic;
-    MessageSink sink;
-    MenuHolder m;
-    mem_fail_from_nth(1);
-    EXPECT_EQ(parse_text("menu m\nitem X return 1\n", m.get()), -1);
-    mem_reset_hooks();
-    EXPECT_EQ(sink.messages(), (Messages{"error: no memory for input line"}));
-    EXPECT_EQ(m->item_count, 0);
-    EXPECT_EQ(m->first_item, nullptr);
-}
-
-TEST(ParseMenu, NoMemoryForALabelKeepsTheEntry) {
-    InstalledConsole ic;
-    MessageSink sink;
-    MenuHolder m;
-    // The requests: the line buffer, the entry, then its label.
-    mem_fail_nth(3);
-    ASSERT_EQ(parse_text("menu m\nitem Label return 4\n", m.get()), 0);
-    EXPECT_EQ(sink.messages(), (Messages{"warning: no memory for string: Label return 4 "}));
-    ASSERT_EQ(m->item_count, 1);
-    EXPECT_EQ(m->first_item->text, nullptr);
-    EXPECT_EQ(m->first_item->retval.kind, VALUE_INT);
-    EXPECT_EQ(m->first_item->retval.int_value, 4);
-}
-
-// The requests of a line, in order: the line buffer, the entry, then what the entry holds.
+// Running out of memory for what an entry holds keeps the entry and what it had before the
+// failure. The requests of a line, in order: the line buffer, the entry, then what the entry
+// holds (its label first). A return word whose variable name finds no memory still makes
+// the entry one that returns: it stays selectable, and choosing it gives -1, as a name that
+// names no variable does.
 TEST(ParseMenu, NoMemoryForWhatAnEntryHolds) {
     struct Row {
         const char* line;
         long fail_nth;
         Messages messages;
+        bool text_kept;
+        uint16_t retval_kind;  // 0: the entry returns nothing
+        int16_t chosen;        // what choosing an entry that returns gives
     };
     const Row rows[] = {
-        {"hotkey F2 other", 3, {"error: no memory for hotkey"}},
-        {"text Hello using \"%s!\"", 3, {"warning: no memory for displaymsg: Hello using \"%s!\" "}},
-        {"text Hello using \"%s!\"", 4, {"warning: no memory for displaymsg format string"}},
-        {"display count at 1,1", 3, {"warning: no memory for display: count at 1,1 "}},
-        {"separator =-", 3, {"warning: no memory for string"}},
-        {"item Named return result", 4, {"warning: no memory for string: result "}},
+        {"item Label return 4", 3, {"warning: no memory for string: Label return 4 "}, false, VALUE_INT, 4},
+        {"hotkey F2 other", 3, {"error: no memory for hotkey"}, false, 0, 0},
+        {"text Hello using \"%s!\"", 3, {"warning: no memory for displaymsg: Hello using \"%s!\" "}, false, 0, 0},
+        {"text Hello using \"%s!\"", 4, {"warning: no memory for displaymsg format string"}, true, 0, 0},
+        {"display count at 1,1", 3, {"warning: no memory for display: count at 1,1 "}, false, 0, 0},
+        {"separator =-", 3, {"warning: no memory for string"}, false, 0, 0},
+        {"item Named return result", 4, {"warning: no memory for string: result "}, true, VALUE_STR, -1},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.line);
@@ -423,35 +421,23 @@ TEST(ParseMenu, NoMemoryForWhatAnEntryHolds) {
         MenuHolder m;
         mem_fail_nth(r.fail_nth);
         ASSERT_EQ(parse_text(std::string("menu m\n") + r.line + "\nitem X return 1\n", m.get()), 0);
+        mem_reset_hooks();
         EXPECT_EQ(sink.messages(), r.messages);
         EXPECT_EQ(m->item_count, 2);  // the entry stays
         MenuItem* first = m->first_item;
         EXPECT_EQ(m->hotkeys, nullptr);
-        if (r.fail_nth == 4) {
-            // What was had before the failure stays.
-            EXPECT_NE(first->text, nullptr);
+        EXPECT_EQ(first->text != nullptr, r.text_kept);
+        if (r.text_kept) {
             EXPECT_EQ(first->param.string_value, nullptr);
             EXPECT_EQ(first->retval.string_value, nullptr);
-        } else {
-            EXPECT_EQ(first->text, nullptr);
+        }
+        if (r.retval_kind != 0) {
+            EXPECT_EQ(first->flags, ITEM_RETURN);
+            EXPECT_EQ(first->retval.kind, r.retval_kind);
+            if (r.retval_kind == VALUE_INT) {
+                EXPECT_EQ(first->retval.int_value, r.chosen);
+            }
+            EXPECT_EQ(activate_item(m.get(), first), r.chosen);
         }
     }
-}
-
-// A return word whose variable name finds no memory still makes the entry one that returns:
-// it stays selectable, and choosing it gives -1, as a name that names no variable does.
-TEST(ParseMenu, NoMemoryForAReturnNameKeepsTheReturn) {
-    InstalledConsole ic;
-    MessageSink sink;
-    MenuHolder m;
-    // The requests: the line buffer, the entry, its label, then the name.
-    mem_fail_nth(4);
-    ASSERT_EQ(parse_text("menu m\nitem Quit return result\nitem Other return 2\n", m.get()), 0);
-    mem_reset_hooks();
-    EXPECT_EQ(sink.messages(), (Messages{"warning: no memory for string: result "}));
-    MenuItem* quit = m->first_item;
-    EXPECT_EQ(quit->flags, ITEM_RETURN);
-    EXPECT_EQ(quit->retval.kind, VALUE_STR);
-    EXPECT_EQ(quit->retval.string_value, nullptr);
-    EXPECT_EQ(activate_item(m.get(), quit), -1);
 }

@@ -3,10 +3,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "console/teletype.h"
+#include "console/terminal_keys.h"
 #include "platform/process.h"
 #include "text/locale_text.h"
-#include "text/utf8.h"
 
 MemoryConsole::MemoryConsole() { video_reset(&video); }
 
@@ -64,11 +66,10 @@ void MemoryConsole::push_keys(std::initializer_list<KeyCode> list) {
 }
 
 void MemoryConsole::type(const char* text) {
-    for (const char* p = text; *p != '\0'; p = utf8_next(p, nullptr)) {
-        uint32_t ch = 0;
-        if (utf8_decode_char(p, nullptr, &ch) <= 0) continue;
-        if (KeyCode key = key_for_char(ch)) keys.push_back(key);
-    }
+    decode_key_text(reinterpret_cast<const uint8_t*>(text), std::strlen(text), true,
+                    [this](const KeyDecode& d, const uint8_t*, std::size_t) {
+                        if (d.kind == DECODE_KEY) keys.push_back(d.key);
+                    });
 }
 
 bool MemoryConsole::stream_write(int stream, const char* data, std::size_t n) {

@@ -30,8 +30,9 @@ public:
     // Queues keys to be read in order.
     void push_key(KeyCode key);
     void push_keys(std::initializer_list<KeyCode> keys);
-    // Queues each character of the UTF-8 text as its key (key_for_char); a character that
-    // gives no key, or a byte that starts no character, is left out.
+    // Queues the keys of the UTF-8 text as a terminal's bytes decode (decode_key_text): each
+    // character as its key, escape sequences as their keys, a terminal's answers and strings
+    // as none; a character that gives no key, or a byte that starts no character, is left out.
     void type(const char* text);
     std::size_t keys_left() const { return keys.size(); }
 

@@ -17,7 +17,7 @@ bool sys_secure() {
 }
 
 int sys_run_command(const char* command, CommandMode mode) {
-    ++con_commands_run;
+    ++con_changes.commands_run;
     clear_command_failure();
     if (mode != COMMAND_LINE) return console()->run_command(command, mode);
     LocaleText line = text_to_locale(command, std::strlen(command));

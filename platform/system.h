@@ -42,6 +42,10 @@ PathKind sys_path_kind(const char* path);
 // path is taken from the held data file directory, or from the current directory while
 // none is held. nullptr when the file cannot be opened.
 FILE* sys_open_read(const char* path);
+// Why the last sys_open_read gave nullptr, in the system's words ("Is a directory", "Too
+// many open files", "Permission denied"); nullptr when it opened the file or when no such
+// file exists (the plain case, which the data file's own message says).
+const char* sys_open_failure();
 // A stream that reads the n bytes of data (which must stay while it is open); nullptr when
 // none can be made.
 FILE* sys_read_memory(const char* data, std::size_t n);

@@ -8,7 +8,6 @@
 struct FastPaths {
     bool name_index = true;   // variables: the hash index and the record found last
     bool line_index = true;   // scripts: where lines, labels and first commands are
-    bool line_pieces = true;  // scripts: each stored line split once for substitution
     bool kept_lines = true;   // scripts: the commands of a line read once and kept
 };
 

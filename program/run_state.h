@@ -18,6 +18,18 @@ struct RunState {
 
 extern RunState run;
 
+// Holds the run state as it was when it was made and puts it back when it goes.
+class RunStateGuard {
+public:
+    RunStateGuard() = default;
+    RunStateGuard(const RunStateGuard&) = delete;
+    RunStateGuard& operator=(const RunStateGuard&) = delete;
+    ~RunStateGuard() { run = saved_; }
+
+private:
+    RunState saved_ = run;
+};
+
 // Runs the section named at section through run.nested_run as {mode, section}; nothing
 // when none is set. The run may write into section (a name is upper-cased in place).
 void start_nested_run(const char* mode, char* section);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/test_console.h"
+#include "program/observers.h"
 #include "records/menu.h"
 #include "video/message.h"
 
@@ -136,9 +137,10 @@ TEST(DumpItems, LongTextIsCutKeepingTheQuote) {
     add(menu.get(), ITEM_EXECUTE, -1, -32768, long_text.c_str())->attr = 0x70;
     add(menu.get(), ITEM_EXECUTE, 0, 0, "short");
     shown.clear();
-    message_sink = collect;
-    dump_items(menu.get());
-    message_sink = nullptr;
+    {
+        ObserverGuard sink(&Observers::message_sink, collect);
+        dump_items(menu.get());
+    }
     ASSERT_EQ(shown.size(), 2u);
     const std::string prefix = "Item #  0: r,c: -1,-32768 atr: 7002 '";
     EXPECT_EQ(shown[0], prefix + std::string(79 - prefix.size() - 1, 'L') + "'");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/test_console.h"
+#include "program/observers.h"
 #include "records/menu.h"
 #include "video/message.h"
 #include "video/video.h"
@@ -84,10 +85,11 @@ TEST(OpenWindow, HidesTheCursorWhileDrawing) {
     item->flags = ITEM_DECORATION;
     item->kind = KIND_TEXT;
     looks_seen.clear();
-    message_sink = record_look;
-    mem_set_largest_block(150);  // the save buffer fits, the 200-byte value buffer does not
-    EXPECT_EQ(open_window(w.menu.get()), 0);
-    message_sink = nullptr;
+    {
+        ObserverGuard sink(&Observers::message_sink, record_look);
+        mem_set_largest_block(150);  // the save buffer fits, the 200-byte value buffer does not
+        EXPECT_EQ(open_window(w.menu.get()), 0);
+    }
     ASSERT_EQ(looks_seen.size(), 1u);
     EXPECT_EQ(looks_seen[0], HIDDEN_LOOK);
     w.expect_cursor_as_at_start();

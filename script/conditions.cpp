@@ -10,12 +10,18 @@
 #include "platform/system.h"
 #include "video/message.h"
 
-constexpr const char* const if_conditions[] = {"inrange", "isdir", "isfile", "isdev", "issame", ""};
-static_assert(std::string_view(if_conditions[CONDITION_ISSAME]) == "issame");
-const ConditionHandler condition_handlers[] = {
-    cond_inrange, cond_isdir, cond_isfile, cond_isdev, cond_issame,
-};
+#define CONDITION_WORD(id, word, handler) word,
+#define CONDITION_HANDLER(id, word, handler) handler,
+#define CONDITION_AT(id, word, handler) &&std::string_view(if_conditions[id]) == word
+constexpr const char* const if_conditions[] = {CONDITION_LIST(CONDITION_WORD) ""};
+const ConditionHandler condition_handlers[] = {CONDITION_LIST(CONDITION_HANDLER)};
+// Each keyword stands at its enumerator, and the handler table runs beside the keywords.
+static_assert(true CONDITION_LIST(CONDITION_AT));
+#undef CONDITION_WORD
+#undef CONDITION_HANDLER
+#undef CONDITION_AT
 static_assert(std::size(condition_handlers) == std::size(if_conditions) - 1);
+static_assert(std::size(condition_handlers) == CONDITION_COUNT);
 static_assert(std::size(condition_handlers) <= KEYWORD_INDEX_SIZE);
 static const KeywordIndex condition_index = index_keywords(if_conditions);
 
@@ -47,27 +53,34 @@ char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' +
 
 }  // namespace
 
+bool read_if_not(char** p, const Pasted* pasted) {
+    if (!word_is(*p, "not")) return false;
+    *p = line_next_word(pasted, *p);
+    return true;
+}
+
+int16_t read_condition(char* p, char** next, const Pasted* pasted) {
+    int16_t condition = lookup_keyword(p, condition_index, next);
+    if (condition < 0) show_messagef("error: unknown if word: %s", line_as_shown(pasted, p));
+    else if (pasted != nullptr && pasted->locked) *next = line_next_word(pasted, p);
+    return condition;
+}
+
 // if [not] CONDITION ARGUMENTS COMMANDS...: returns the position of the commands after the
-// condition when the outcome is true, else the end of the line (the rest is skipped). Its
-// keywords ("not", the condition) are never taken from typed text: nullptr after the
-// message, and the script ends.
+// condition when the outcome is true, else the end of the line (the rest is skipped). The
+// kept form reads this grammar too (script/kept.cpp, read_if) through read_if_not and the
+// table of if_conditions; the tests that run lines both ways (script/line_forms_test.cpp,
+// the script_ways fuzz target) hold the two together. Its keywords ("not", the condition)
+// are never taken from typed text: nullptr after the message, and the script ends.
 char* cmd_if(Script* script, char* p) {
     const Pasted* pasted = script != nullptr ? &script->pasted : nullptr;
     int16_t flag = -1;
-    bool negate = false;
-    if (word_is(p, "not")) {
-        if (typed_keyword(pasted, p)) return nullptr;
-        p = line_next_word(pasted, p);
-        negate = true;
-    }
+    if (word_is(p, "not") && typed_keyword(pasted, p)) return nullptr;
+    bool negate = read_if_not(&p, pasted);
     char* next = nullptr;
-    int16_t condition = lookup_keyword(p, condition_index, &next);
-    if (condition < 0) {
-        show_messagef("error: unknown if word: %s", line_as_shown(pasted, p));
-        return end_of_line(p);
-    }
+    int16_t condition = read_condition(p, &next, pasted);
+    if (condition < 0) return end_of_line(p);
     if (typed_keyword(pasted, p)) return nullptr;
-    if (pasted != nullptr && pasted->locked) next = line_next_word(pasted, p);
     p = condition_handlers[condition](pasted, next, &flag);
     if (p == nullptr) return nullptr;
     if (flag == -1) return end_of_line(p);

@@ -113,6 +113,44 @@ const Pasted* line_record(Script* script) { return script != nullptr ? &script->
 
 }  // namespace
 
+int16_t read_getchar_words(char* p, const Pasted* pasted) {
+    for (char* q = p; *q != '\0'; q = line_next_word(pasted, q)) {
+        if (lookup_word(q, getchar_words) < 0)
+            show_messagef("warning: unknown getchar keyword: %s", line_as_shown(pasted, q));
+        else if (typed_keyword(pasted, q))
+            return -1;  // an option word is a keyword: never taken from typed text
+    }
+    return 0;
+}
+
+int16_t read_getstring_words(char* p, GetstringWords* options, const Pasted* pasted) {
+    for (char* q = p; *q != '\0';) {
+        char* word = q;
+        if (word_is(q, "length")) {
+            q = line_next_word(pasted, q);
+            options->length = 0;
+            line_read_number(pasted, q, &options->length);
+        } else if (word_is(q, "uppercase")) {
+            options->convert = 1;
+        } else if (word_is(q, "lowercase")) {
+            options->convert = 2;
+        } else if (word_is(q, "wordonly")) {
+            options->word_only = true;
+        } else if (word_is(q, "allownull")) {
+            options->allow_null = true;
+        } else {
+            show_messagef("warning: unknown getstring keyword: %s", line_as_shown(pasted, q));
+            word = nullptr;
+        }
+        // An option word is a keyword: never taken from typed text.
+        if (word != nullptr && typed_keyword(pasted, word)) return -1;
+        q = line_next_word(pasted, q);
+    }
+    if (options->length > 0) return 0;
+    show_message("error: 0 zero string length");
+    return -1;
+}
+
 // getchar NAME [letter|lowercase|uppercase|number]...: waits for a key that the option words
 // accept, echoing every key tried on the standard output at the same cell, and stores it as
 // a one-character string, the character's UTF-8 form. Option words that are none of the
@@ -121,10 +159,7 @@ char* cmd_getchar(Script* script, char* p) {
     const Pasted* pasted = line_record(script);
     char* name = p;
     char* words = line_next_word(pasted, p);
-    for (char* q = words; *q != '\0'; q = line_next_word(pasted, q)) {
-        if (lookup_word(q, getchar_words) < 0) show_messagef("warning: unknown getchar keyword: %s", line_as_shown(pasted, q));
-        else if (typed_keyword(pasted, q)) return nullptr;
-    }
+    if (read_getchar_words(words, pasted) < 0) return nullptr;
 
     CursorState input, saved;
     take_input_cursor(&input, &saved);
@@ -150,36 +185,12 @@ char* cmd_getchar(Script* script, char* p) {
 char* cmd_getstring(Script* script, char* p) {
     const Pasted* pasted = line_record(script);
     char* name = p;
-    int16_t length = 0;
-    int16_t convert = 0;  // 1 upper case, 2 lower case
-    bool word_only = false;
-    bool allow_null = false;
-    for (char* q = line_next_word(pasted, p); *q != '\0';) {
-        char* word = q;
-        if (word_is(q, "length")) {
-            q = line_next_word(pasted, q);
-            length = 0;
-            line_read_number(pasted, q, &length);
-        } else if (word_is(q, "uppercase")) {
-            convert = 1;
-        } else if (word_is(q, "lowercase")) {
-            convert = 2;
-        } else if (word_is(q, "wordonly")) {
-            word_only = true;
-        } else if (word_is(q, "allownull")) {
-            allow_null = true;
-        } else {
-            show_messagef("warning: unknown getstring keyword: %s", line_as_shown(pasted, q));
-            word = nullptr;
-        }
-        // An option word is a keyword: never taken from typed text.
-        if (word != nullptr && typed_keyword(pasted, word)) return nullptr;
-        q = line_next_word(pasted, q);
-    }
-    if (length <= 0) {
-        show_message("error: 0 zero string length");
-        return nullptr;
-    }
+    GetstringWords options{};
+    if (read_getstring_words(line_next_word(pasted, p), &options, pasted) < 0) return nullptr;
+    int16_t length = options.length;
+    int16_t convert = options.convert;
+    bool word_only = options.word_only;
+    bool allow_null = options.allow_null;
     std::unique_ptr<char[]> buffer = alloc_text(field_buffer_size(length));
     if (!buffer) {
         show_message("error: no memory for word buffer");

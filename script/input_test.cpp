@@ -234,7 +234,7 @@ TEST_F(InputTest, GetstringRefusesAndEditsAgain) {
 
 // The refusal is a message window: it takes a key of its own and puts the field back.
 TEST_F(InputTest, GetstringRefusalWindowLeavesTheFieldAsItWas) {
-    message_sink = nullptr;
+    observers.message_sink = nullptr;  // the fixture's guard puts its sink back
     std::string shown_text;
     con.on_key_wait = [&](MemoryConsole& c) {
         if (c.row_text(11).find("Input is required") != std::string::npos) shown_text = c.text(10, 10, 3, 25);

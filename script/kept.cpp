@@ -7,6 +7,7 @@
 #include "base/memory.h"
 #include "lex/words.h"
 #include "script/conditions.h"
+#include "script/loader.h"
 #include "script/run.h"
 #include "vars/variables.h"
 
@@ -108,21 +109,17 @@ bool read_argument(LineReading& r, char* p, int16_t sign) {
 
 bool read_command(LineReading& r, char* p);
 
-// set NAME [type int] NUMBER [+|- NUMBER]...: the whole rest of the line, as cmd_set reads
-// an integer value.
+// set NAME [type int] NUMBER [+|- NUMBER]...: the whole rest of the line, as set_command
+// (vars/commands.cpp) reads an integer value, through its readers of the type and step words.
 bool read_set(LineReading& r, char* p) {
     char* end = skip_nonblanks(p);
     if (p == end || !is_literal(p, end)) return false;
     int32_t name = add_word(r, KeptWord{static_cast<int16_t>(p - r.line), static_cast<int16_t>(end - r.line), false},
                             SetNumber{0, 0});
     p = next_word(p);
-    bool type_int = false;
-    if (word_is(p, "type")) {
-        p = next_word(p);
-        if (!word_is(p, "int")) return false;
-        type_int = true;
-        p = next_word(p);
-    }
+    int16_t kind = read_set_type(&p);
+    if (kind != 0 && kind != VALUE_INT) return false;
+    bool type_int = kind == VALUE_INT;
     int16_t count = 0;
     int16_t sign = 0;
     for (;;) {
@@ -130,22 +127,18 @@ bool read_set(LineReading& r, char* p) {
         ++count;
         p = next_word(p);
         if (*p == '\0') break;
-        if (word_is(p, "+")) sign = 1;
-        else if (word_is(p, "-")) sign = -1;
-        else return false;
+        sign = set_step_sign(p);
+        if (sign == 0) return false;
         p = next_word(p);
     }
     add_command(r, KeptCommand{KEPT_SET, type_int, name, count, 0});
     return true;
 }
 
-// if [not] issame A B, then nothing or the commands after it.
+// if [not] issame A B, then nothing or the commands after it, as cmd_if
+// (script/conditions.cpp) reads "not" through read_if_not and the condition from if_conditions.
 bool read_if(LineReading& r, char* p) {
-    bool negate = false;
-    if (word_is(p, "not")) {
-        negate = true;
-        p = next_word(p);
-    }
+    bool negate = read_if_not(&p);
     if (lookup_word(p, if_conditions) != CONDITION_ISSAME) return false;
     p = next_word(p);
     int32_t first = r.build->words;
@@ -157,7 +150,8 @@ bool read_if(LineReading& r, char* p) {
     return *p == '\0' || read_command(r, p);
 }
 
-// goto LABEL, with nothing after it and a label line of that name.
+// goto LABEL, with nothing after it and a label line of that name, found by find_label as
+// cmd_goto (script/run.cpp) finds it.
 bool read_goto(LineReading& r, char* p) {
     char* end = skip_nonblanks(p);
     if (p == end || !is_literal(p, end) || *skip_blanks(end) != '\0') return false;
@@ -181,19 +175,10 @@ bool read_command(LineReading& r, char* p) {
 }
 
 // Reads stored line k into its kept form, when it has one; a line without gives back what
-// it took of the build. The line's pieces are those the loader split it into, or split here
-// when it has none.
+// it took of the build. The line is split into its pieces as substitution reads it.
 void keep_line(Script* script, int16_t k, char* line, KeptBuild* build) {
-    TextPiece split[SUBLINE_SIZE];
-    const TextPiece* pieces = split;
-    int32_t piece_count = 0;
-    if (script->pieces) {
-        const int32_t first = script->piece_starts[static_cast<std::size_t>(k)];
-        pieces = script->pieces.get() + first;
-        piece_count = script->piece_starts[static_cast<std::size_t>(k) + 1] - first;
-    } else {
-        piece_count = split_text(line, split, SUBLINE_SIZE);
-    }
+    TextPiece pieces[SUBLINE_SIZE];
+    int32_t piece_count = split_text(line, pieces, SUBLINE_SIZE);
     KeptBuild start = *build;
     LineReading r{script, line, pieces, piece_count, build, 0, 0};
     char* p = skip_blanks(line);
@@ -244,8 +229,7 @@ const char* argument_text(const char* line, const KeptWord& word, const SetNumbe
 void keep_lines(Script* script) {
     KeptLines& kept = script->kept;
     kept = KeptLines{};
-    // A watched substitution sees every line as it runs, so a watched script keeps none.
-    if (expand_watch != nullptr || script->line_count <= 0) return;
+    if (script->line_count <= 0) return;
     KeptBuild count{nullptr, 0, 0, 0, 0};
     keep_all(script, &count);
     kept.lines = alloc_array<KeptLine>(static_cast<std::size_t>(script->line_count));
@@ -262,7 +246,7 @@ void keep_lines(Script* script) {
 
 bool run_kept_line(Script* script, char* stored, char* subline) {
     const KeptLines& kept = script->kept;
-    if (!kept.lines || expand_watch != nullptr) return false;
+    if (!kept.lines) return false;
     const KeptLine& line = kept.lines[static_cast<std::size_t>(script->current_line)];
     if (!line.kept) return false;
     const KeptWord* words = kept.words.get();

@@ -7,12 +7,11 @@
 #include "datafile/reader.h"
 #include "lex/words.h"
 #include "program/fast_paths.h"
+#include "program/observers.h"
 #include "script/kept.h"
 #include "script/run.h"
 #include "vars/variables.h"
 #include "video/message.h"
-
-void (*script_line_watch)(int16_t command, char* line) = nullptr;
 
 namespace {
 
@@ -82,34 +81,6 @@ void index_lines(Script* script) {
     }
 }
 
-// Splits every stored line into its pieces for substitution. Without memory for them the
-// lines are substituted by reading them.
-void split_lines(Script* script) {
-    script->pieces.reset();
-    script->piece_starts = alloc_array<int32_t>(static_cast<std::size_t>(script->line_count) + 1);
-    if (!script->piece_starts) return;
-    int32_t total = 0;
-    char* p = script->lines.get();
-    for (int16_t k = 0; k < script->line_count; ++k) {
-        total += split_text(p, nullptr, 0);
-        p += std::strlen(p) + 1;
-    }
-    script->pieces = alloc_array<TextPiece>(static_cast<std::size_t>(total) + 1);
-    if (!script->pieces) {
-        script->piece_starts.reset();
-        return;
-    }
-    int32_t* starts = script->piece_starts.get();
-    int32_t used = 0;
-    p = script->lines.get();
-    for (int16_t k = 0; k < script->line_count; ++k) {
-        starts[k] = used;
-        used += split_text(p, script->pieces.get() + used, total - used);
-        p += std::strlen(p) + 1;
-    }
-    starts[script->line_count] = used;
-}
-
 // Stores the lines of the section up to the next section header, read with the caller's
 // line buffer (a line of no known command is left out after its message), then takes from
 // them what the fast paths use. 0 when stored; -1 after its message when no store can be
@@ -142,7 +113,7 @@ int16_t store_script_lines(FILE* file, Script* script, char* line, int16_t size)
             return -1;
         }
         std::memcpy(store.get() + used, p, static_cast<std::size_t>(length) + 1);
-        if (script_line_watch) script_line_watch(command, store.get() + used);
+        if (observers.script_line_watch) observers.script_line_watch(command, store.get() + used);
         used += length + 1;
         script->line_count = wrap16(script->line_count + 1);
     }
@@ -154,7 +125,6 @@ int16_t store_script_lines(FILE* file, Script* script, char* line, int16_t size)
     }
     script->lines = std::move(store);
     if (fast_paths.line_index) index_lines(script);
-    if (fast_paths.line_pieces) split_lines(script);
     if (fast_paths.kept_lines) keep_lines(script);
     return 0;
 }
@@ -171,6 +141,31 @@ int16_t load_script(FILE* file, Script* script, char* name) {
     // The words after "script" and the section name.
     read_header_words(script, next_word(next_word(lines.header)));
     return store_script_lines(file, script, lines.line.get(), lines.size);
+}
+
+int16_t find_label(Script* script, char* p) {
+    if (script->line_index.lines) {
+        const LineIndex& index = script->line_index;
+        // word_is against each label's name, the lengths compared first.
+        char* target = skip_blanks(p);
+        std::ptrdiff_t length = skip_nonblanks(target) - target;
+        for (int16_t j = 0; j < index.label_count; ++j) {
+            const IndexedLabel& label = index.labels.get()[j];
+            if (label.name_length != length) continue;
+            const char* name = script->lines.get() + label.name_start;
+            std::ptrdiff_t i = 0;
+            while (i < length && same_under_case(name[i], target[i])) ++i;
+            if (i == length) return label.line;
+        }
+        return -1;
+    }
+    char* line = script->lines.get();
+    for (int16_t k = 0; k < script->line_count; ++k) {
+        char* q = skip_blanks(line);
+        if (*q == ':' && word_is(skip_blanks(q + 1), p)) return k;
+        line += std::strlen(line) + 1;
+    }
+    return -1;
 }
 
 void release_script(Script* script) {
@@ -191,7 +186,5 @@ void reset_line_index(LineIndex* index) {
 
 void release_line_forms(Script* script) {
     reset_line_index(&script->line_index);
-    script->pieces.reset();
-    script->piece_starts.reset();
     script->kept = KeptLines{};
 }

@@ -8,6 +8,7 @@
 #include "base/memory.h"
 #include "datafile/reader.h"
 #include "lex/words.h"
+#include "program/observers.h"
 #include "script/conditions.h"
 #include "script/input.h"
 #include "script/kept.h"
@@ -25,30 +26,20 @@ char* cmd_mkdir(Script* script, char* p) { return mkdir_command(&script->pasted,
 char* cmd_execute(Script* script, char* p) { return execute_command(&script->pasted, p); }
 }  // namespace
 
-constexpr const char* const script_commands[] = {
-    "getchar", "getstring", "if", "return", "goto", "runmenu", "runscript", "set", "mkdir", "execute", "",
-};
-// The commands' names in the table and in ScriptCommand agree.
-static_assert(std::string_view(script_commands[COMMAND_GETCHAR]) == "getchar" &&
-              std::string_view(script_commands[COMMAND_GETSTRING]) == "getstring" &&
-              std::string_view(script_commands[COMMAND_IF]) == "if" &&
-              std::string_view(script_commands[COMMAND_RETURN]) == "return" &&
-              std::string_view(script_commands[COMMAND_GOTO]) == "goto" &&
-              std::string_view(script_commands[COMMAND_RUNMENU]) == "runmenu" &&
-              std::string_view(script_commands[COMMAND_RUNSCRIPT]) == "runscript" &&
-              std::string_view(script_commands[COMMAND_SET]) == "set" &&
-              std::string_view(script_commands[COMMAND_MKDIR]) == "mkdir" &&
-              std::string_view(script_commands[COMMAND_EXECUTE]) == "execute");
-static constexpr CommandHandler command_handlers[] = {
-    cmd_getchar, cmd_getstring, cmd_if,  cmd_return, cmd_goto,
-    cmd_runmenu, cmd_runscript, cmd_set, cmd_mkdir,  cmd_execute,
-};
+#define SCRIPT_COMMAND_WORD(id, word, handler) word,
+#define SCRIPT_COMMAND_HANDLER(id, word, handler) handler,
+#define SCRIPT_COMMAND_AT(id, word, handler) &&std::string_view(script_commands[id]) == word
+constexpr const char* const script_commands[] = {SCRIPT_COMMAND_LIST(SCRIPT_COMMAND_WORD) ""};
+static constexpr CommandHandler command_handlers[] = {SCRIPT_COMMAND_LIST(SCRIPT_COMMAND_HANDLER)};
+// Each keyword stands at its enumerator, and the handler table runs beside the keywords.
+static_assert(true SCRIPT_COMMAND_LIST(SCRIPT_COMMAND_AT));
+#undef SCRIPT_COMMAND_WORD
+#undef SCRIPT_COMMAND_HANDLER
+#undef SCRIPT_COMMAND_AT
 static_assert(std::size(command_handlers) == std::size(script_commands) - 1);
 static_assert(std::size(command_handlers) == SCRIPT_COMMAND_COUNT);
 static_assert(std::size(command_handlers) <= KEYWORD_INDEX_SIZE);
 static const KeywordIndex command_index = index_keywords(script_commands);
-
-void (*command_watch)(const char* line, const char* keyword) = nullptr;
 
 namespace {
 
@@ -65,16 +56,7 @@ bool typed_label_word(const Pasted* pasted, char* p) {
 // not run at all (reported, and the subline left empty): running the cut text could run
 // a command line or name a path other than the one written.
 void substitute_line(Script* script, char* subline, char* stored) {
-    int16_t result = 0;
-    if (script->pieces && expand_watch == nullptr) {
-        const int32_t* starts = script->piece_starts.get();
-        int32_t first = starts[script->current_line];
-        result = expand_pieces(subline, SUBLINE_SIZE, stored, script->pieces.get() + first,
-                               starts[script->current_line + 1] - first, &script->pasted);
-    } else {
-        result = expand_text(subline, SUBLINE_SIZE, stored, &script->pasted);
-    }
-    if (result == 0) return;
+    if (expand_text(subline, SUBLINE_SIZE, stored, &script->pasted) == 0) return;
     subline[0] = '\0';
     show_messagef("error: script line too long after substitution: %s", stored);
 }
@@ -89,7 +71,7 @@ int16_t run_script(Script* script) {
     }
     script->current_line = 0;
     for (char* stored = script_line(script); stored != nullptr; stored = script_line(script)) {
-        if (command_watch) command_watch(stored, nullptr);
+        if (observers.command_watch) observers.command_watch(stored, nullptr);
         if (!run_kept_line(script, stored, subline.get())) {
             substitute_line(script, subline.get(), stored);
             char* p = subline.get();
@@ -108,7 +90,7 @@ int16_t run_script(Script* script) {
                 // script ends there, so that no later line acts on a guard that did not run.
                 if (typed_keyword(pasted, p)) return 0;
                 if (pasted->locked) next = line_next_word(pasted, p);
-                if (command_watch) command_watch(subline.get(), p);
+                if (observers.command_watch) observers.command_watch(subline.get(), p);
                 p = command_handlers[command](script, next);
                 if (p == nullptr) return 0;
             }
@@ -118,7 +100,8 @@ int16_t run_script(Script* script) {
     return 0;
 }
 
-// Finds the label named by the word at p and makes it the current line. Returns the end of
+// Finds the label named by the word at p and makes it the current line. The kept form reads
+// a goto too (script/kept.cpp, read_goto), finding its label by the same find_label. Returns the end of
 // the label line in the store, so that the run goes on with the line after it; nullptr
 // after the message when no label has that name.
 char* cmd_goto(Script* script, char* p) {
@@ -127,40 +110,12 @@ char* cmd_goto(Script* script, char* p) {
         int16_t k = find_label(script, p);
         if (k >= 0) {
             script->current_line = k;
-            // The label line ends just before the next line starts.
-            const IndexedLine* lines = script->line_index.lines.get();
-            if (lines != nullptr && k + 1 < script->line_count) return script->lines.get() + lines[k + 1].start - 1;
             char* line = script_line(script);
             return line + std::strlen(line);
         }
     }
     show_messagef("error: goto target not found: %s", line_as_shown(pasted, p));
     return nullptr;
-}
-
-int16_t find_label(Script* script, char* p) {
-    if (script->line_index.lines) {
-        const LineIndex& index = script->line_index;
-        // word_is against each label's name, the lengths compared first.
-        char* target = skip_blanks(p);
-        std::ptrdiff_t length = skip_nonblanks(target) - target;
-        for (int16_t j = 0; j < index.label_count; ++j) {
-            const IndexedLabel& label = index.labels.get()[j];
-            if (label.name_length != length) continue;
-            const char* name = script->lines.get() + label.name_start;
-            std::ptrdiff_t i = 0;
-            while (i < length && same_under_case(name[i], target[i])) ++i;
-            if (i == length) return label.line;
-        }
-        return -1;
-    }
-    char* line = script->lines.get();
-    for (int16_t k = 0; k < script->line_count; ++k) {
-        char* q = skip_blanks(line);
-        if (*q == ':' && word_is(skip_blanks(q + 1), p)) return k;
-        line += std::strlen(line) + 1;
-    }
-    return -1;
 }
 
 // Stores the value at p under the script's return variable, read as the kind that the

@@ -86,12 +86,6 @@ struct Script {
     int16_t current_line;
     Pasted pasted;  // what the substitution of the current line pasted of typed values
     LineIndex line_index;
-    // The pieces of every stored line as substitution reads it (split_text): line k has
-    // pieces piece_starts[k] up to piece_starts[k + 1]. A line is substituted afresh each time
-    // it runs, from its pieces rather than by reading it again. nullptr when no memory could
-    // be had for them: lines are then substituted by reading them.
-    std::unique_ptr<TextPiece[]> pieces;
-    std::unique_ptr<int32_t[]> piece_starts;
     KeptLines kept;
 };
 

@@ -13,6 +13,7 @@
 #include "base/memory.h"
 #include "lex/words.h"
 #include "platform/test_console.h"
+#include "program/observers.h"
 #include "program/run_state.h"
 #include "script/loader.h"
 #include "script/run.h"
@@ -32,13 +33,13 @@ struct ScriptFixture {
     TempDir dir;
     NestedRun previous_nested_run = run.nested_run;
 
+    ObserverGuard sink{&Observers::message_sink, collect_message};
+
     ScriptFixture() {
         free_variables();
         collected_messages().clear();
-        message_sink = collect_message;
     }
     ~ScriptFixture() {
-        message_sink = nullptr;
         run.nested_run = previous_nested_run;
         free_variables();
     }

@@ -11,10 +11,16 @@ sim() {
   last=$(tail -n 1 <<<"$out")
 }
 
+# A note says how the file was read (the old code-page files say so); it is no mistake.
 for file in "$examples"/*.dat; do
   report=$("$tool" check "$file")
-  [ $? = 0 ] && [ -z "$report" ] || fail "$(basename "$file") does not check clean: $report"
+  rc=$?
+  mistakes=$(grep -v '^[^:]*:[0-9]*: note: ' <<<"$report")
+  [ "$rc" = 0 ] && [ -z "$mistakes" ] || fail "$(basename "$file") does not check clean: $report"
 done
+out=$(MENURUN_CODEPAGE=866 "$tool" check "$examples/cp866.dat")
+grep -qx ".*/cp866.dat:11: note: read as an old file of code page 866, since line 11 is not UTF-8" <<<"$out" ||
+  fail "cp866: check's note: $out"
 
 # The demo: its command entries clear the screen before their output.
 sim --no-exec --keys 'Enter Down Enter Esc' -- -f "$examples/demo.dat"

@@ -8,15 +8,18 @@ guide=$source/docs/guide.md
 . "$(dirname "$0")/script_lib.sh"
 [ -f "$guide" ] || { echo "FAIL: no $guide"; exit 1; }
 
-# The keyword tables (const char* const NAME[] = { ... "" }) of the language's folders, and
-# the words the parsers and commands compare with word_is.
+# The keyword tables (const char* const NAME[] = { ... "" }) of the language's folders, the
+# keyword lists their headers make tables from (X(NAME, "word", ...)), and the words the
+# parsers and commands compare with word_is.
 words=$(
   for f in "$source"/{datafile,menu,script,vars}/*.cpp; do
     case $f in *_test.cpp) continue ;; esac
     sed -n '/const char\* const [a-z_]*\[\] = {/,/};/p' "$f" | grep -o '"[^"]*"'
     grep -o 'word_is([^,]*, *"[^"]*")' "$f" | grep -o '"[^"]*"'
-  done | tr -d "\"" | grep -v "^$" | grep -v " " | sort -u
+  done
+  cat "$source"/{datafile,menu,script,vars}/*.h | sed -n 's/^ *X([A-Z_]*, *\("[^"]*"\).*/\1/p'
 )
+words=$(tr -d "\"" <<<"$words" | grep -v "^$" | grep -v " " | sort -u)
 [ "$(wc -l <<<"$words")" -ge 60 ] || fail "the keyword tables were not found: $(wc -l <<<"$words") words"
 while read -r word; do
   grep -qF -e "\`$word\`" -e "\`$word " "$guide" || fail "the guide does not name \`$word\`"

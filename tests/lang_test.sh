@@ -32,14 +32,14 @@ for data in "$folder"/*.dat; do
   cp "$data" menurun.dat
   for paths in fast plain; do
     plain=""
-    [ "$paths" = plain ] && plain=1
+    [ "$paths" = plain ] && plain=--test-plain-paths
     : >got.txt
     while IFS= read -r run; do
       run=" $run"
       keys=${run%% -- *}
       args=()
       [ "$keys" != "$run" ] && args=("${run#* -- }")
-      MENURUN_SIM_PLAIN_PATHS=$plain "$tool" sim --no-exec --keys "$keys" -- "${args[@]}" \
+      "$tool" sim $plain --no-exec --keys "$keys" -- "${args[@]}" \
         </dev/null >out.txt 2>err.txt
       trimmed out.txt >>got.txt
     done <<<"$runs"

@@ -35,14 +35,4 @@ cp "$data/result.dat" result.dat
 "$tool" sim --keys 'Esc' -- -f result.dat >esc.txt
 [ "$(tail -n 1 esc.txt)" = "status: 0" ] || fail "Esc in the field ends the script, the result stays 0"
 
-# An execute entry under --no-exec is listed with its substituted command line.
-cat >exec.dat <<'DATA'
-menu main
-set who world
-item "Greet" execute "echo hello $who" return 5
-DATA
-"$tool" sim --no-exec -- -f exec.dat >exec.txt
-grep -qx 'command: echo hello world' exec.txt || fail "command listed"
-grep -qx 'status: 5' exec.txt || fail "execute entry returns 5"
-
 finish

@@ -27,8 +27,17 @@ SH
 # The words of a keyword table in the C++ sources, one a line in the table's order (the
 # first table of that name): const char* const NAME[] = {...};
 table_words() {  # name, source files...
-  local name=$1
+  local name=$1 table list f headers=()
   shift
-  cat "$@" | awk -v start="const char\\* const $name\\[\\] = [{]" '$0 ~ start {on = 1} on {print} on && /};/ {exit}' |
-    grep -o '"[^"]*"' | tr -d '"' | grep .
+  table=$(cat "$@" | awk -v start="const char\\* const $name\\[\\] = [{]" '$0 ~ start {on = 1} on {print} on && /};/ {exit}')
+  # A table made from a keyword list (NAME_LIST(X) in a header beside the source): the
+  # keyword is the second argument of each X line of the list.
+  list=$(grep -o '[A-Z_]*_LIST(' <<<"$table" | head -1 | tr -d '(')
+  if [ -z "$list" ]; then
+    grep -o '"[^"]*"' <<<"$table" | tr -d '"' | grep .
+    return
+  fi
+  for f in "$@"; do headers+=("${f%/*}"/*.h); done
+  cat "${headers[@]}" | awk -v start="^#define $list[(]X[)]" '$0 ~ start {on = 1; next} on && /^ *X[(]/ {print} on && !/\\$/ {exit}' |
+    sed -n 's/^ *X([A-Z_]*, *"\([^"]*\)".*/\1/p'
 }

@@ -54,9 +54,8 @@ sim --keys 'Down Down Enter Esc'
 grep -q '^line-b' <<<"$out" || fail "exec: the command's output is not on the screen"
 grep -q '^command: ' <<<"$out" && fail "exec: command lines listed"
 
-# Text typed beyond ASCII: each character a key, a cell of the field each, and on to the
-# command as UTF-8; getchar takes one such character. A character that one cell cannot hold
-# types nothing.
+# A character that one cell cannot hold types nothing: sim names it. (tests/lang has the
+# text typed beyond ASCII that keys do type.)
 cat > typed.dat <<'DATA'
 menu main
 item "&Name" script name
@@ -65,16 +64,11 @@ getstring name length 6
 getchar sign
 execute echo $name $sign
 DATA
-LC_ALL=C.UTF-8 sim --no-exec --keys '"Привет" Enter "€"' -- -f typed.dat
-[ "$last" = "status: 0" ] || fail "typed text: last line '$last'"
-grep -qx 'command: echo Привет € *' <<<"$out" || fail "typed text: the command: $(grep '^command' <<<"$out")"
-LC_ALL=C.UTF-8 sim --keys '"Привет!" Enter' -- -f typed.dat  # the last cell overwritten
-grep -q '^║ Приве!║ *$' <<<"$out" || fail "typed text: the field: $(grep -v '^ *$' <<<"$out")"
 sim --keys '"中"' -- -f typed.dat
 [ "$rc" = 2 ] && grep -q 'no key types: 中' "$work/stderr" || fail "typed text: a wide character gives a key"
 
-# --no-exec runs nothing at all: a mkdir is listed in its place among the commands, and no
-# directory is made.
+# --no-exec runs nothing at all: no directory is made (tests/lang has the listing of the
+# actions in order); without it the directory is made.
 cat > actions.dat <<'DATA'
 menu main
 item "&Go" script make return 4
@@ -84,10 +78,7 @@ mkdir new dir
 execute echo last
 DATA
 sim --no-exec -- -f actions.dat
-[ "$(grep -E '^(command|mkdir): ' <<<"$out")" = $'command: echo first \nmkdir: new dir\ncommand: echo last ' ] ||
-  fail "no-exec: the actions in order: $(grep -E '^(command|mkdir): ' <<<"$out")"
 [ -e "new dir" ] && fail "no-exec: the directory was made"
-[ "$last" = "status: 4" ] || fail "no-exec with mkdir: last line '$last'"
 sim -- -f actions.dat
 [ -d "new dir" ] || fail "exec: mkdir made no directory"
 
@@ -124,15 +115,16 @@ job=$(cat job.pid)
 ended "$job" || { fail "timeout: the background job $job still runs"; kill "$job"; }
 
 # A shell key whose $SHELL cannot be started gives way to /bin/sh (which ends at once: its
-# input is empty), and the message says why.
+# input is empty), and the message says why, with no false failure to start.
 cat > two.dat <<'DATA'
 menu main
 item "&One" return 1
 item "&Two" return 2
 DATA
 SHELL=/nonexistent/shell sim --keys '!' -- -f two.dat
-grep -q "error: command could not be started: No such file or directory" <<<"$out" ||
-  fail "shell key: no message for the \$SHELL that could not be started"
+grep -q "warning: the shell that SHELL names could not be started: No" <<<"$out" ||
+  fail "shell key: no message for the \$SHELL that could not be started: $out"
+grep -q "command could not be started" <<<"$out" && fail "shell key: a false failure to start: $out"
 
 # A command that places and colours its output with escape sequences shows it where a
 # terminal would: Hi at row 4, column 9, and Red after it in bright red.

@@ -38,14 +38,6 @@ to_ascii utf8.txt | cmp -s - ascii.txt || fail "UTF-8 and ASCII screens differ: 
 LC_ALL=C "$tool" sim -- -f utf8.dat > c-locale.txt 2>&1
 grep -q '║ Caf├⌐ cr├¿me ΓöÇΓöÇΓöÇ ΓåÆ ║' c-locale.txt || fail "C locale: the bytes are not cells: $(grep Caf c-locale.txt)"
 
-# The section named on the command line comes in too: é finds the section of a UTF-8 file
-# and that of a code page 437 file alike.
-printf 'menu main\nitem "&One" return 1\nmenu Caf\xc3\xa9\nitem "&Two" return 7\n' > section-utf8.dat
-printf 'menu main\nitem "&One" return 1\nmenu Caf\x82\nitem "&Two" return 7\n' > section-cp437.dat
-for file in section-utf8.dat section-cp437.dat; do
-  [ "$(utf8 --keys Enter -- -f $file Café | tail -n 1)" = "status: 7" ] || fail "section argument in $file"
-done
-
 # Commands and paths go out as UTF-8: an é written in the file, an é typed into a field
 # (mkdir, a file test and a command); a line holding € keeps its exact bytes.
 cat > commands.dat <<'DATA'

@@ -58,7 +58,12 @@ std::size_t text_from_locale_length(const char* text) {
 }
 
 bool text_from_locale(char* text, std::size_t size) {
-    if (size == 0 || !text_needs_decoding(text)) return false;
+    if (!text_needs_decoding(text)) return false;
+    return text_from_code_page(text, size);
+}
+
+bool text_from_code_page(char* text, std::size_t size) {
+    if (size == 0) return false;
     // How many bytes of the text have room once decoded, and how long they become: then the
     // characters are written from the back, where each lands at or after its own byte.
     std::size_t taken = 0, length = 0;

@@ -45,6 +45,10 @@ std::size_t text_from_locale_length(const char* text);
 // result is cut to size - 1 bytes, never inside a character. Bytes below 128 never change.
 // True when the text was decoded.
 bool text_from_locale(char* text, std::size_t size);
+// The same decoding whatever the text is: each byte from 128 becomes its code page's
+// character (a data file read as an old one decodes every line so). True when the text was
+// not empty.
+bool text_from_code_page(char* text, std::size_t size);
 
 // Going out (a command line, a path, the redirected dump): the locale form of n bytes of
 // text inside. In a UTF-8 locale that is the text itself. In any other locale each

@@ -9,6 +9,8 @@
 #include "lex/words.h"
 #include "menu/parser.h"
 #include "platform/test_console.h"
+#include "program/observers.h"
+#include "program/run_state.h"
 #include "script/run.h"
 
 namespace {
@@ -82,6 +84,7 @@ TEST(Check, OneDiagnosticPerMistakeWithItsLine) {
               "F:10: menu main: warning: 'backgroud' is no keyword, so this line is passed over; did you mean "
               "'background'?\n"
               "F:11: menu main: error: unknown 'item' word: sparkle\n"
+              "F:14: script work: error: unknown if word: exists /tmp goto done\n"
               "F:14: script work: warning: 'exists' is no condition (inrange, isdir, isfile, isdev, issame), so if "
               "skips the rest of the line\n"
               "F:15: script work: warning: no label 'nowhere' in this script\n"
@@ -189,6 +192,7 @@ TEST(Check, JudgesWhatTheParserAndTheRunRead) {
               "F:10: script s: warning: no menu section 'gone' in this file\n"
               "F:12: script s: warning: no label 'missing' in this script\n"
               "F:13: script s: warning: no label 'lost' in this script\n"
+              "F:16: script s: error: unknown if word: nosuch /tmp goto also_missing\n"
               "F:16: script s: warning: 'nosuch' is no condition (inrange, isdir, isfile, isdev, issame), so if "
               "skips the rest of the line\n");
 }
@@ -217,13 +221,13 @@ TEST(Check, KeywordIndexesNameTheirWords) {
 }
 
 // Each character that one cell cannot hold is named by its line and code point: an ideograph,
-// a combining accent, a C1 control; letters of other alphabets, the euro sign and a cell's
-// own code page 437 byte are not. A menu's comment lines show nothing and are left alone.
+// a combining accent, a C1 control; letters of other alphabets, the euro sign and the frame's
+// characters are not. A menu's comment lines show nothing and are left alone.
 TEST(Check, NamesEachCharacterOneCellCannotHold) {
     CheckRun r = check_text("menu a\n"
                             "item \"\xE4\xB8\xAD e\xCC\x81\" return 1\n"
                             "item \"\xD0\x96 \xE2\x82\xAC\xC2\x85\" return 2\n"
-                            "item \"\xC9\xCD\" return 3\n"
+                            "item \"\xE2\x95\x94\xE2\x95\x90\" return 3\n"
                             "# \xE4\xB8\xAD\n");
     std::vector<std::string> named;
     for (std::size_t at = 0; (at = r.output.find("one cell cannot hold", at)) != std::string::npos; ++at)
@@ -242,4 +246,38 @@ TEST(Check, AHeaderBelongsToItsOwnSection) {
     EXPECT_EQ(r.output,
               "F:3: menu b: warning: unrecognized menu word: \"\xE2\x82\xAC\n"
               "F:3: menu b: warning: this double quote is never closed, so its text runs to the end of the line\n");
+}
+
+namespace {
+int16_t recorded_run(int16_t, char**) { return 0; }
+void caller_sink(const char*) {}
+}  // namespace
+
+// A check inside a running program gives back what it borrowed: the installed console, the
+// run state (the data file's path, the nested runner, the depth) and the observers, also
+// for a file whose sections show messages and set variables.
+TEST(Check, LeavesTheConsoleTheRunStateAndTheObserversAsItFoundThem) {
+    InstalledConsole installed;
+    RunState before = {};
+    std::snprintf(before.data_file_path, sizeof before.data_file_path, "%s", "caller.dat");
+    before.nesting_depth = 2;
+    before.debug_dump = 1;
+    before.nested_run = recorded_run;
+    RunStateGuard restore_run;
+    run = before;
+    ObserverGuard sink(&Observers::message_sink, caller_sink);
+
+    CheckRun result = check_text("menu main\nitme x\nset v 1\nitem \"Go\" script work\nscript work\nset n 1\ngoto nowhere\n");
+    EXPECT_EQ(result.status, 1);  // it did report, with the console and the state it set up
+
+    EXPECT_EQ(console(), &installed.con);
+    EXPECT_STREQ(run.data_file_path, "caller.dat");
+    EXPECT_EQ(run.nesting_depth, 2);
+    EXPECT_EQ(run.debug_dump, 1);
+    EXPECT_EQ(run.nested_run, recorded_run);
+    EXPECT_EQ(observers.message_sink, caller_sink);
+    EXPECT_EQ(observers.expand_watch, nullptr);
+    EXPECT_EQ(observers.script_line_watch, nullptr);
+    EXPECT_EQ(observers.menu_parse_watch.line, nullptr);
+    EXPECT_EQ(observers.menu_parse_watch.item_action, nullptr);
 }

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string>
 
+#include "console/terminal_keys.h"
 #include "lex/words.h"
 #include "text/utf8.h"
 
@@ -62,23 +64,30 @@ bool parse_key_names(const char* list, const std::function<void(KeyCode)>& on_ke
         if (*p == '\0') return true;
         const char* start = p;
         if (*p == '"' && p[1] != '\0' && !is_blank(p[1])) {
-            // A quoted text: every character is typed, blanks included.
-            for (++p; *p != '"'; ) {
+            // A quoted text: the bytes a terminal would send, blanks included, decoded as the
+            // terminal console decodes them (its answers and strings give no key).
+            std::string text;
+            for (++p; *p != '"'; ++p) {
                 if (*p == '\0') {
                     report(error, size, "unterminated text", start, std::strlen(start));
                     return false;
                 }
                 if (*p == '\\' && (p[1] == '"' || p[1] == '\\')) ++p;
-                std::size_t used = 0;
-                KeyCode key = key_for_character(p, std::strlen(p), &used);
-                if (key == 0) {
-                    report(error, size, "no key types", p, used);
-                    return false;
-                }
-                on_key(key);
-                p += used;
+                text += *p;
             }
             ++p;
+            bool typed = true;
+            decode_key_text(reinterpret_cast<const uint8_t*>(text.data()), text.size(), true,
+                            [&](const KeyDecode& d, const uint8_t* bytes, std::size_t used) {
+                                if (!typed) return;
+                                if (d.kind == DECODE_KEY) {
+                                    on_key(d.key);
+                                } else if (d.kind == DECODE_DROP && bytes[0] != key_char(KEY_ESC)) {
+                                    report(error, size, "no key types", reinterpret_cast<const char*>(bytes), used);
+                                    typed = false;
+                                }
+                            });
+            if (!typed) return false;
             if (*p != '\0' && !is_blank(*p)) {
                 while (*p != '\0' && !is_blank(*p)) ++p;
                 report(error, size, "unknown key name", start, static_cast<std::size_t>(p - start));

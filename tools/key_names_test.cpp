@@ -61,6 +61,11 @@ TEST(KeyNames, ListsAndQuotedTexts) {
     }
     EXPECT_TRUE(keys_of("").empty());
     EXPECT_TRUE(keys_of("\"\"").empty());
+    // A text holds the bytes a terminal sends, decoded as the terminal console decodes them:
+    // a key's sequence is the key, a terminal's answer (here a DCS ending in ST, written
+    // Esc \\ in the text) no key at all.
+    EXPECT_EQ(keys_of("\"a\x1bP>|tmux 3.3a\x1b\\\\b\x1b[A\x1b]11;rgb:0/0/0\x07\" Enter"),
+              (std::vector<KeyCode>{0x1E61, 0x3062, KEY_UP, KEY_ENTER}));
 }
 
 TEST(KeyNames, BadNamesAreReported) {

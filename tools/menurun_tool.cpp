@@ -5,8 +5,6 @@
 //   check       reads every menu and script section as a run would and lists, by file and
 //               line, what a run would show and the mistakes a run passes over
 //   --version   the version, from the project's
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +22,7 @@
 #include "platform/arguments.h"
 #include "platform/memory_console.h"
 #include "platform/process.h"
+#include "platform/sim_support.h"
 #include "platform/system.h"
 #include "program/fast_paths.h"
 #include "program/run_state.h"
@@ -143,7 +142,7 @@ int sim_svg_fd = -1;  // --svg: the picture's file, opened before the run
 char screen_text[SCREEN_TEXT_SIZE];
 char screen_svg[SCREEN_SVG_SIZE];
 
-void write_out(const char* data, std::size_t n) { sys_write_descriptor(STDOUT_FILENO, data, n); }
+void write_out(const char* data, std::size_t n) { write_standard_output(data, n); }
 
 // The screen, and its picture when one was asked for; only calls that are safe in a signal
 // handler, so that a run that times out is shown the same way.
@@ -152,7 +151,7 @@ void print_screen() {
     write_out(screen_text, n);
     if (sim_svg_fd >= 0) {
         sys_write_descriptor(sim_svg_fd, screen_svg, format_svg(&sim_console->video, screen_svg, sizeof screen_svg));
-        close(sim_svg_fd);
+        close_own_file(sim_svg_fd);
         sim_svg_fd = -1;
     }
 }
@@ -182,7 +181,7 @@ void on_timeout() {
     print_screen();
     static const char line[] = "status: timeout\n";
     write_out(line, sizeof line - 1);
-    _exit(EXIT_TIMEOUT);
+    std::_Exit(EXIT_TIMEOUT);
 }
 
 int run_sim(int argc, char** argv) {
@@ -190,6 +189,8 @@ int run_sim(int argc, char** argv) {
     sim_console = &con;
     bool no_exec = false;
     double timeout = 10;
+    const char* fail_allocation = nullptr;
+    bool plain_fast_paths = false;
     int i = 0;
     for (; i < argc; ++i) {
         const char* arg = argv[i];
@@ -205,12 +206,17 @@ int run_sim(int argc, char** argv) {
             sim_ansi = true;
         } else if (std::strcmp(arg, "--no-exec") == 0) {
             no_exec = true;
+        } else if (std::strcmp(arg, "--test-plain-paths") == 0) {
+            plain_fast_paths = true;
+        } else if (std::strcmp(arg, "--test-fail-allocation") == 0) {
+            if (i + 1 >= argc) return usage_error("sim", "missing value after", arg);
+            fail_allocation = argv[++i];
         } else if (std::strcmp(arg, "--keys") == 0 || std::strcmp(arg, "--timeout") == 0 ||
                    std::strcmp(arg, "--svg") == 0) {
             if (i + 1 >= argc) return usage_error("sim", "missing value after", arg);
             const char* value = argv[++i];
             if (arg[2] == 's') {
-                if (sim_svg_fd >= 0) close(sim_svg_fd);
+                close_own_file(sim_svg_fd);
                 sim_svg_fd = own_output_file(value);
                 if (sim_svg_fd < 0) return usage_error("sim", "cannot write the picture", value);
             } else if (arg[2] == 'k') {
@@ -232,16 +238,15 @@ int run_sim(int argc, char** argv) {
     }
 
     if (argc - i >= SIM_ARGUMENTS) return usage_error("sim", "too many arguments for menurun", nullptr);
-    // For allocation-failure sweeps: MENURUN_SIM_FAIL_ALLOCATION=N fails the run's N-th
-    // allocation (0 none), and the number the run asked for is printed on standard error.
-    if (const char* nth = std::getenv("MENURUN_SIM_FAIL_ALLOCATION")) {
+    // The test switches, hidden options that the help does not list: for allocation-failure
+    // sweeps, --test-fail-allocation N fails the run's N-th allocation (0 none), and the
+    // number the run asked for is printed on standard error; for the tests that compare the
+    // fast paths with the plain ones, --test-plain-paths runs with every fast path off.
+    if (fail_allocation != nullptr) {
         sim_sweep = true;
-        mem_fail_nth(std::atol(nth));
+        mem_fail_nth(std::atol(fail_allocation));
     }
-    // For the tests that compare the fast paths with the plain ones: MENURUN_SIM_PLAIN_PATHS
-    // set and not empty runs with every fast path off.
-    if (const char* plain = std::getenv("MENURUN_SIM_PLAIN_PATHS"); plain != nullptr && *plain != '\0')
-        fast_paths = plain_paths();
+    if (plain_fast_paths) fast_paths = plain_paths();
     con.streams_to_screen = true;
     con.exec_commands = true;
     if (no_exec) {

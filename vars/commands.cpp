@@ -158,8 +158,30 @@ int run_command_line(const char* line, const Pasted* pasted) {
     return run_reporting(command, COMMAND_LINE);
 }
 
-int run_user_shell() { return run_reporting("", COMMAND_SHELL); }
+// A $SHELL that could not be started gives way to /bin/sh: the shell ran, so that is no
+// failure to start, only a warning that names the reason.
+int run_user_shell() {
+    int status = sys_run_command("", COMMAND_SHELL);
+    const char* reason = sys_command_failure();
+    if (reason && status < 0) show_messagef("error: command could not be started: %s", reason);
+    else if (reason) show_messagef("warning: the shell that SHELL names could not be started: %s; /bin/sh ran", reason);
+    return status;
+}
 
+int16_t read_set_type(char** p, const Pasted* pasted) {
+    // At "type"'s place a typed word is the value, never the keyword.
+    if (!word_is(*p, "type") || line_word_typed(pasted, *p)) return 0;
+    *p = line_next_word(pasted, *p);
+    int16_t kind = word_is(*p, "int") ? VALUE_INT : word_is(*p, "str") ? VALUE_STR : -1;
+    if (kind > 0) *p = line_next_word(pasted, *p);
+    return kind;
+}
+
+int16_t set_step_sign(const char* p) { return word_is(p, "+") ? 1 : word_is(p, "-") ? -1 : 0; }
+
+// The kept form reads this grammar too (script/kept.cpp, read_set) through read_set_type and
+// set_step_sign, and stores an integer through set_numbers as here; the tests that run lines
+// both ways (script/line_forms_test.cpp, the script_ways fuzz target) hold the two together.
 // Every word of set that the language reads as a keyword ("type", "int", "str", "+", "-") is
 // never taken from typed text: at "type"'s place a typed word is the value; at the others it
 // refuses the line.
@@ -170,29 +192,25 @@ char* set_command(const Pasted* pasted, char* p) {
     if (*name_end != '\0') *name_end = '\0';
     Value* old = nullptr;
     SetValue value = start_set(pasted, name, &old);
-    if (word_is(p, "type") && !line_word_typed(pasted, p)) {
-        p = line_next_word(pasted, p);
-        if (typed_keyword(pasted, p)) return nullptr;
-        if (word_is(p, "int")) {
-            value.kind = VALUE_INT;
-            p = line_next_word(pasted, p);
-        } else if (word_is(p, "str")) {
-            value.kind = VALUE_STR;
-            p = line_next_word(pasted, p);
-        } else {
-            show_messagef("error: unknown variable type word: %s", line_as_shown(pasted, p));
-            p = line_next_word(pasted, line_next_word(pasted, p));
-        }
+    if (word_is(p, "type") && !line_word_typed(pasted, p) && typed_keyword(pasted, line_next_word(pasted, p)))
+        return nullptr;
+    int16_t kind = read_set_type(&p, pasted);
+    if (kind < 0) {
+        show_messagef("error: unknown variable type word: %s", line_as_shown(pasted, p));
+        p = line_next_word(pasted, line_next_word(pasted, p));
+    } else {
+        value.kind = static_cast<uint16_t>(kind);
     }
     if (value.kind == 0) value.kind = old != nullptr && old->kind == VALUE_INT ? VALUE_INT : VALUE_STR;
 
     p = set_first_value(&value, p);
     while (*p != '\0') {
         p = line_skip_blanks(pasted, p);
-        if (typed_keyword(pasted, p)) return nullptr;
-        if (word_is(p, "+")) {
+        int16_t sign = set_step_sign(p);
+        if (sign != 0 && typed_keyword(pasted, p)) return nullptr;
+        if (sign > 0) {
             p = set_add(&value, line_next_word(pasted, p));
-        } else if (word_is(p, "-")) {
+        } else if (sign < 0) {
             p = set_remove(&value, line_next_word(pasted, p));
         } else if (*p != '\0') {
             show_messagef("error: unknown set word: %s", line_as_shown(pasted, p));

@@ -15,6 +15,15 @@ int run_command_line(const char* line, const Pasted* pasted);
 // cannot be started says why, as a command does.
 int run_user_shell();
 
+// The words of set after its name, as set_command reads them and the kept form of a script
+// line reads them at load:
+// read_set_type reads "type int" or "type str" (VALUE_INT or VALUE_STR, *p moved past both
+// words); 0 without "type" (*p left alone); -1 for "type" and any other word (*p at that word).
+// The words are read as pasted says (nullptr: a line nothing typed was pasted into).
+int16_t read_set_type(char** p, const Pasted* pasted = nullptr);
+// set_step_sign is 1 for the step word "+", -1 for "-", 0 for any other word.
+int16_t set_step_sign(const char* p);
+
 // A number of a set whose value is an integer: the first value (sign 0), or a step that
 // adds (sign 1) or subtracts (sign -1) it.
 struct SetNumber {

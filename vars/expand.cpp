@@ -11,7 +11,6 @@
 #include "text/utf8.h"
 #include "vars/variables.h"
 
-void (*expand_watch)(ExpandSight sight, const char* start, const char* end) = nullptr;
 
 namespace {
 
@@ -161,7 +160,7 @@ void scan_text(char* source, Sink& sink) {
         case '\'':
             close = find_char(p + 1, '\'');
             if (close == nullptr) break;
-            if (expand_watch) expand_watch(EXPAND_QUOTED, p + 1, close);
+            if (observers.expand_watch) observers.expand_watch(EXPAND_QUOTED, p + 1, close);
             sink.literal(p + 1, close);
             p = close + 1;
             continue;
@@ -195,7 +194,7 @@ void scan_text(char* source, Sink& sink) {
                 continue;
             }
             close = skip_nonblanks(p + 1);
-            if (expand_watch) expand_watch(EXPAND_BARE_NAME, p + 1, close);
+            if (observers.expand_watch) observers.expand_watch(EXPAND_BARE_NAME, p + 1, close);
             sink.reference(p + 1, close);
             if (*close == '\0') {
                 p = close;
@@ -288,19 +287,4 @@ int32_t split_text(char* line, TextPiece* pieces, int32_t room) {
     Recorder recorder{line, pieces, room, 0, nullptr};
     scan_text(line, recorder);
     return recorder.count;
-}
-
-int16_t expand_pieces(char* dest, std::size_t size, char* line, const TextPiece* pieces, int32_t count,
-                      Pasted* pasted) {
-    Pasted own;
-    Pasted* record = start_record(pasted != nullptr ? pasted : &own, nullptr, line);
-    if (size == 0) return -1;
-    Output out{dest, size, 0, false, start_record(record, dest, line)};
-    for (int32_t i = 0; i < count && !out.cut; ++i) {
-        char* from = line + pieces[i].start;
-        char* to = line + pieces[i].end;
-        if (pieces[i].reference) put_value(&out, from, to);
-        else put_chars(&out, from, static_cast<std::size_t>(to - from));
-    }
-    return finish(&out);
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "program/observers.h"  // observers.expand_watch sees what substitution reads
 #include "vars/typed_text.h"
 
 // Expands source into dest (size bytes, always terminated). source is writable: names are
@@ -42,12 +43,3 @@ struct TextPiece {
 // Splits line into its pieces, at most room of them written to pieces (which may be null
 // with room 0); returns how many it has. Watching sees the line as a substitution would.
 int32_t split_text(char* line, TextPiece* pieces, int32_t room);
-// expand_text of the line that split_text gave these pieces, without reading it again.
-int16_t expand_pieces(char* dest, std::size_t size, char* line, const TextPiece* pieces, int32_t count,
-                      Pasted* pasted);
-
-// Watches the substitution (menurun-tool check reports its pitfalls this way): when set, it
-// is called for every $name reference that ends at a blank, with the name from start to end,
-// and for every pair of single quotes, with the text between them. Null in a run.
-enum ExpandSight { EXPAND_BARE_NAME = 0, EXPAND_QUOTED = 1 };
-extern void (*expand_watch)(ExpandSight sight, const char* start, const char* end);

@@ -26,27 +26,15 @@ struct Expand : ::testing::Test {
     void TearDown() override { free_variables(); }
 
     // Expands text into a buffer of size bytes; the source afterwards is left in `after`.
-    // The same text split into its pieces and expanded from them gives the same result and
-    // the same buffer.
     std::string run(const std::string& text, std::size_t size = 512, int16_t* result = nullptr) {
         char source[600] = {};
         std::strcpy(source, text.c_str());
-        char split[600] = {};
-        std::strcpy(split, text.c_str());
-        TextPiece pieces[64];
-        int32_t count = split_text(split, pieces, 64);
-        EXPECT_LE(count, 64);
-        EXPECT_EQ(split_text(split, nullptr, 0), count);  // counting alone gives the same
         char dest[600];
         std::memset(dest, 'Z', sizeof dest);
         int16_t r = expand_text(dest, size, source);
         if (result) *result = r;
         EXPECT_EQ(dest[size], 'Z');  // nothing beyond the buffer
         after = source;
-        char from_pieces[600];
-        std::memset(from_pieces, 'Z', sizeof from_pieces);
-        EXPECT_EQ(expand_pieces(from_pieces, size, split, pieces, count, nullptr), r);
-        EXPECT_EQ(std::memcmp(from_pieces, dest, sizeof dest), 0) << from_pieces;
         return dest;
     }
     std::string after;
@@ -208,8 +196,8 @@ TEST_F(Expand, LocksTheRecordUnderTheLockDown) {
     EXPECT_FALSE(pasted.locked);
 }
 
-// Where typed text lies in the result, one mark per character ('t' typed, '.' not), alike
-// from the text and from its pieces. Past the spans there is room for, everything after the
+// Where typed text lies in the result, one mark per character ('t' typed, '.' not). Past
+// the spans there is room for, everything after the
 // last one counts as typed.
 TEST_F(Expand, TypedSpansMarkWhereTypedTextWasPasted) {
     struct Row {
@@ -230,19 +218,14 @@ TEST_F(Expand, TypedSpansMarkWhereTypedTextWasPasted) {
         SCOPED_TRACE(r.line);
         char source[64] = {};
         std::strcpy(source, r.line);
-        TextPiece pieces[32];
-        int32_t count = split_text(source, pieces, 32);
-        for (bool from_pieces : {false, true}) {
-            char dest[64];
-            Pasted pasted{};
-            if (from_pieces) expand_pieces(dest, sizeof dest, source, pieces, count, &pasted);
-            else expand_text(dest, sizeof dest, source, &pasted);
-            std::string marks;
-            for (std::ptrdiff_t i = 0; dest[i] != '\0'; ++i) marks += pasted_typed_within(&pasted, dest + i, dest + i + 1) ? 't' : '.';
-            EXPECT_EQ(marks, r.marks) << dest;
-            EXPECT_TRUE(pasted.typed);
-            EXPECT_FALSE(pasted_typed_within(&pasted, source, source + std::strlen(source)));
-        }
+        char dest[64];
+        Pasted pasted{};
+        expand_text(dest, sizeof dest, source, &pasted);
+        std::string marks;
+        for (std::ptrdiff_t i = 0; dest[i] != '\0'; ++i) marks += pasted_typed_within(&pasted, dest + i, dest + i + 1) ? 't' : '.';
+        EXPECT_EQ(marks, r.marks) << dest;
+        EXPECT_TRUE(pasted.typed);
+        EXPECT_FALSE(pasted_typed_within(&pasted, source, source + std::strlen(source)));
     }
     // One typed value more than the record has spans for: the last span runs to the end.
     std::string line;

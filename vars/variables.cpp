@@ -128,13 +128,18 @@ void follow_list() {
         rebuild_index(name_index.records);
 }
 
+// The one walk of the list: the first record whose name matches, or nullptr; then *tail,
+// when asked for, receives the link after the last record, where a new record goes.
+Variable* walk_list(const char* name, std::unique_ptr<Variable>** tail = nullptr) {
+    std::unique_ptr<Variable>* link = &variable_list;
+    for (; *link; link = &(*link)->next)
+        if (name_matches((*link)->name, name)) return link->get();
+    if (tail != nullptr) *tail = link;
+    return nullptr;
+}
+
 Variable* search_record(const char* name) {
-    if (name_index.size == 0) {
-        for (Variable* v = variable_list.get(); v != nullptr; v = v->next.get()) {
-            if (name_matches(v->name, name)) return v;
-        }
-        return nullptr;
-    }
+    if (name_index.size == 0) return walk_list(name);
     std::size_t mask = name_index.size - 1;
     for (std::size_t i = name_hash(name) & mask;; i = (i + 1) & mask) {
         Variable* slot = name_index.slots[i];
@@ -149,11 +154,7 @@ Variable* search_record(const char* name) {
 Variable* find_record(const char* name) {
     // The recent record stays valid while the list has the head it had: records are freed
     // only with the whole list.
-    if (!fast_paths.name_index) {
-        for (Variable* v = variable_list.get(); v != nullptr; v = v->next.get())
-            if (name_matches(v->name, name)) return v;
-        return nullptr;
-    }
+    if (!fast_paths.name_index) return walk_list(name);
     if (name_index.recent != nullptr && variable_list.get() == name_index.head &&
         name_matches(name_index.recent->name, name))
         return name_index.recent;
@@ -175,15 +176,14 @@ bool same_name(const char* stored, const char* name) {
 // The record that holds the value after storing it, or nullptr when no record could be had
 // (value is then left as it was).
 Variable* store(char* name, Value&& value) {
-    Variable* record = find_record(name);
+    std::unique_ptr<Variable>* tail = nullptr;  // the walk's end, without the index
+    Variable* record = fast_paths.name_index ? find_record(name) : walk_list(name, &tail);
     if (record == nullptr) {
         std::unique_ptr<Variable> fresh = alloc_record<Variable>();
         if (!fresh) return nullptr;
         record = fresh.get();
         copy_word_n(record->name, sizeof record->name, name);
-        if (!fast_paths.name_index) {
-            std::unique_ptr<Variable>* tail = &variable_list;
-            while (*tail) tail = &(*tail)->next;
+        if (tail != nullptr) {
             *tail = std::move(fresh);
         } else {
             // find_record has brought the index to the list's tail.

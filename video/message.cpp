@@ -9,11 +9,11 @@
 #include "console/video_memory.h"
 #include "platform/system.h"
 #include "program/limits.h"
+#include "program/observers.h"
 #include "text/utf8.h"
 #include "video/frame.h"
 #include "video/video.h"
 
-void (*message_sink)(const char* text) = nullptr;
 
 namespace {
 
@@ -106,8 +106,8 @@ MessageRows fold_message(const char* text, std::size_t length) {
 // drawing and written back one by one after the key.
 void show_message(const char* text) {
     if (!text) text = "";
-    if (message_sink) {
-        message_sink(text);
+    if (observers.message_sink) {
+        observers.message_sink(text);
         return;
     }
     const std::size_t length = std::strlen(text);
@@ -156,7 +156,7 @@ void show_messagef(const char* format, ...) {
         std::vsnprintf(fallback, sizeof fallback, format, args);
         va_end(args);
         utf8_mend_cut(fallback);
-        if (message_sink) message_sink(fallback);
+        if (observers.message_sink) observers.message_sink(fallback);
         else sys_write(STREAM_ERR, fallback, std::strlen(fallback));
         return;
     }

@@ -11,6 +11,3 @@ void show_messagef(const char* format, ...) __attribute__((format(printf, 1, 2))
 // Replaces every newline and tab in text by a blank, in place.
 void blank_controls(char* text);
 
-// When set, every message is handed here instead of being shown in a window (menurun-tool
-// check collects the diagnostics of a data file this way).
-extern void (*message_sink)(const char* text);

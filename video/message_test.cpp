@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/test_console.h"
+#include "program/observers.h"
 #include "video/video.h"
 
 namespace {
@@ -27,11 +28,8 @@ std::vector<std::string> sunk;
 void sink(const char* text) { sunk.emplace_back(text); }
 
 struct SinkGuard {
-    SinkGuard() {
-        sunk.clear();
-        message_sink = sink;
-    }
-    ~SinkGuard() { message_sink = nullptr; }
+    SinkGuard() { sunk.clear(); }
+    ObserverGuard guard{&Observers::message_sink, sink};
 };
 
 }  // namespace

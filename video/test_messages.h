@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "program/observers.h"
 #include "video/message.h"
 
 inline std::vector<std::string>& collected_messages() {
@@ -14,11 +15,8 @@ inline void collect_message(const char* text) { collected_messages().emplace_bac
 
 // Hands every message to the list while it lives, instead of a window.
 struct MessageSink {
-    MessageSink() {
-        collected_messages().clear();
-        message_sink = collect_message;
-    }
-    ~MessageSink() { message_sink = nullptr; }
+    MessageSink() { collected_messages().clear(); }
+    ObserverGuard guard{&Observers::message_sink, collect_message};
     MessageSink(const MessageSink&) = delete;
     MessageSink& operator=(const MessageSink&) = delete;
     const std::vector<std::string>& messages() const { return collected_messages(); }

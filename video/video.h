@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "console/console.h"
 #include "console/video_memory.h"
 
 // The cursor as the video service reports and accepts it.
@@ -14,7 +15,6 @@ struct CursorState {
     int16_t col;
 };
 
-constexpr int16_t HIDDEN_LOOK = 256;
 constexpr int16_t INPUT_LOOK = 7;
 constexpr int16_t SHIFT_LOOK = 0x0700;
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/test_console.h"
 
 namespace {
@@ -123,4 +125,25 @@ TEST(VideoCursor, BytesWidenWithSignAndOnlyLowBytesApply) {
     scr_write_string(0, 255, "ab", 0x0700);
     EXPECT_EQ(con.cell(3, 15), video_cell_of_word(0x0761));  // column byte 255 is offset 255
     EXPECT_EQ(con.cell(0, 0), video_cell_of_word(0x0762));   // and the next one is column 0 again
+}
+
+// The console's write takes counts of 1 to VIDEO_CELLS alone: con_write_cells leaves out a
+// write of nothing and takes a longer run as the whole memory, which it fills alike.
+TEST(ConWriteCells, HandsTheConsoleOnlyCountsItTakes) {
+    struct CountingConsole : MemoryConsole {
+        std::vector<int> counts;
+        void write_cells(uint8_t row, uint8_t col, VideoCell cell, int count) override {
+            counts.push_back(count);
+            MemoryConsole::write_cells(row, col, cell, count);
+        }
+    };
+    CountingConsole con;
+    Console* previous = console();
+    console_install(&con);
+    const int counts[] = {0, -1, 1, 80, VIDEO_CELLS, VIDEO_CELLS + 1, 32767, 1 << 30};
+    for (int count : counts) con_write_cells(3, 5, video_cell_of_word(0x1F41), count);
+    console_install(previous);
+    EXPECT_EQ(con.counts, (std::vector<int>{1, 80, VIDEO_CELLS, VIDEO_CELLS, VIDEO_CELLS, VIDEO_CELLS}));
+    for (unsigned offset = 0; offset < VIDEO_CELLS; offset += 1001)
+        EXPECT_EQ(video_cell(&con.video, offset), video_cell_of_word(0x1F41)) << offset;
 }

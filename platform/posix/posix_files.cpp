@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,13 @@
 
 namespace {
 int data_directory = -1;  // the held data file directory, -1 for none
+const char* open_failure = nullptr;  // why the last sys_open_read failed
+
+// Records why the open failed: errno's text, none for a file that does not exist.
+FILE* refuse_open(int error) {
+    open_failure = error == ENOENT ? nullptr : std::strerror(error);
+    return nullptr;
+}
 }
 
 const char* sys_getenv(const char* name) { return std::getenv(name); }
@@ -77,20 +85,33 @@ FILE* sys_open_read(const char* path) {
     // block (a FIFO put there since has no writer to wait for), and the opened file is
     // looked at again in case the name changed hands in between.
     struct stat st;
-    if (fstatat(from, path, &st, 0) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+    open_failure = nullptr;
+    if (fstatat(from, path, &st, 0) != 0) return refuse_open(errno);
+    if (S_ISDIR(st.st_mode)) return refuse_open(EISDIR);
+    if (!S_ISREG(st.st_mode)) {
+        open_failure = "Not a regular file";
+        return nullptr;
+    }
     // The process's own descriptors, the file's and the directory's, are close-on-exec and
     // numbered above the caller's.
     int fd = own_descriptor(openat(from, path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd < 0) return nullptr;
+    if (fd < 0) return refuse_open(errno);
     int flags = fcntl(fd, F_GETFL);
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        int error = errno;
         close(fd);
-        return nullptr;
+        return refuse_open(S_ISREG(st.st_mode) ? error : EISDIR);
     }
     FILE* file = fdopen(fd, "r");
-    if (!file) close(fd);
+    if (!file) {
+        int error = errno;
+        close(fd);
+        return refuse_open(error);
+    }
     return file;
 }
+
+const char* sys_open_failure() { return open_failure; }
 
 void sys_hold_data_directory() {
     if (data_directory >= 0) close(data_directory);

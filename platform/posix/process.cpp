@@ -1,11 +1,11 @@
-// Running a command through the shell, as the console's command service does it.
+// Running a command through the shell, as the console's command service does it: its pipes,
+// its process group and the terminal's foreground, its stops, its directory report.
 #include "platform/process.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/time.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/posix/captured_groups.h"
 #include "platform/posix/terminal_signals.h"
 #include "platform/system.h"
 
@@ -23,6 +24,9 @@ namespace {
 // The directory report's descriptor: a shell takes one digit in a redirection.
 constexpr int REPORT_FIRST = 3;
 constexpr int REPORT_LAST = 9;
+// Room for the directory that the report names, with pwd's newline and the NUL: a longer
+// name is read and dropped, and not followed.
+constexpr std::size_t REPORT_SIZE = 4096;
 
 // The descriptors below this number may be the caller's: the process's own ones go above.
 // Found once, before the process opens any of its own, from the descriptors open then that
@@ -112,28 +116,6 @@ void pump_output(int out_fd, int report_fd, Report* report,
         for (ssize_t n; (n = read(out_fd, chunk, sizeof chunk)) > 0;) on_output(chunk, static_cast<std::size_t>(n));
     }
     while (report_open) report_open = read_report(report_fd, report);
-}
-
-// The process groups of the commands run with their output captured, so that a run given
-// up or ended can end them and every job they left in the background. A group with no
-// member left is dropped when a new one comes, so the table holds only the live ones.
-constexpr int CAPTURED_GROUPS = 64;
-volatile pid_t captured_groups[CAPTURED_GROUPS];
-volatile int captured_count = 0;
-
-void note_captured_group(pid_t group) {
-    int kept = 0;
-    for (int i = 0; i < captured_count; ++i) {
-        pid_t g = captured_groups[i];
-        if (kill(-g, 0) == 0 || errno != ESRCH) captured_groups[kept++] = g;
-    }
-    // With the table full of live groups the oldest gives way.
-    if (kept == CAPTURED_GROUPS) {
-        for (int i = 1; i < kept; ++i) captured_groups[i - 1] = captured_groups[i];
-        --kept;
-    }
-    captured_groups[kept] = group;
-    captured_count = kept + 1;
 }
 
 // Why the last command could not be started; empty when it started.
@@ -376,8 +358,7 @@ int run_shell(const char* command, CommandMode mode, int terminal_fd,
     }
 
     bool not_started = read_start_failures(pipes.start[0]);
-    char directory[4096];
-    directory[0] = '\0';
+    char directory[REPORT_SIZE] = {};
     Report report = {directory, sizeof directory, 0, true};
     int status = -1;
     if (capture) {
@@ -402,37 +383,3 @@ int run_shell(const char* command, CommandMode mode, int terminal_fd,
 const char* command_failure() { return failure_text[0] != '\0' ? failure_text : nullptr; }
 
 void clear_command_failure() { failure_text[0] = '\0'; }
-
-namespace {
-void (*alarm_action)() = nullptr;
-void on_alarm_signal(int) {
-    if (alarm_action) alarm_action();
-}
-}  // namespace
-
-void alarm_after(double seconds, void (*on_alarm)()) {
-    alarm_action = on_alarm;
-    struct sigaction action = {};
-    action.sa_handler = on_alarm_signal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGALRM, &action, nullptr);
-    struct itimerval timer = {};
-    timer.it_value.tv_sec = static_cast<time_t>(seconds);
-    timer.it_value.tv_usec = static_cast<suseconds_t>((seconds - static_cast<double>(timer.it_value.tv_sec)) * 1e6);
-    if (timer.it_value.tv_sec == 0 && timer.it_value.tv_usec == 0) timer.it_value.tv_usec = 1;
-    setitimer(ITIMER_REAL, &timer, nullptr);
-}
-
-void alarm_off() {
-    struct itimerval off = {};
-    setitimer(ITIMER_REAL, &off, nullptr);
-}
-
-int own_output_file(const char* path) {
-    return own_descriptor(open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-}
-
-void end_captured_commands() {
-    int count = captured_count;
-    for (int i = 0; i < count; ++i) kill(-captured_groups[i], SIGKILL);
-}

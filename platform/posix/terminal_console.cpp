@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/teletype.h"
 #include "console/terminal_keys.h"
 #include "platform/posix/terminal_signals.h"
 #include "platform/process.h"
@@ -96,7 +97,7 @@ TerminalConsole::TerminalConsole(const char* device) {
     std::snprintf(device_path, sizeof device_path, "%s", device ? device : "/dev/tty");
     video_reset(&video);
     view_reset(&view, VIDEO_ROWS, VIDEO_COLUMNS);
-    out.reserve(16384);
+    out.reserve(TERMINAL_OUTPUT_ROOM);
 }
 
 TerminalConsole::~TerminalConsole() { restore(); }
@@ -146,7 +147,8 @@ void TerminalConsole::start() {
     view_reset(&view, view.rows, view.cols);
     pending_count = 0;
     pending_cut = false;
-    key_first = key_count = 0;
+    decoder = KeyDecoder{};
+    key_queue_clear(&keys);
     idle = false;
     late_reports = 0;
 }
@@ -168,8 +170,8 @@ void TerminalConsole::read_size() {
     struct winsize size = {};
     int16_t rows = VIDEO_ROWS, cols = VIDEO_COLUMNS;
     if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-        rows = static_cast<int16_t>(size.ws_row > 1000 ? 1000 : size.ws_row);
-        cols = static_cast<int16_t>(size.ws_col > 1000 ? 1000 : size.ws_col);
+        rows = static_cast<int16_t>(size.ws_row > TERMINAL_SIZE_MAX ? TERMINAL_SIZE_MAX : size.ws_row);
+        cols = static_cast<int16_t>(size.ws_col > TERMINAL_SIZE_MAX ? TERMINAL_SIZE_MAX : size.ws_col);
     }
     view.rows = rows;
     view.cols = cols;
@@ -226,19 +228,13 @@ bool TerminalConsole::read_input(int timeout_ms) {
     std::exit(TERMINAL_FAILED_STATUS);
 }
 
-void TerminalConsole::push_key(KeyCode key) {
-    if (key_count >= TERMINAL_KEY_QUEUE) return;
-    keys[(key_first + key_count) % TERMINAL_KEY_QUEUE] = key;
-    ++key_count;
-}
-
 void TerminalConsole::decode_pending(bool wait_for_rest, TerminalAnswers* answers) {
-    while (pending_count > 0 && key_count < TERMINAL_KEY_QUEUE) {
-        KeyDecode d = decode_key(pending, pending_count, false, style.utf8);
+    while (pending_count > 0 && !key_queue_full(&keys)) {
+        KeyDecode d = decode_key(&decoder, pending, pending_count, false, style.utf8);
         if (d.kind == DECODE_MORE) {
             if (!wait_for_rest || pending_cut) return;
-            if (read_input(escape_delay)) continue;
-            d = decode_key(pending, pending_count, true, style.utf8);
+            if (read_input(decode_wait_ms(&decoder, pending, pending_count, style.utf8, escape_delay))) continue;
+            d = decode_key(&decoder, pending, pending_count, true, style.utf8);
             if (d.kind == DECODE_CUT) {
                 // The rest comes later, and whatever the wait, it must not arrive as keys.
                 pending_cut = true;
@@ -249,7 +245,7 @@ void TerminalConsole::decode_pending(bool wait_for_rest, TerminalAnswers* answer
         if (used == 0 || used > pending_count) used = pending_count;  // never stalls
         std::memmove(pending, pending + used, pending_count - used);
         pending_count -= used;
-        if (d.kind == DECODE_KEY) push_key(d.key);
+        if (d.kind == DECODE_KEY) key_queue_push(&keys, d.key);
         if (d.kind == DECODE_REPORT) {
             // Reports come in the order they were asked for: one whose wait ran out comes
             // before the one now waited for, and is ignored.
@@ -290,8 +286,6 @@ VideoCell TerminalConsole::read_cell(uint8_t row, uint8_t col) {
 
 void TerminalConsole::write_cells(uint8_t row, uint8_t col, VideoCell cell, int count) {
     start();
-    if (count <= 0) return;
-    if (count > VIDEO_CELLS) count = VIDEO_CELLS;  // more only writes the same cells again
     video_write(&video, row, col, cell, count);
     view_touch(&view, video_offset(row, col), count);
 }
@@ -302,16 +296,16 @@ KeyCode TerminalConsole::key_test() {
     start();
     service_signals();
     bool sent = flush();
-    if (key_count == 0 && pending_count > 0 && !pending_cut) decode_pending(true, nullptr);
-    if (key_count == 0) {
+    if (key_queue_empty(&keys) && pending_count > 0 && !pending_cut) decode_pending(true, nullptr);
+    if (key_queue_empty(&keys)) {
         // Nothing typed. When the previous test found nothing too and nothing has been
         // drawn since, the caller only asks again and again: sleep until input or a signal
         // comes, so that waiting costs nothing. Otherwise look once without waiting.
         bool sleep = idle && !sent;
         if (read_input(sleep ? -1 : 0)) decode_pending(true, nullptr);
     }
-    idle = key_count == 0;
-    return key_count > 0 ? keys[key_first] : 0;
+    idle = key_queue_empty(&keys);
+    return key_queue_front(&keys);
 }
 
 KeyCode TerminalConsole::key_read() {
@@ -320,13 +314,8 @@ KeyCode TerminalConsole::key_read() {
     for (;;) {
         service_signals();
         flush();
-        if (key_count == 0 && pending_count > 0) decode_pending(true, nullptr);
-        if (key_count > 0) {
-            KeyCode key = keys[key_first];
-            key_first = (key_first + 1) % TERMINAL_KEY_QUEUE;
-            --key_count;
-            return key;
-        }
+        if (key_queue_empty(&keys) && pending_count > 0) decode_pending(true, nullptr);
+        if (!key_queue_empty(&keys)) return key_queue_take(&keys);
         if (read_input(-1)) decode_pending(true, nullptr);
     }
 }

@@ -9,11 +9,18 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/key_queue.h"
+#include "console/terminal_keys.h"
 #include "console/terminal_output.h"
 #include "console/video_memory.h"
 
 constexpr int TERMINAL_PENDING_BYTES = 256;  // bytes read from the terminal, not yet decoded
-constexpr int TERMINAL_KEY_QUEUE = 64;       // keys decoded, not yet taken
+// The room the escape output is given at the start, so that a drawing, the first full one
+// included, seldom needs more.
+constexpr std::size_t TERMINAL_OUTPUT_ROOM = 16384;
+// The largest number of rows or columns taken of the terminal's size: a larger terminal
+// counts as this large, which is all the view needs to know (the screen fits).
+constexpr int TERMINAL_SIZE_MAX = 1000;
 // How long the console waits for the terminal's answers after a command, unless told
 // otherwise (report_wait_ms).
 constexpr int TERMINAL_REPORT_WAIT_MS = 1000;
@@ -74,10 +81,10 @@ private:
         int col;
     };
     // Decodes the pending bytes into the key queue. A sequence that may go on is waited for
-    // (the Esc wait) when wait_for_rest is set, else left pending. The terminal's answers
-    // are noted in *answers when it is given, and dropped otherwise.
+    // (the Esc wait; the rest of a UTF-8 character up to a second) when wait_for_rest is
+    // set, else left pending. The terminal's answers are noted in *answers when it is given,
+    // and dropped otherwise.
     void decode_pending(bool wait_for_rest, TerminalAnswers* answers);
-    void push_key(KeyCode key);
     // Takes the alternate screen again where a command left it, asks where the terminal's
     // cursor is, and moves the video cursor there; the video memory holds blanks when the
     // cursor is no longer at (cursor_row, cursor_col), where it stood before the command.
@@ -100,9 +107,8 @@ private:
     uint8_t pending[TERMINAL_PENDING_BYTES];
     std::size_t pending_count = 0;
     bool pending_cut = false;  // the pending bytes are a sequence cut short: wait for the rest
+    KeyDecoder decoder;        // inside a terminal's string whose end is still to come
     bool idle = false;         // the last key test found nothing, and nothing was drawn since
     int late_reports = 0;      // position reports asked for whose wait ran out
-    KeyCode keys[TERMINAL_KEY_QUEUE];
-    int key_first = 0;
-    int key_count = 0;
+    KeyQueue keys = {};  // keys decoded, not yet taken
 };

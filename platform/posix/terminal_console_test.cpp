@@ -133,6 +133,21 @@ void start_and_end(const char* device, int how) {
     std::exit(99);
 }
 
+// The command that makes, below base, a directory whose path is 4095 characters long beside
+// a sibling named as its name cut by one character, and goes into it.
+std::string deep_directory_command(const std::string& base) {
+    std::string path = base, command = "cd " + base;
+    while (4095 - path.size() > 103) {
+        std::string name(100, 'd');
+        path += "/" + name;
+        command += " && mkdir " + name + " && cd " + name;
+    }
+    std::string sibling(4095 - path.size() - 2, 'e');
+    path += "/" + sibling + "x";
+    EXPECT_EQ(path.size(), 4095u);
+    return command + " && mkdir " + sibling + " " + sibling + "x && cd " + sibling + "x";
+}
+
 }  // namespace
 
 TEST_F(TerminalConsoleTest, StartsOnlyOnScreenOrKeyboardUse) {
@@ -213,6 +228,33 @@ TEST_F(TerminalConsoleTest, EscWaitJoinsSplitSequences) {
     typist.join();
 }
 
+// The rest of a typed UTF-8 character is waited for longer than the Esc wait: a slow link
+// that parts é keeps the letter. An Esc alone is still the Esc key once the Esc wait is over,
+// not the start of Alt with the key typed after it.
+TEST_F(TerminalConsoleTest, RestOfACharacterIsWaitedForLongerThanEsc) {
+    TerminalConsole con(pty.path.c_str());
+    con.key_test();
+    auto typed_apart = [this](const char* first, const char* rest) {
+        return std::thread([this, first, rest] {
+            pty.type(first);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            pty.type(rest);
+        });
+    };
+    std::thread letter = typed_apart("\xc3", "\xa9" "!");  // a letter lost reads '!' first
+    EXPECT_EQ(con.key_read(), KEY_CHARACTER | 0xE9);
+    EXPECT_EQ(con.key_read(), 0x0221);
+    letter.join();
+    std::thread euro = typed_apart("\xe2\x82", "\xac" "z");
+    EXPECT_EQ(con.key_read(), KEY_CHARACTER | 0x20AC);
+    EXPECT_EQ(con.key_read(), 0x2C7A);
+    euro.join();
+    std::thread esc = typed_apart("\x1b", "x");
+    EXPECT_EQ(con.key_read(), KEY_ESC);
+    EXPECT_EQ(con.key_read(), 0x2D78);
+    esc.join();
+}
+
 // A command runs in the start modes, on the terminal as the console found it; then the
 // video cursor goes where the terminal's cursor was left, as its position report says
 // (clamped to the screen in a larger terminal), or stays where no answer comes within the
@@ -290,40 +332,28 @@ TEST_F(TerminalConsoleTest, CommandBeforeTheScreenLeavesTheTerminalAlone) {
     EXPECT_EQ(pty.read_quiet(50), "");
 }
 
-// A report whose wait ran out is not taken for the answer to the next command, when it
-// comes during that command's wait.
-TEST_F(TerminalConsoleTest, LateReportIsNotTheNextCommandsAnswer) {
-    TerminalConsole con(pty.path.c_str());
-    con.report_wait_ms = SHORT_WAIT_MS;
-    con.move_cursor(0, 4, 9);
-    con.key_test();
-    EXPECT_EQ(con.run_command("true", COMMAND_LINE), 0);  // no answer within the wait
-    std::thread terminal([this] {
-        pty.read_until("\x1b[6n");
-        pty.type("\x1b[3;3R");  // the first command's report, late
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        pty.type("\x1b[9;5R");
-    });
-    EXPECT_EQ(con.run_command("true", COMMAND_LINE), 0);
-    terminal.join();
-    uint16_t look;
-    uint8_t row, col;
-    con.get_cursor(&look, &row, &col);
-    EXPECT_EQ(row, 8);
-    EXPECT_EQ(col, 4);
-    EXPECT_EQ(con.key_test(), 0);
-}
-
-// A malformed report is still the answer: it ends the wait, moves nothing, and the next
-// command's report is that command's answer, not taken for a late one.
-TEST_F(TerminalConsoleTest, MalformedReportEndsTheWait) {
-    for (const char* bad : {"\x1b[0;0R", "\x1b[5R", "\x1b[R"}) {
-        SCOPED_TRACE(bad + 1);
+// What the terminal sends for one command's position report is never taken for the next
+// command's answer: a report whose wait ran out, when it comes during the next command's
+// wait; a malformed report, which is still the answer: it ends the wait and moves nothing.
+TEST_F(TerminalConsoleTest, AReportAnswersOnlyItsOwnCommand) {
+    struct Row {
+        const char* name;
+        const char* answer;  // sent within the first command's wait ("": nothing)
+        const char* late;    // sent at the second command's request, before its answer
+    };
+    const Row rows[] = {
+        {"late", "", "\x1b[3;3R"},
+        {"malformed: no place", "\x1b[0;0R", ""},
+        {"malformed: one number", "\x1b[5R", ""},
+        {"malformed: no number", "\x1b[R", ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
         TerminalConsole con(pty.path.c_str());
         con.report_wait_ms = SHORT_WAIT_MS;
         con.move_cursor(0, 4, 9);
         con.key_test();
-        std::thread first = answering(bad);
+        std::thread first = answering(r.answer);
         EXPECT_EQ(con.run_command("true", COMMAND_LINE), 0);
         first.join();
         uint16_t look;
@@ -331,7 +361,14 @@ TEST_F(TerminalConsoleTest, MalformedReportEndsTheWait) {
         con.get_cursor(&look, &row, &col);
         EXPECT_EQ(row, 4);
         EXPECT_EQ(col, 9);
-        std::thread second = answering("\x1b[9;5R");
+        std::thread second([this, &r] {
+            pty.read_until("\x1b[6n");
+            if (*r.late) {
+                pty.type(r.late);
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            pty.type("\x1b[9;5R");
+        });
         EXPECT_EQ(con.run_command("true", COMMAND_LINE), 0);
         second.join();
         con.get_cursor(&look, &row, &col);
@@ -497,48 +534,34 @@ TEST_F(TerminalConsoleTest, VideoMemoryAfterACommand) {
 }
 
 // A command's last directory is followed only when its whole name arrived: cut at the
-// report's buffer, the name of a directory of 4095 characters would name its sibling.
-TEST_F(TerminalConsoleTest, CommandDirectoryTooLongIsNotCut) {
-    char pattern[] = "/tmp/menurun-cwd-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    std::string base = pattern, path = base, command = "cd " + base;
-    while (4095 - path.size() > 103) {
-        std::string name(100, 'd');
-        path += "/" + name;
-        command += " && mkdir " + name + " && cd " + name;
-    }
-    std::string sibling(4095 - path.size() - 2, 'e');
-    path += "/" + sibling + "x";
-    ASSERT_EQ(path.size(), 4095u);
-    command += " && mkdir " + sibling + " " + sibling + "x && cd " + sibling + "x";
-
-    char before[4096];
-    ASSERT_NE(getcwd(before, sizeof before), nullptr);
-    TerminalConsole con(pty.path.c_str());
-    EXPECT_EQ(con.run_command(command.c_str(), COMMAND_LINE), 0);
-    char after[4096];
-    EXPECT_NE(getcwd(after, sizeof after), nullptr);
-    EXPECT_STREQ(after, before);
-    if (chdir(before) == 0) {
-        EXPECT_EQ(std::system(("rm -rf " + base).c_str()), 0);
-    }
-}
-
-// Only the newline that ends the report goes: a name may end in a newline of its own.
-TEST_F(TerminalConsoleTest, CommandDirectoryEndingInNewlineIsFollowed) {
-    char pattern[] = "/tmp/menurun-cwd-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    std::string base = pattern;
-    std::string command = "cd " + base + " && mkdir x 'x\n' && cd 'x\n'";
-    char before[4096];
-    ASSERT_NE(getcwd(before, sizeof before), nullptr);
-    TerminalConsole con(pty.path.c_str());
-    EXPECT_EQ(con.run_command(command.c_str(), COMMAND_LINE), 0);
-    char after[4096];
-    EXPECT_NE(getcwd(after, sizeof after), nullptr);
-    EXPECT_EQ(std::string(after), base + "/x\n");
-    if (chdir(before) == 0) {
-        EXPECT_EQ(std::system(("rm -rf " + base).c_str()), 0);
+// report's buffer, the name of a directory of 4095 characters would name its sibling. Only
+// the newline that ends the report goes: a name may end in a newline of its own.
+TEST_F(TerminalConsoleTest, CommandDirectoryIsFollowedOnlyWhole) {
+    struct Row {
+        const char* name;
+        std::string (*command)(const std::string& base);  // run with the scratch folder base
+        const char* followed;  // the directory the run is in after it, below base; nullptr: where it was
+    };
+    const Row rows[] = {
+        {"a name of 4095 characters", deep_directory_command, nullptr},
+        {"a name ending in a newline",
+         [](const std::string& base) { return "cd " + base + " && mkdir x 'x\n' && cd 'x\n'"; }, "/x\n"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        char pattern[] = "/tmp/menurun-cwd-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string base = pattern;
+        char before[4096];
+        ASSERT_NE(getcwd(before, sizeof before), nullptr);
+        TerminalConsole con(pty.path.c_str());
+        EXPECT_EQ(con.run_command(r.command(base).c_str(), COMMAND_LINE), 0);
+        char after[4096];
+        EXPECT_NE(getcwd(after, sizeof after), nullptr);
+        EXPECT_EQ(std::string(after), r.followed ? base + r.followed : std::string(before));
+        if (chdir(before) == 0) {
+            EXPECT_EQ(std::system(("rm -rf " + base).c_str()), 0);
+        }
     }
 }
 
@@ -667,20 +690,26 @@ TEST_F(TerminalConsoleTest, IdleKeyTestSleepsUntilAKey) {
 
 // Without a terminal, or with the terminal hung up while running, the run fails with 255.
 TEST_F(TerminalConsoleTest, NoTerminalOrTerminalLostEndsWithStatus255) {
-    {
-        ScopedEnv dumb("TERM", "dumb");
-        TerminalConsole con(pty.path.c_str());
+    struct Row {
+        const char* term;    // nullptr: TERM not set
+        const char* device;  // nullptr: the pseudo-terminal
+        void (*use)(TerminalConsole& con);
+        const char* message;
+    };
+    const Row rows[] = {
+        {"dumb", nullptr, [](TerminalConsole& con) { con.write_cells(0, 0, video_cell_of_word(0x0741), 1); },
+         "^menurun: no terminal: TERM is dumb\n$"},
+        {nullptr, nullptr, [](TerminalConsole& con) { con.key_test(); }, "^menurun: no terminal: TERM is not set\n$"},
+        {"xterm", "/nonexistent/tty", [](TerminalConsole& con) { con.key_read(); },
+         "^menurun: no terminal: /nonexistent/tty: "},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.message);
+        ScopedEnv row_term("TERM", r.term);
+        TerminalConsole con(r.device ? r.device : pty.path.c_str());
         con.select_page(0);  // no screen use yet: nothing happens
-        EXPECT_EXIT(con.write_cells(0, 0, video_cell_of_word(0x0741), 1), testing::ExitedWithCode(255),
-                    "^menurun: no terminal: TERM is dumb\n$");
+        EXPECT_EXIT(r.use(con), testing::ExitedWithCode(255), r.message);
     }
-    {
-        ScopedEnv unset("TERM", nullptr);
-        TerminalConsole con(pty.path.c_str());
-        EXPECT_EXIT(con.key_test(), testing::ExitedWithCode(255), "^menurun: no terminal: TERM is not set\n$");
-    }
-    TerminalConsole con("/nonexistent/tty");
-    EXPECT_EXIT(con.key_read(), testing::ExitedWithCode(255), "^menurun: no terminal: /nonexistent/tty: ");
     EXPECT_EQ(pty.read_quiet(50), "");
 
     // The hang-up is seen by a key read and by the idle key test alike.
@@ -726,71 +755,62 @@ TEST_F(TerminalConsoleTest, EveryWayOutRestores) {
 }
 
 // A stop from outside leaves the screen in the start modes; continuing takes it again and
-// draws it all.
-TEST_F(TerminalConsoleTest, StopAndContinueFromOutside) {
-    struct termios before = pty.modes();
-    pid_t child = fork();
-    if (child == 0) {
-        // A group of its own whose parent is in this session, so the stop is never
-        // discarded as it is in an orphaned group, however the tests were started.
-        setpgid(0, 0);
-        TerminalConsole con(pty.path.c_str());
-        con.write_cells(0, 0, video_cell_of_word(0x0751), 1);
-        while (con.key_read() != 0x1071) {
+// draws it all. In an orphaned process group (a session leader's, as a login shell's) the
+// kernel discards the stop, and no continue comes: the console takes the terminal again at
+// once, raw, and draws it all. Either way a key then arrives at once, as in raw mode: no
+// line to end first.
+TEST_F(TerminalConsoleTest, StopFromOutside) {
+    struct Row {
+        const char* name;
+        bool orphaned;
+    };
+    for (const Row& r : {Row{"stopped and continued", false}, Row{"in an orphaned group", true}}) {
+        SCOPED_TRACE(r.name);
+        struct termios before = pty.modes();
+        pid_t child = fork();
+        if (child == 0) {
+            if (r.orphaned) {
+                setsid();  // its parent is in another session: the group is orphaned
+            } else {
+                // A group of its own whose parent is in this session, so the stop is never
+                // discarded as it is in an orphaned group, however the tests were started.
+                setpgid(0, 0);
+            }
+            TerminalConsole con(pty.path.c_str());
+            con.write_cells(0, 0, video_cell_of_word(0x0751), 1);
+            for (KeyCode key; (key = con.key_read()) != 0x1071;) {
+                if (key == 0x1372) con.write_cells(0, 1, video_cell_of_word(0x0752), 1);  // r: an R beside the Q
+            }
+            con.restore();
+            _exit(0);
         }
-        con.restore();
-        _exit(0);
-    }
-    ASSERT_GT(child, 0);
-    pty.read_until("Q");
-    kill(child, SIGTSTP);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
-    EXPECT_TRUE(WIFSTOPPED(status));
-    EXPECT_TRUE(same_modes(pty.modes(), before));
-    pty.read_quiet();
-    kill(child, SIGCONT);
-    std::string out = pty.read_until("Q");
-    EXPECT_NE(out.find("\x1b[?1049h"), std::string::npos);
-    EXPECT_NE(out.find("Q"), std::string::npos);
-    EXPECT_EQ(pty.modes().c_lflag & ICANON, 0u);
-    pty.type("q");
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_TRUE(same_modes(pty.modes(), before));
-}
-
-// In an orphaned process group (a session leader's, as a login shell's) the kernel
-// discards the stop, and no continue comes: the console takes the terminal again at once,
-// raw, and draws it all.
-TEST_F(TerminalConsoleTest, StopThatDoesNotHappenTakesTheTerminalAgain) {
-    struct termios before = pty.modes();
-    pid_t child = fork();
-    if (child == 0) {
-        setsid();  // its parent is in another session: the group is orphaned
-        TerminalConsole con(pty.path.c_str());
-        con.write_cells(0, 0, video_cell_of_word(0x0751), 1);
-        for (KeyCode key; (key = con.key_read()) != 0x1071;) {
-            if (key == 0x1372) con.write_cells(0, 1, video_cell_of_word(0x0752), 1);  // r: an R beside the Q
+        ASSERT_GT(child, 0);
+        pty.read_until("Q");
+        kill(child, SIGTSTP);
+        int status = 0;
+        std::string out;
+        if (r.orphaned) {
+            // The way out of the stop shows the cursor; the way on draws the screen again.
+            out = pty.read_until("Q");
+            EXPECT_NE(out.find("\x1b[?25h"), std::string::npos) << out;
+        } else {
+            ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+            EXPECT_TRUE(WIFSTOPPED(status));
+            EXPECT_TRUE(same_modes(pty.modes(), before));
+            pty.read_quiet();
+            kill(child, SIGCONT);
+            out = pty.read_until("Q");
         }
-        con.restore();
-        _exit(0);
+        EXPECT_NE(out.find("\x1b[?1049h"), std::string::npos) << out;
+        EXPECT_NE(out.find("Q"), std::string::npos) << out;
+        pty.type("r");
+        out = pty.read_until("R");
+        EXPECT_NE(out.find("R"), std::string::npos) << out;
+        EXPECT_EQ(pty.modes().c_lflag & ICANON, 0u);
+        pty.type("q\r");  // the line's end lets a console left in cooked mode go too
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_TRUE(same_modes(pty.modes(), before));
+        pty.read_quiet();
     }
-    ASSERT_GT(child, 0);
-    pty.read_until("Q");
-    kill(child, SIGTSTP);
-    // The way out of the stop shows the cursor; the way on draws the screen again.
-    std::string out = pty.read_until("Q");
-    EXPECT_NE(out.find("\x1b[?25h"), std::string::npos) << out;
-    EXPECT_NE(out.find("\x1b[?1049h"), std::string::npos) << out;
-    // A key arrives at once, as in raw mode: no line to end first.
-    pty.type("r");
-    out = pty.read_until("R");
-    EXPECT_NE(out.find("R"), std::string::npos) << out;
-    EXPECT_EQ(pty.modes().c_lflag & ICANON, 0u);
-    pty.type("q\r");  // the line's end lets a console left in cooked mode go too
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_TRUE(same_modes(pty.modes(), before));
 }

@@ -9,14 +9,13 @@
 #include <cstring>
 #include <string>
 
+#include "console/teletype.h"
 #include "console/windows_console_map.h"
 #include "platform/process.h"
 #include "platform/system.h"
 #include "platform/windows/windows_text.h"
 
 namespace {
-
-constexpr int SCREEN_CELLS = VIDEO_ROWS * VIDEO_COLUMNS;
 
 // The console that the exit hook and the break handler put back.
 WindowsConsole* active_console = nullptr;
@@ -180,7 +179,7 @@ void WindowsConsole::flush() {
     known = true;
     // The cursor goes where the video cursor is, hidden outside the screen.
     bool inside = video.row < VIDEO_ROWS && video.col < VIDEO_COLUMNS;
-    uint16_t look = inside ? video.look : static_cast<uint16_t>(0x2000);
+    uint16_t look = inside ? video.look : HIDDEN_LOOK;
     if (look != shown_look) {
         WindowsCursor cursor = windows_cursor(look);
         CONSOLE_CURSOR_INFO info = {cursor.size, cursor.visible ? TRUE : FALSE};
@@ -194,16 +193,10 @@ void WindowsConsole::flush() {
     }
 }
 
-void WindowsConsole::push_key(KeyCode key) {
-    if (key == 0 || key_count == WINDOWS_KEY_QUEUE) return;
-    keys[(key_first + key_count) % WINDOWS_KEY_QUEUE] = key;
-    ++key_count;
-}
-
 void WindowsConsole::read_events(bool wait) {
-    if (wait && key_count == 0) WaitForSingleObject(input, INFINITE);
+    if (wait && key_queue_empty(&keys)) WaitForSingleObject(input, INFINITE);
     DWORD waiting = 0;
-    while (key_count < WINDOWS_KEY_QUEUE && GetNumberOfConsoleInputEvents(input, &waiting) && waiting > 0) {
+    while (!key_queue_full(&keys) && GetNumberOfConsoleInputEvents(input, &waiting) && waiting > 0) {
         INPUT_RECORD records[16];
         DWORD got = 0;
         if (!ReadConsoleInputW(input, records, 16, &got)) break;
@@ -227,7 +220,7 @@ void WindowsConsole::read_events(bool wait) {
                                      key.dwControlKeyState};
             KeyCode code = windows_key_code(event);
             int repeat = key.bKeyDown && key.wRepeatCount > 1 ? key.wRepeatCount : 1;
-            for (int r = 0; r < repeat; ++r) push_key(code);
+            for (int r = 0; r < repeat; ++r) key_queue_push(&keys, code);
         }
     }
 }
@@ -268,18 +261,15 @@ KeyCode WindowsConsole::key_test() {
     idle = true;
     flush();
     // Nothing pending twice without a change: wait for input without a timeout.
-    read_events(was_idle && idle && key_count == 0);
-    return key_count > 0 ? keys[key_first] : 0;
+    read_events(was_idle && idle && key_queue_empty(&keys));
+    return key_queue_front(&keys);
 }
 
 KeyCode WindowsConsole::key_read() {
     start();
     flush();
-    while (key_count == 0) read_events(true);
-    KeyCode key = keys[key_first];
-    key_first = (key_first + 1) % WINDOWS_KEY_QUEUE;
-    --key_count;
-    return key;
+    while (key_queue_empty(&keys)) read_events(true);
+    return key_queue_take(&keys);
 }
 
 bool WindowsConsole::stream_write(int stream, const char* data, std::size_t n) {

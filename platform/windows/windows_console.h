@@ -8,9 +8,9 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/key_queue.h"
 #include "console/video_memory.h"
 
-constexpr int WINDOWS_KEY_QUEUE = 64;  // keys decoded, not yet taken
 // The exit status of a run that could not happen or go on for want of a console, or that
 // Ctrl-Break ended: a failed run, never a choice of the menu.
 constexpr int WINDOWS_FAILED_STATUS = 255;
@@ -46,7 +46,6 @@ private:
     void flush();
     // Reads the waiting input events into the key queue; with wait, waits for one first.
     void read_events(bool wait);
-    void push_key(KeyCode key);
     // Takes what a command left on the buffer into the video memory and the cursor.
     void read_back();
     // The buffer at 80 x 25 where the console allows it.
@@ -71,13 +70,11 @@ private:
     bool notice_drawn = false;  // the notice is on the buffer
 
     VideoMemory video;
-    VideoCell shown[VIDEO_ROWS * VIDEO_COLUMNS];  // what the buffer holds, as far as known
+    VideoCell shown[SCREEN_CELLS];  // what the buffer holds, as far as known
     bool known = false;                          // false: everything is drawn anew
     uint16_t shown_look = 0;
     int shown_row = -1, shown_col = -1;
     uint16_t high_surrogate = 0;
 
-    KeyCode keys[WINDOWS_KEY_QUEUE];
-    int key_first = 0;
-    int key_count = 0;
+    KeyQueue keys = {};  // keys decoded, not yet taken
 };

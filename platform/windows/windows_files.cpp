@@ -159,29 +159,62 @@ PathKind sys_path_kind(const char* path) {
     return PATH_REGULAR;
 }
 
+namespace {
+const char* open_failure = nullptr;  // why the last sys_open_read failed
+
+// Records why the open failed, from the system's error code; none for a missing file.
+FILE* refuse_open(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND: open_failure = nullptr; break;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION: open_failure = "Permission denied"; break;
+        case ERROR_TOO_MANY_OPEN_FILES: open_failure = "Too many open files"; break;
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY: open_failure = "Cannot allocate memory"; break;
+        default: open_failure = "The system cannot open the file"; break;
+    }
+    return nullptr;
+}
+}  // namespace
+
 FILE* sys_open_read(const char* path) {
-    if (windows_device_name(path)) return nullptr;
+    open_failure = nullptr;
+    if (windows_device_name(path)) {
+        open_failure = "Not a regular file";
+        return nullptr;
+    }
     std::wstring wide = windows_wide(path);
     if (wide.empty()) return nullptr;
     if (!is_absolute(wide) && !data_directory.empty()) wide = data_directory + L"\\" + wide;
     DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return nullptr;
+    if (attributes == INVALID_FILE_ATTRIBUTES) return refuse_open(GetLastError());
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        open_failure = "Is a directory";
+        return nullptr;
+    }
     // Not inherited by commands; a handle that is not a disk file is refused unread.
     HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return nullptr;
+    if (handle == INVALID_HANDLE_VALUE) return refuse_open(GetLastError());
     if (GetFileType(handle) != FILE_TYPE_DISK) {
         CloseHandle(handle);
+        open_failure = "Not a regular file";
         return nullptr;
     }
     int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
     if (fd < 0) {
         CloseHandle(handle);
-        return nullptr;
+        return refuse_open(ERROR_TOO_MANY_OPEN_FILES);
     }
     FILE* file = _fdopen(fd, "rb");
-    if (!file) _close(fd);
+    if (!file) {
+        _close(fd);
+        return refuse_open(ERROR_TOO_MANY_OPEN_FILES);
+    }
     return file;
 }
+
+const char* sys_open_failure() { return open_failure; }
 
 void sys_hold_data_directory() { data_directory = current_directory(); }

@@ -6,10 +6,12 @@
 #include <io.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/process.h"
+#include "platform/sim_support.h"
 #include "platform/system.h"
 #include "platform/windows/windows_text.h"
 
@@ -54,38 +56,58 @@ bool blank(const char* text) {
     return true;
 }
 
+// Whether text can be followed by more of a command line without the text's own meaning
+// changing: it leaves no quote open (the rest would be quoted) and no caret at its end (it
+// would escape what follows). Outside quotes a caret takes the next character as it is.
+bool ends_whole(const char* text) {
+    bool quoted = false;
+    for (; *text; ++text) {
+        if (*text == '"') {
+            quoted = !quoted;
+        } else if (*text == '^' && !quoted) {
+            if (*++text == '\0') return false;
+        }
+    }
+    return !quoted;
+}
+
 // The command line handed to CreateProcessW. With /s cmd takes what stands between the
-// first and the last quote exactly as it is, whatever quotes the line holds itself. With a
-// report file, the line runs as a group (so that an if or a for takes only its own part),
-// then cmd writes the directory it ended in to the file and ends with the group's status
-// (kept in a variable of cmd's own through call's second expansion: cd may change it).
+// first and the last quote exactly as it is, whatever quotes the line holds itself: the line
+// is cmd's own, as typed at its prompt. With a report file, more follows it, after an & with
+// nothing between (echo would take a blank as its text): call's second expansion keeps the
+// line's %ERRORLEVEL% (read once the line has run) in a variable of cmd's own, and a second
+// cmd, which inherits the directory the line ended in and the variable, writes the
+// directory to the file, in UTF-16 through /u, and ends with that status, which becomes the
+// line's own again. (The carets keep both names from the first expansion, which reads the
+// whole line before it runs.) The line is neither grouped nor quoted, so a ) or a
+// %VAR(x86)% in it means what it means at the prompt. What would take the rest in as its
+// own part (an if, a for, a rem) merely runs it or not: at worst the directory is not
+// reported, and a for reports it at each turn. A line that leaves a quote or a caret open
+// runs alone and reports nothing; so does what exit ends.
 std::wstring command_line(const char* command, CommandMode mode, const std::wstring& report) {
     std::wstring line = L"\"" + interpreter() + L"\"";
     if (mode == COMMAND_SHELL) return line;
-    std::wstring text = windows_wide(command ? command : "");
-    if (report.empty() || blank(command ? command : "")) return line + L" /d /s /c \"" + text + L"\"";
-    return line + L" /d /s /c \"(" + text + L") & call set MENURUN_STATUS=%^ERRORLEVEL% & cd > \"" + report +
-           L"\" & call exit %^MENURUN_STATUS%\"";
+    const char* text = command ? command : "";
+    std::wstring wide = windows_wide(text);
+    if (report.empty() || blank(text) || !ends_whole(text)) return line + L" /d /s /c \"" + wide + L"\"";
+    return line + L" /d /s /c \"" + wide + L"&call set MENURUN_STATUS=%^ERRORLEVEL%&" + line +
+           L" /d /u /s /c \"cd&exit \"%^MENURUN_STATUS% >\"" + report + L"\"\"";
 }
 
-// Moves to the directory the report names: cd's line, without its line end.
+// Moves to the directory the report names: cd's line in UTF-16, without its line end.
 void follow_report(const std::wstring& report) {
     HANDLE file = CreateFileW(report.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
-    char text[4096];
-    DWORD n = 0;
-    bool read = ReadFile(file, text, sizeof text - 1, &n, nullptr) != 0;
-    CloseHandle(file);
-    if (!read || n == 0 || n >= sizeof text - 1) return;  // nothing, or cut: not followed
-    while (n > 0 && (text[n - 1] == '\n' || text[n - 1] == '\r')) --n;
-    text[n] = '\0';
-    // cmd writes the directory in the console's OEM code page.
     wchar_t wide[4096];
-    int count = MultiByteToWideChar(GetOEMCP(), 0, text, static_cast<int>(n), wide, 4095);
-    if (count <= 0) return;
+    DWORD n = 0;
+    bool read = ReadFile(file, wide, sizeof wide - sizeof wide[0], &n, nullptr) != 0;
+    CloseHandle(file);
+    std::size_t count = n / sizeof wide[0];
+    if (!read || count == 0 || count >= 4095) return;  // nothing, or cut: not followed
+    while (count > 0 && (wide[count - 1] == L'\n' || wide[count - 1] == L'\r')) --count;
     wide[count] = L'\0';
-    SetCurrentDirectoryW(wide);
+    if (count > 0) SetCurrentDirectoryW(wide);
 }
 
 // Ctrl-C and Ctrl-Break while a command runs are the command's: menurun lets them pass.
@@ -191,3 +213,9 @@ int own_output_file(const char* path) {
     return _wopen(windows_wide(path).c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
                   _S_IREAD | _S_IWRITE);
 }
+
+void close_own_file(int fd) {
+    if (fd >= 0) _close(fd);
+}
+
+void write_standard_output(const char* data, std::size_t n) { sys_write_descriptor(_fileno(stdout), data, n); }
