@@ -54,13 +54,14 @@ char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' +
 }  // namespace
 
 bool read_if_not(char** p, const Pasted* pasted) {
-    if (!word_is(*p, "not")) return false;
+    if (!word_is(*p, "not") || line_word_empty_typed(pasted, *p)) return false;
     *p = line_next_word(pasted, *p);
     return true;
 }
 
 int16_t read_condition(char* p, char** next, const Pasted* pasted) {
-    int16_t condition = lookup_keyword(p, condition_index, next);
+    // An empty typed value is a word, and no keyword.
+    int16_t condition = line_word_empty_typed(pasted, p) ? -1 : lookup_keyword(p, condition_index, next);
     if (condition < 0) show_messagef("error: unknown if word: %s", line_as_shown(pasted, p));
     else if (pasted != nullptr && pasted->locked) *next = line_next_word(pasted, p);
     return condition;
@@ -75,7 +76,7 @@ int16_t read_condition(char* p, char** next, const Pasted* pasted) {
 char* cmd_if(Script* script, char* p) {
     const Pasted* pasted = script != nullptr ? &script->pasted : nullptr;
     int16_t flag = -1;
-    if (word_is(p, "not") && typed_keyword(pasted, p)) return nullptr;
+    if (word_is(p, "not") && !line_word_empty_typed(pasted, p) && typed_keyword(pasted, p)) return nullptr;
     bool negate = read_if_not(&p, pasted);
     char* next = nullptr;
     int16_t condition = read_condition(p, &next, pasted);

@@ -80,7 +80,9 @@ int16_t run_script(Script* script) {
             while (*p != '\0') {
                 char* next = nullptr;
                 int16_t command = known;
-                if (command == COMMAND_NOT_INDEXED)
+                if (line_word_empty_typed(pasted, p))
+                    command = -1;  // an empty typed value is a word, and no keyword
+                else if (command == COMMAND_NOT_INDEXED)
                     command = lookup_keyword(p, command_index, &next);
                 else
                     next = next_word(p);

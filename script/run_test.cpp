@@ -271,6 +271,8 @@ TEST_P(RunTest, SecureGuardsHoldForEveryTypedValue) {
         {"SECRET", "if not issame ${pw} SECRET goto denied", false, false},
         {"\" \"", "if not inrange $pw [0-9] goto denied", true, false},
         {"7", "if not inrange $pw [0-9] goto denied", false, false},
+        // An empty typed value where a command stands is a word that is no keyword.
+        {"\"\"", "if issame a a ${pw} goto denied", false, true},
     };
     for (bool secure : {true, false}) {
         EnvironmentSetting setting{"MENURUN_SECURE", secure ? "1" : nullptr};
