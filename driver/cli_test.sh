@@ -47,6 +47,9 @@ done
 # time, and a limit that stops the program at the file must give the reason.
 printf 'menu main\nitem One return 1\n' > fine.dat
 said=""
+# A program built with AddressSanitizer keeps descriptors of its own runtime, so that no
+# limit stops it at the file alone: the case is for the program as shipped.
+if grep -q -a __asan_init "$menurun"; then said=skipped; fi
 n=3
 while [ $n -le 40 ] && [ -z "$said" ]; do
     # Only the standard streams are passed on: the others of the caller are closed first.

@@ -1,7 +1,6 @@
 #include "driver/driver.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -162,7 +161,8 @@ TEST_F(Driver, NestedFailuresShowWindows) {
 
 // A nested run of a data file that is a directory says so in a second window.
 TEST_F(Driver, NestedRunSaysWhyTheFileCannotBeOpened) {
-    ASSERT_EQ(mkdir("dir.dat", 0777), 0);
+    if (!test_paths_are_posix()) GTEST_SKIP() << "the system's reason for a directory is POSIX's";
+    ASSERT_EQ(test_make_dir("dir.dat"), 0);
     // By its whole path: an earlier run may hold another directory for relative ones.
     char here[PATH_BUFFER_SIZE] = {};
     ASSERT_NE(getcwd(here, sizeof here - 9), nullptr);

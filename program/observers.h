@@ -24,8 +24,9 @@ struct Observers {
     // The substitution (vars/expand.cpp): for every $name reference that ends at a blank,
     // with the name from start to end, and for every pair of single quotes, with the text
     // between them, each time a text is read for substitution (expand_text) or split into
-    // its pieces (split_text). The fast paths stay on under it: a script line read into its
-    // kept form is seen once, at load, when it is split, and not again as it runs.
+    // its pieces (split_text). The fast paths stay on under it: the kept form splits every
+    // stored line at load (twice: once to count, once to fill), and a line it keeps is not
+    // seen again as it runs.
     void (*expand_watch)(ExpandSight sight, const char* start, const char* end);
     // The script run loop (script/run.cpp): with each stored line as it becomes current
     // (keyword nullptr), and with the substituted line and the keyword of every command

@@ -109,29 +109,46 @@ bool read_argument(LineReading& r, char* p, int16_t sign) {
 
 bool read_command(LineReading& r, char* p);
 
-// set NAME [type int] NUMBER [+|- NUMBER]...: the whole rest of the line, as set_command
-// (vars/commands.cpp) reads an integer value, through its readers of the type and step words.
-bool read_set(LineReading& r, char* p) {
-    char* end = skip_nonblanks(p);
-    if (p == end || !is_literal(p, end)) return false;
-    int32_t name = add_word(r, KeptWord{static_cast<int16_t>(p - r.line), static_cast<int16_t>(end - r.line), false},
-                            SetNumber{0, 0});
-    p = next_word(p);
-    int16_t kind = read_set_type(&p);
-    if (kind != 0 && kind != VALUE_INT) return false;
-    bool type_int = kind == VALUE_INT;
-    int16_t count = 0;
-    int16_t sign = 0;
-    for (;;) {
-        if (!read_argument(r, p, sign)) return false;
-        ++count;
-        p = next_word(p);
-        if (*p == '\0') break;
-        sign = set_step_sign(p);
-        if (sign == 0) return false;
-        p = next_word(p);
+// The reader of set's words that records them (read_set_grammar's sink, as set_command in
+// vars/commands.cpp runs them): a literal name, "type int" or no type, and argument words
+// joined by "+" and "-". Any other word stops the reading: the line is read as text.
+struct KeptSet {
+    LineReading& r;
+    int32_t name_word;
+    bool type_int;
+    int16_t count;
+    int16_t sign;
+
+    char* name(char* p) {
+        char* end = skip_nonblanks(p);
+        if (p == end || !is_literal(p, end)) return nullptr;
+        name_word = add_word(r, KeptWord{static_cast<int16_t>(p - r.line), static_cast<int16_t>(end - r.line), false},
+                             SetNumber{0, 0});
+        return next_word(p);
     }
-    add_command(r, KeptCommand{KEPT_SET, type_int, name, count, 0});
+    char* type(int16_t kind, char* p) {
+        if (kind != 0 && kind != VALUE_INT) return nullptr;
+        type_int = kind == VALUE_INT;
+        return p;
+    }
+    char* first(char* p) { return argument(p); }
+    char* step(int16_t step_sign, char* p) {
+        if (step_sign == 0) return *p == '\0' ? p : nullptr;
+        sign = step_sign;
+        return argument(p);
+    }
+    char* argument(char* p) {
+        if (!read_argument(r, p, sign)) return nullptr;
+        ++count;
+        return next_word(p);
+    }
+};
+
+// set NAME [type int] NUMBER [+|- NUMBER]...: the whole rest of the line.
+bool read_set(LineReading& r, char* p) {
+    KeptSet set{r, 0, false, 0, 0};
+    if (read_set_grammar(p, set) == nullptr) return false;
+    add_command(r, KeptCommand{KEPT_SET, set.type_int, set.name_word, set.count, 0});
     return true;
 }
 

@@ -279,4 +279,24 @@ plain_screen=$out
 sim --keys 'Down' -- -f scrambled.dat
 [ "$out" = "$plain_screen" ] || fail "the scrambled file runs differently"
 
+# The test switches are hidden options, never read from the environment: the help does not
+# list them; --test-fail-allocation N fails the N-th allocation and names the count on
+# standard error; --test-plain-paths runs with the fast paths off and the same screen.
+printf 'menu main\nitem "&One" return 1\nitem "&Run" script count\nscript count\nset n type int 0\n:top\nset n $n + 1\nif not issame $n 50 goto top\n' > switches.dat
+"$tool" sim --help | grep -q -- '--test' && fail "sim --help lists a test switch"
+sim --keys 'Down Enter Up Enter' -- -f switches.dat
+fast_screen=$out
+[ "$last" = "status: 1" ] || fail "switches: the fast run ends '$last'"
+MENURUN_SIM_FAIL_ALLOCATION=1 MENURUN_SIM_PLAIN_PATHS=1 sim --keys 'Down Enter Up Enter' -- -f switches.dat
+[ "$out" = "$fast_screen" ] && ! grep -q '^allocations: ' stderr || fail "switches: the environment still switches the run"
+sim --test-fail-allocation 0 --keys 'Down Enter Up Enter' -- -f switches.dat
+count=$(sed -n 's/^allocations: //p' stderr)
+[ "$last" = "status: 1" ] && [ "${count:-0}" -gt 0 ] || fail "switches: no allocation count ('$count', '$last')"
+sim --test-fail-allocation 1 --keys 'Down Enter Up Enter' -- -f switches.dat
+[ "$last" != "status: 1" ] || fail "switches: the first allocation did not fail"
+sim --test-plain-paths --keys 'Down Enter Up Enter' -- -f switches.dat
+[ "$out" = "$fast_screen" ] || fail "switches: the plain paths give another screen"
+sim --test-fail-allocation
+[ "$rc" = 2 ] || fail "switches: a missing count is no usage error ($rc)"
+
 finish

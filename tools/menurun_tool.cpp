@@ -326,6 +326,7 @@ int run_scramble(int argc, char** argv) {
         std::fputs(SCRAMBLE_HELP, stdout);
         return 0;
     }
+    standard_streams_as_bytes();  // bytes in, bytes out, on every system
     InputFile file;
     if (int code = open_input("scramble", argc, argv, &file)) return code;
     bool continued = false;  // the current piece goes on a line begun before it
@@ -351,6 +352,7 @@ int run_descramble(int argc, char** argv) {
         std::fputs(DESCRAMBLE_HELP, stdout);
         return 0;
     }
+    standard_streams_as_bytes();
     InputFile file;
     if (int code = open_input("descramble", argc, argv, &file)) return code;
     char line[LINE_BUFFER_SIZE];

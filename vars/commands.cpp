@@ -179,46 +179,52 @@ int16_t read_set_type(char** p, const Pasted* pasted) {
 
 int16_t set_step_sign(const char* p) { return word_is(p, "+") ? 1 : word_is(p, "-") ? -1 : 0; }
 
-// The kept form reads this grammar too (script/kept.cpp, read_set) through read_set_type and
-// set_step_sign, and stores an integer through set_numbers as here; the tests that run lines
-// both ways (script/line_forms_test.cpp, the script_ways fuzz target) hold the two together.
-// Every word of set that the language reads as a keyword ("type", "int", "str", "+", "-") is
-// never taken from typed text: at "type"'s place a typed word is the value; at the others it
-// refuses the line.
-char* set_command(const Pasted* pasted, char* p) {
-    char* name = line_skip_blanks(pasted, p);
-    char* name_end = line_word_end(pasted, name);
-    p = line_skip_after(pasted, name_end);
-    if (*name_end != '\0') *name_end = '\0';
-    Value* old = nullptr;
-    SetValue value = start_set(pasted, name, &old);
-    if (word_is(p, "type") && !line_word_typed(pasted, p) && typed_keyword(pasted, line_next_word(pasted, p)))
-        return nullptr;
-    int16_t kind = read_set_type(&p, pasted);
-    if (kind < 0) {
-        show_messagef("error: unknown variable type word: %s", line_as_shown(pasted, p));
-        p = line_next_word(pasted, line_next_word(pasted, p));
-    } else {
-        value.kind = static_cast<uint16_t>(kind);
-    }
-    if (value.kind == 0) value.kind = old != nullptr && old->kind == VALUE_INT ? VALUE_INT : VALUE_STR;
+namespace {
 
-    p = set_first_value(&value, p);
-    while (*p != '\0') {
-        p = line_skip_blanks(pasted, p);
-        int16_t sign = set_step_sign(p);
-        if (sign != 0 && typed_keyword(pasted, p)) return nullptr;
-        if (sign > 0) {
-            p = set_add(&value, line_next_word(pasted, p));
-        } else if (sign < 0) {
-            p = set_remove(&value, line_next_word(pasted, p));
-        } else if (*p != '\0') {
-            show_messagef("error: unknown set word: %s", line_as_shown(pasted, p));
-            p = line_next_word(pasted, p);
-        }
-        p = line_skip_blanks(pasted, p);
+// The reader of set's words that runs the set as it reads them (read_set_grammar's sink).
+struct SetRun {
+    const Pasted* pasted;
+    Value* old;
+    SetValue value;
+
+    // The name is ended in place; the variable is looked up once.
+    char* name(char* p) {
+        char* name_end = line_word_end(pasted, p);
+        char* after = line_skip_after(pasted, name_end);
+        if (*name_end != '\0') *name_end = '\0';
+        value = start_set(pasted, p, &old);
+        return after;
     }
-    return line_next_word(pasted, p);
+    char* type(int16_t kind, char* p) {
+        if (kind < 0) {
+            show_messagef("error: unknown variable type word: %s", line_as_shown(pasted, p));
+            p = line_next_word(pasted, line_next_word(pasted, p));
+        } else {
+            value.kind = static_cast<uint16_t>(kind);
+        }
+        if (value.kind == 0) value.kind = old != nullptr && old->kind == VALUE_INT ? VALUE_INT : VALUE_STR;
+        return p;
+    }
+    char* first(char* p) { return set_first_value(&value, p); }
+    char* step(int16_t sign, char* p) {
+        if (sign > 0) return set_add(&value, p);
+        if (sign < 0) return set_remove(&value, p);
+        if (*p == '\0') return p;
+        show_messagef("error: unknown set word: %s", line_as_shown(pasted, p));
+        return line_next_word(pasted, p);
+    }
+};
+
+}  // namespace
+
+// The kept form of a script line reads these words with the same read_set_grammar
+// (script/kept.cpp, read_set), and stores an integer through set_numbers as here; the tests
+// that run lines both ways (script/line_forms_test.cpp, the script_ways fuzz target) hold the
+// two together.
+char* set_command(const Pasted* pasted, char* p) {
+    SetRun set{pasted, nullptr, SetValue{}};
+    p = read_set_grammar(p, set, pasted);
+    return p != nullptr ? line_next_word(pasted, p) : nullptr;
 }
 
 void set_numbers(const Pasted* pasted, char* name, const SetNumber* numbers, int16_t count) {

@@ -4,11 +4,13 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "console/keys.h"
 #include "console/teletype.h"
 #include "console/windows_console_map.h"
 #include "platform/process.h"
@@ -17,20 +19,36 @@
 
 namespace {
 
-// The console that the exit hook and the break handler put back.
+// The console that the exit hook and the break handler put back: the one started last,
+// until it is restored.
 WindowsConsole* active_console = nullptr;
 
 void restore_at_exit() {
     if (active_console) active_console->restore();
 }
 
-// Ctrl-Break (and the console's closing) end the run with the caller's screen back; Ctrl-C
-// arrives as a key, since processed input is off.
+// A Ctrl-C that the console delivered as its event (some consoles do even with processed
+// input off) and that no key has taken yet, and the event that wakes the wait for input.
+std::atomic<bool> ctrl_c_pending{false};
+HANDLE ctrl_c_wake = nullptr;
+
+// Ctrl-Break (and the console's closing) end the run with the caller's screen back. Ctrl-C
+// is a key: where it comes as an event, not as input, it is passed on as the key. (While a
+// command runs, a handler of the command's own takes both first.)
 BOOL WINAPI on_break(DWORD event) {
-    if (event == CTRL_C_EVENT) return TRUE;
+    if (event == CTRL_C_EVENT) {
+        ctrl_c_pending = true;
+        if (ctrl_c_wake) SetEvent(ctrl_c_wake);
+        return TRUE;
+    }
     if (active_console) active_console->restore();
     ExitProcess(WINDOWS_FAILED_STATUS);
 }
+
+// The buffer's output: control characters act, lines wrap. ENABLE_VIRTUAL_TERMINAL_PROCESSING,
+// which the console reads escape sequences by (Windows 10 and later), is on for commands.
+constexpr DWORD OUTPUT_MODE = ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT;
+constexpr DWORD VIRTUAL_TERMINAL_OUTPUT = 0x0004;
 
 [[noreturn]] void no_console(const char* reason) {
     std::fprintf(stderr, "menurun: no console (%s)\n", reason);
@@ -46,6 +64,8 @@ bool handle_is_console(HANDLE handle) {
 }  // namespace
 
 WindowsConsole::~WindowsConsole() { restore(); }
+
+WindowsConsole* windows_active_console() { return active_console; }
 
 void WindowsConsole::start() {
     if (is_started) return;
@@ -69,14 +89,17 @@ void WindowsConsole::start() {
     known = false;
     measured = false;
     notice.clear();
-    if (!active_console) {
-        active_console = this;
+    static bool hooks_installed = false;
+    if (!hooks_installed) {
+        hooks_installed = true;
+        ctrl_c_wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
         std::atexit(restore_at_exit);
         SetConsoleCtrlHandler(on_break, TRUE);
     }
+    active_console = this;
     // Keys as they are typed: no line editing, no echo, Ctrl-C a key; resizes reported.
     SetConsoleMode(input, ENABLE_WINDOW_INPUT);
-    SetConsoleMode(buffer, ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT);
+    SetConsoleMode(buffer, OUTPUT_MODE);
     size_buffer();
     SetConsoleActiveScreenBuffer(buffer);
 }
@@ -136,6 +159,9 @@ void WindowsConsole::draw_notice() {
 }
 
 void WindowsConsole::restore() {
+    // The exit hook and the break handler no longer know this console: it may be gone by
+    // the time they run.
+    if (active_console == this) active_console = nullptr;
     if (!is_started) return;
     flush();
     SetConsoleActiveScreenBuffer(caller_buffer);
@@ -194,7 +220,11 @@ void WindowsConsole::flush() {
 }
 
 void WindowsConsole::read_events(bool wait) {
-    if (wait && key_queue_empty(&keys)) WaitForSingleObject(input, INFINITE);
+    if (wait && key_queue_empty(&keys)) {
+        HANDLE waits[2] = {input, ctrl_c_wake};
+        WaitForMultipleObjects(ctrl_c_wake ? 2 : 1, waits, FALSE, INFINITE);
+    }
+    if (ctrl_c_pending.exchange(false)) key_queue_push(&keys, KEY_CTRL_C);
     DWORD waiting = 0;
     while (!key_queue_full(&keys) && GetNumberOfConsoleInputEvents(input, &waiting) && waiting > 0) {
         INPUT_RECORD records[16];
@@ -316,7 +346,11 @@ int WindowsConsole::run_command(const char* command, CommandMode mode) {
     if (stream_is_console[STREAM_OUT]) SetStdHandle(STD_OUTPUT_HANDLE, buffer);
     if (stream_is_console[STREAM_ERR]) SetStdHandle(STD_ERROR_HANDLE, buffer);
     SetConsoleMode(input, saved_input_mode);
+    // A command's escape sequences move the cursor and clear as ANSI.SYS read them on DOS,
+    // where the console reads them (a console without the mode keeps the plain one).
+    SetConsoleMode(buffer, OUTPUT_MODE | VIRTUAL_TERMINAL_OUTPUT);
     int status = run_shell(command, mode, -1, nullptr);
+    SetConsoleMode(buffer, OUTPUT_MODE);
     SetConsoleMode(input, ENABLE_WINDOW_INPUT);
     SetStdHandle(STD_OUTPUT_HANDLE, out);
     SetStdHandle(STD_ERROR_HANDLE, err);

@@ -15,6 +15,11 @@
 // Ctrl-Break ended: a failed run, never a choice of the menu.
 constexpr int WINDOWS_FAILED_STATUS = 255;
 
+class WindowsConsole;
+// The console that the exit hook and Ctrl-Break restore: the one started last, nullptr once
+// it is restored (or destroyed, which restores it).
+WindowsConsole* windows_active_console();
+
 class WindowsConsole : public Console {
 public:
     WindowsConsole() { video_reset(&video); }

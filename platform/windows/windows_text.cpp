@@ -4,6 +4,10 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <vector>
@@ -38,7 +42,8 @@ void arguments_as_text(int* argc, char*** argv) {
     static std::vector<std::string> texts;
     static std::vector<char*> pointers;
     texts.clear();
-    for (int i = 0; i < count; ++i) texts.push_back(windows_utf8(wide[i]));
+    // /? is how Windows programs are asked for their usage: the program's --help.
+    for (int i = 0; i < count; ++i) texts.push_back(i > 0 && std::wcscmp(wide[i], L"/?") == 0 ? "--help" : windows_utf8(wide[i]));
     LocalFree(wide);
     pointers.clear();
     for (std::string& text : texts) pointers.push_back(text.data());
@@ -56,4 +61,9 @@ std::string windows_error_text(unsigned long error) {
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ' || out.back() == '.'))
         out.pop_back();
     return out;
+}
+
+void standard_streams_as_bytes() {
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
 }

@@ -34,11 +34,14 @@ if [ -z "$posix_bin" ]; then
 fi
 posix_tool=$posix_bin/menurun-tool
 
-# Wine in a prefix of its own, made afresh and removed at the end, quiet.
+# Wine in a prefix of its own, made afresh and removed at the end, quiet; its server (and
+# with it every Wine process of the prefix) is stopped on every way out.
 work=$(mktemp -d)
-trap 'wineserver -k >/dev/null 2>&1; rm -rf "$work"' EXIT
 export WINEPREFIX=$work/prefix WINEDEBUG=-all
-wineboot -i >/dev/null 2>&1
+. "$root/tests/windows/wine_lib.sh"
+trap 'stop_wine "$WINEPREFIX"; rm -rf "$work"' EXIT
+trap 'exit 1' INT TERM HUP
+start_wine "$WINEPREFIX"
 
 # The unit tests.
 for test in build-windows/bin/*_test.exe; do
@@ -46,6 +49,17 @@ for test in build-windows/bin/*_test.exe; do
     fail "$(basename "$test"): $(grep -E 'FAILED|Failure' <<<"$out" | head -20)"
   fi
 done
+
+# The Windows console's own tests need a console: Wine gives a program one in a terminal,
+# here a pseudo-terminal of script's. Without it they are skipped, which counts as a failure.
+if command -v script >/dev/null; then
+  script -qec "wine '$root/build-windows/bin/platform_test.exe' --gtest_filter='WindowsConsole*' >'$work/console.txt' 2>&1" \
+    /dev/null </dev/null >/dev/null 2>&1 || fail "the console's tests: $(grep -E 'FAILED|Failure' "$work/console.txt" | head -20)"
+  grep -q '^\[  PASSED  \] [1-9]' "$work/console.txt" && ! grep -q SKIPPED "$work/console.txt" ||
+    fail "the console's tests did not run on a console: $(tail -5 "$work/console.txt")"
+else
+  echo "the console's tests skipped: script is not installed"
+fi
 
 # The release .zip: exactly the two programs, the man pages as text, the guide with its
 # pictures and examples, and the copyright file, in one folder named after the version; the
@@ -67,15 +81,24 @@ rm -f "build-windows/$zip_name.zip"
 expected="$zip_name/copyright.txt $zip_name/guide.md $zip_name/menurun-tool.exe $zip_name/menurun-tool.txt"
 expected+=" $zip_name/menurun.exe $zip_name/menurun.txt"
 for picture in docs/pictures/*.svg; do expected+=" $zip_name/pictures/$(basename "$picture")"; done
-for example in docs/examples/*.dat; do expected+=" $zip_name/examples/$(basename "$example")"; done
+# The examples: the guide's, each in its Windows form where it runs commands, and the
+# Windows forms of the demo and the setup script.
+for example in $( (cd docs/examples && ls *.dat; cd ../../examples/windows && ls *.dat) | sort -u); do
+  expected+=" $zip_name/examples/$example"
+done
 listed=$(cmake -E tar tf "build-windows/$zip_name.zip" | grep -v '/$' | sort | tr '\n' ' ')
 wanted=$(tr ' ' '\n' <<<"$expected" | sort | tr '\n' ' ')
 [ "$listed" = "$wanted" ] || fail "the .zip holds: $listed; it should hold: $wanted"
 mkdir "$work/zip" && (cd "$work/zip" && cmake -E tar xf "$root/build-windows/$zip_name.zip") || fail "the .zip does not unpack"
 if [ -d "$work/zip/$zip_name" ]; then
   for page in menurun menurun-tool; do check_man_text "$work/zip/$zip_name/$page.txt" "$page.txt in the .zip"; done
-  (cd "$work/zip/$zip_name/examples" && wine ../menurun-tool.exe check first.dat >/dev/null 2>&1) ||
-    fail "the .zip's menurun-tool.exe does not check the guide's first example"
+  # (Some of the guide's other examples show what check warns of.)
+  for example in examples/windows/*.dat; do
+    name=$(basename "$example")
+    cmp -s "$example" "$work/zip/$zip_name/examples/$name" || fail "the .zip's examples/$name is not the Windows form"
+    (cd "$work/zip/$zip_name/examples" && wine ../menurun-tool.exe check -q "$name" >/dev/null 2>&1) ||
+      fail "the .zip's $name does not check clean with its menurun-tool.exe"
+  done
   out=$(cd "$work/zip/$zip_name" && wine ./menurun.exe -f no-such-file 2>&1 | tr -d '\r')
   grep -q 'no-such-file' <<<"$out" || fail "the .zip's menurun.exe does not run: $out"
 fi
@@ -100,19 +123,49 @@ keys_list=(
   'Esc'
   'Up Up Enter "ab-12" Enter Esc'
 )
-cd "$work" || exit 1
-for file in "$root"/examples/*.dat; do
+# The Windows forms of the examples are among them, checked clean by the Windows tool too.
+mkdir -p "$work/windows"
+for file in "$root"/examples/*.dat "$root"/examples/windows/*.dat; do
   name=$(basename "$file")
-  cp "$file" "$work/$name"
+  here=$work
+  case $file in "$root"/examples/windows/*) here=$work/windows; name=windows/$name ;; esac
+  cp "$file" "$here/"
+  cd "$here" || exit 1
   for keys in "${keys_list[@]}"; do
-    posix=$(env HOME="$work" USER=op "$posix_tool" sim --no-exec --keys "$keys" -- -f "$name" 2>&1)
-    windows=$(env HOME="$work" USER=op wine "$root/build-windows/bin/menurun-tool.exe" sim --no-exec \
-                --keys "$keys" -- -f "$name" 2>&1 | tr -d '\r')
+    posix=$(env HOME="$work" USER=op USERNAME=op "$posix_tool" sim --no-exec --keys "$keys" -- -f "$(basename "$file")" 2>&1)
+    windows=$(env HOME="$work" USER=op USERNAME=op wine "$root/build-windows/bin/menurun-tool.exe" sim --no-exec \
+                --keys "$keys" -- -f "$(basename "$file")" 2>&1 | tr -d '\r')
     if [ "$posix" != "$windows" ]; then
       fail "$name with keys '$keys': the screens differ"
       diff <(echo "$posix") <(echo "$windows") | head -20 >&2
     fi
   done
+  case $name in
+    windows/*) wine "$root/build-windows/bin/menurun-tool.exe" check -q "$(basename "$file")" >/dev/null 2>&1 ||
+                 fail "$name does not check clean with menurun-tool.exe" ;;
+  esac
+done
+cd "$work" || exit 1
+
+# scramble and descramble write exactly the bytes they mean, the POSIX tool's bytes, from a
+# file or standard input alike: no CR added before a line feed, none taken away, and a
+# Ctrl-Z is a byte like any other.
+printf 'menu main\nitem "One" return 1\r\nitem "Two\032" return 2\n' >"$work/plain.dat"
+tool_exe=$root/build-windows/bin/menurun-tool.exe
+"$posix_tool" scramble "$work/plain.dat" >"$work/posix.scrambled"
+wine "$tool_exe" scramble "$work/plain.dat" >"$work/windows.scrambled" 2>/dev/null
+wine "$tool_exe" scramble <"$work/plain.dat" >"$work/windows-stdin.scrambled" 2>/dev/null
+cmp -s "$work/posix.scrambled" "$work/windows.scrambled" || fail "scramble writes other bytes on Windows"
+cmp -s "$work/posix.scrambled" "$work/windows-stdin.scrambled" || fail "scramble from standard input writes other bytes on Windows"
+"$posix_tool" descramble "$work/posix.scrambled" >"$work/posix.restored"
+wine "$tool_exe" descramble <"$work/posix.scrambled" >"$work/windows.restored" 2>/dev/null
+cmp -s "$work/posix.restored" "$work/windows.restored" || fail "descramble writes other bytes on Windows"
+
+# /? asks a Windows program for its usage: it answers as --help does.
+for program in menurun menurun-tool; do
+  help=$(wine "$root/build-windows/bin/$program.exe" --help 2>&1; echo "status $?")
+  asked=$(wine "$root/build-windows/bin/$program.exe" '/?' 2>&1; echo "status $?")
+  [ "$help" = "$asked" ] || fail "$program.exe /? does not answer as --help: $asked"
 done
 
 # An old data file shows in the console's OEM code page (Wine takes it from LANG: 866 for
@@ -131,7 +184,7 @@ grep -qF 'Главное меню' <<<"$windows" && fail "MENURUN_CODEPAGE=437 d
 x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -Wall -Wextra -Werror -Wconversion -Wpedantic -municode -static \
   -o "$work/send_break.exe" "$root/tests/windows/send_break.cpp" || fail "send_break.exe does not build"
 bash "$root/tests/windows/terminal_test.sh" "$root/build-windows/bin/menurun.exe" "$posix_bin/menurun" \
-  "$root/examples/demo.dat" "$work/send_break.exe"
+  "$root/examples/windows/demo.dat" "$work/send_break.exe"
 case $? in
   0) ;;
   77) echo "terminal test skipped: tmux is not installed" ;;

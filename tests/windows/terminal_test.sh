@@ -5,9 +5,10 @@
 # status and the caller's screen back; an execute entry's output stays around the menu; a
 # getstring field laid over a command's output starts with that output. With SEND-BREAK.EXE
 # (tests/windows/send_break.cpp), Ctrl-Break as the console delivers it: it ends the run with
-# status 255 and the menu gone, while Ctrl-C's event and a Ctrl-Break during a command do not;
-# Ctrl-C typed during a command ends the command alone. At 120 x 40 the screen stands at the
-# top left, at 70 x 20 the notice shows instead.
+# status 255 and the menu gone, while a Ctrl-Break during a command does not; Ctrl-C, typed or
+# delivered as the console's event, is the Ctrl-C key at a menu (status 255), and typed during
+# a command ends the command alone. At 120 x 40 the screen stands at the top left, at 70 x 20
+# the notice shows instead.
 # Usage: terminal_test.sh MENURUN.EXE POSIX-MENURUN DATA-FILE [SEND-BREAK.EXE]
 # Status 77 (skipped) where tmux or Wine is not installed.
 exe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -25,6 +26,29 @@ wait_long() {
 }
 wait_for() { wait_long shows "$1"; }
 wait_file() { wait_long test -s "$1"; }
+wait_hidden() { wait_long hides "$1"; }
+not() { ! "$@"; }
+# Whether a process of this test's Wine prefix runs whose command line matches the extended
+# regular expression (in any letter case).
+wine_runs() {
+  local pid args
+  while read -r pid args; do
+    grep -qiE -- "$1" <<<"$args" || continue
+    { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$work/prefix" && return 0
+  done < <(ps -eo pid=,args=)
+  return 1
+}
+# No menurun.exe of the prefix runs, nor the console Wine gave it: a console that Wine
+# keeps a moment longer would take the keys of the next line typed.
+wine_idle() { ! wine_runs 'menurun\.exe' && ! wine_runs 'conhost\.exe'; }
+# Types a line into the pane's shell once the Wine programs of the line before have ended.
+pane_line() {
+  wait_long wine_idle || fail "the Wine programs of the line before do not end"
+  t send-keys -t test "$1" Enter
+}
+# The number of rows of the pane that hold more than blanks.
+rows_written() { screen | grep -c '[^ ]'; }
+only_one_row() { [ "$(rows_written)" = 1 ]; }
 # Whether the pane with its colours differs from a capture.
 changed_from() { ! screen_colours | cmp -s - "$1"; }
 
@@ -50,9 +74,16 @@ getstring answer length 14
 execute >answer.txt echo \$answer
 DAT
 # Wine in a prefix of its own, made before the pane's shell (which starts with an empty
-# environment) runs the program.
-wine="env WINEPREFIX='$work/prefix' WINEDEBUG=-all wine '$exe'"
-WINEPREFIX=$work/prefix WINEDEBUG=-all wineboot -i >/dev/null 2>&1
+# environment) runs the program. The pane's Wine gets the environment Wine finds its server
+# by (the prefix and TMPDIR, under which the server's socket is), so that it and
+# send_break.exe, run from here, reach the same server. The server and every Wine process
+# of the prefix stop on every way out.
+wine_env="WINEPREFIX='$work/prefix' WINEDEBUG=-all${TMPDIR:+ TMPDIR='$TMPDIR'}"
+wine="env $wine_env wine '$exe'"
+. "$(dirname "$0")/wine_lib.sh"
+trap 't kill-server >/dev/null 2>&1; stop_wine "$work/prefix"; cleanup' EXIT
+trap 'exit 1' INT TERM HUP
+start_wine "$work/prefix"
 start_shell
 
 # The frame that a program draws first, and after a Down: the text, and the colours of the
@@ -61,7 +92,7 @@ start_shell
 # Runs a program on menu.dat from a cleared screen and waits for its frame to settle; the
 # third argument says where, in the failure.
 open_frame() {
-  t send-keys -t test "clear; $1 -f menu.dat; echo status=\$?" Enter
+  pane_line "clear; $1 -f menu.dat; echo status=\$?"
   wait_long shows '[╔┌]' || fail "$2: no frame$3: $(screen)"
   sleep 3
 }
@@ -104,29 +135,36 @@ done
 
 # An entry's status, and the menu gone. (Wine's console starts the terminal afresh: it
 # cannot show what the terminal held before, so the caller's screen is Wine's blank one.)
-t send-keys -t test "clear; echo caller-text; $wine -f echo.dat; echo status=\$?" Enter
+pane_line "clear; echo caller-text; $wine -f echo.dat; echo status=\$?"
 wait_for '║ Quit' || fail "the echo menu does not show: $(screen)"
 t send-keys -t test Enter
 wait_for 'from cmd' || fail "the command's output does not show: $(screen)"
-shows '║ Echo' || fail "the menu is not drawn again over the output: $(screen)"
+wait_for '║ Echo' || fail "the menu is not drawn again over the output: $(screen)"
 t send-keys -t test Down Enter
 wait_for 'status=7' || fail "Quit does not end with status 7: $(screen)"
-hides '║ Quit' || fail "the menu stays after the run: $(screen)"
+wait_hidden '║ Quit' || fail "the menu stays after the run: $(screen)"
+
+# Ctrl-C typed at a menu is the Ctrl-C key, which leaves the menu with -1 (status 255), as
+# on POSIX, however the console delivers it.
+pane_line "clear; $wine -f echo.dat; echo status=\$?"
+wait_for '║ Quit' || fail "the echo menu does not show for Ctrl-C: $(screen)"
+t send-keys -t test C-c
+wait_for 'status=255' || fail "Ctrl-C at the menu does not end the run with 255: $(screen)"
 
 # The system's own text in the console shows its characters, whatever the console's code
 # page: the -d dump of a UTF-8 label, and a message that names a section given in UTF-8.
 printf 'menu main at 10,10\nitem "Caf\303\251 \320\226" return 7\nitem "Quit" return 8\n' >"$work/accent.dat"
-t send-keys -t test "clear; $wine -d -f accent.dat; echo status=\$?" Enter
+pane_line "clear; $wine -d -f accent.dat; echo status=\$?"
 wait_for 'TEXT: Café Ж' || fail "the dump does not show the label's characters: $(screen)"
 t send-keys -t test Down Enter
 wait_for 'status=8' || fail "Quit does not end the dumped menu with 8: $(screen)"
-t send-keys -t test "clear; $wine -f accent.dat Nowhere€; echo status=\$?" Enter
+pane_line "clear; $wine -f accent.dat Nowhere€; echo status=\$?"
 wait_for 'no menu section Nowhere€ in accent.dat' || fail "the message does not show the section's characters: $(screen)"
 wait_for 'status=255' || fail "a missing section does not end with 255: $(screen)"
 
 # A getstring field laid over what a command left: the console's cells are read back, so the
 # field starts with the command's text; two letters typed over its start change only them.
-t send-keys -t test "clear; $wine -f field.dat; echo status=\$?" Enter
+pane_line "clear; $wine -f field.dat; echo status=\$?"
 wait_for '║ Quit' || fail "the field menu does not show: $(screen)"
 t send-keys -t test Enter
 wait_file "$work/ran.txt" || fail "the script's command did not run: $(screen)"
@@ -139,42 +177,45 @@ answer=$(tr -d '\r' <"$work/answer.txt" | sed 's/ *$//')
 [ "$answer" = "xyllo-from-cmd" ] || fail "the field took '$answer', not the command's text with xy typed over it"
 wait_for '║ Quit' || fail "the menu is not back after the script: $(screen)"
 
-# Ctrl-C during a command ends the command line, not the menu: the rest of the line never
-# runs, and the menu takes its keys again (within the wait, while the command alone would
-# last a minute). (The command waits without reading the console:
-# Wine keeps a console read of a process that Ctrl-C ended waiting, and it would take the
-# next line typed.)
+# Ctrl-C during a command is the command's: it ends the command that runs (within the wait,
+# while it alone would last a minute), not the menu, which takes its keys again. (Whether
+# cmd goes on with the rest of the line is cmd's own: Windows's ends the line, Wine's goes
+# on with it. The command waits without reading the console: Wine keeps a console read of a
+# process that Ctrl-C ended waiting, and it would take the next line typed.)
 t send-keys -t test Down Down Enter
 wait_file "$work/long.txt" || fail "the long command did not start: $(screen)"
+wait_long wine_runs '^ping ' || fail "the long command's ping does not run: $(screen)"
 t send-keys -t test C-c
+wait_long not wine_runs '^ping ' || fail "Ctrl-C does not end the command: $(screen)"
+wait_long not wine_runs 'cmd\.exe' || fail "the command line does not end after Ctrl-C: $(screen)"
 t send-keys -t test Down Enter
 wait_for 'status=7' || fail "after Ctrl-C in a command, Quit does not end the run with 7: $(screen)"
-[ -e "$work/after.txt" ] && fail "Ctrl-C did not end the command line: the rest of it ran"
 
 # Ctrl-Break. A terminal cannot type it; send_break.exe delivers it as the console does, by a
-# thread in menurun at the system's control routine. Ctrl-C's event is a key's business, not
-# the end; Ctrl-Break during a command is the command's; in the menu it ends the run with 255.
+# thread in menurun at the system's control routine. Ctrl-C's event is the Ctrl-C key;
+# Ctrl-Break during a command is the command's; in the menu it ends the run with 255.
 if [ -n "$send_break" ]; then
   brk() { WINEPREFIX=$work/prefix WINEDEBUG=-all wine "$send_break" menurun.exe "$@"; }
-  t send-keys -t test "clear; $wine -f field.dat; echo status=\$?" Enter
+  pane_line "clear; $wine -f field.dat; echo status=\$?"
   wait_for '║ Quit' || fail "the field menu does not show again: $(screen)"
   brk c || fail "send_break.exe could not deliver Ctrl-C's event"
-  t send-keys -t test Down Down Down Enter
-  wait_for 'status=7' || fail "Ctrl-C's event ended the run, or Quit did not end it with 7: $(screen)"
+  wait_for 'status=255' || fail "Ctrl-C's event is not the Ctrl-C key, which ends the run with 255: $(screen)"
 
-  t send-keys -t test "clear; $wine -f field.dat; echo status=\$?" Enter
+  pane_line "clear; $wine -f field.dat; echo status=\$?"
   wait_for '║ Quit' || fail "the field menu does not show again: $(screen)"
   t send-keys -t test Down Enter
   wait_file "$work/waiting.txt" || fail "the waiting command did not start: $(screen)"
   brk || fail "send_break.exe could not deliver Ctrl-Break during the command"
-  t send-keys -t test Space Down Down Enter
+  t send-keys -t test Space
+  wait_long not wine_runs 'pause' || fail "the waiting command does not end: $(screen)"
+  t send-keys -t test Down Down Enter
   wait_for 'status=7' || fail "Ctrl-Break during a command ended the run, or Quit did not end it with 7: $(screen)"
 
-  t send-keys -t test "clear; $wine -f field.dat; echo status=\$?" Enter
+  pane_line "clear; $wine -f field.dat; echo status=\$?"
   wait_for '║ Quit' || fail "the field menu does not show for Ctrl-Break: $(screen)"
   brk || fail "send_break.exe could not deliver Ctrl-Break"
   wait_for 'status=255' || fail "Ctrl-Break does not end the run with status 255: $(screen)"
-  hides '║ Quit' || fail "the menu stays after Ctrl-Break: $(screen)"
+  wait_hidden '║ Quit' || fail "the menu stays after Ctrl-Break: $(screen)"
 fi
 
 # A window of another size (Wine's console takes the terminal's size when the program
@@ -198,9 +239,9 @@ head -n 25 "$work/windows.large" | cmp -s - "$work/windows.first" ||
 tail -n +26 "$work/windows.large" | grep -q '[^ ]' && fail "cells below the screen are written at 120 x 40"
 
 t resize-window -t test -x 70 -y 20
-t send-keys -t test "clear; $wine -f menu.dat; echo status=\$?" Enter
+pane_line "clear; $wine -f menu.dat; echo status=\$?"
 wait_for '^menurun needs 80 x 25; this terminal is 70 x 20$' || fail "no notice at 70 x 20: $(screen)"
-[ "$(screen | grep -c '[^ ]')" = 1 ] || fail "the notice is not alone at 70 x 20: $(screen)"
+wait_long only_one_row || fail "the notice is not alone at 70 x 20: $(screen)"
 t send-keys -t test Escape
 wait_for 'status=0' || fail "Esc under the notice does not end the run with status 0: $(screen)"
 t resize-window -t test -x 80 -y 25
