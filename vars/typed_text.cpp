@@ -61,7 +61,10 @@ std::size_t spans_within(const Pasted* pasted, const char* from, const char* end
     std::size_t n = 0;
     for (std::size_t i = 0; i < pasted->span_count; ++i) {
         TypedSpan span = pasted->spans[i];
-        if (span.end < start || span.start > stop) continue;
+        bool empty = span.start == span.end;
+        // A span that only touches the range's edge is outside it; an empty value on the
+        // edge is inside.
+        if (empty ? span.start < start || span.start > stop : span.end <= start || span.start >= stop) continue;
         if (span.start < start) span.start = start;
         if (span.end > stop) span.end = stop;
         out[n++] = TypedSpan{span.start - start, span.end - start};

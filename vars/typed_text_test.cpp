@@ -116,6 +116,12 @@ TEST_F(TypedText, RefusalsShowTheTypedTextAlone) {
         EXPECT_EQ(typed_command_line(&pasted, dest, &held), nullptr);
         substitute("echo %P% ${T}", "it's");
         EXPECT_STREQ(typed_command_line(&pasted, dest, &held), "echo p q 'it'\\''s'");
+        // A typed value just before the command line is none of it.
+        substitute("if issame ${T}x ${T}x echo ${T}", "a");
+        char* line = dest + std::strlen("if issame ax ax ");
+        EXPECT_STREQ(typed_command_line(&pasted, line, &held), "echo 'a'");
+        substitute("${T}echo", "a");
+        EXPECT_STREQ(typed_command_line(&pasted, dest + 1, &held), "echo");
     }
     EXPECT_EQ(sink.messages(), (std::vector<std::string>{"error: typed text not allowed as a path: ../x",
                                          "error: typed text not allowed as an option: -fevil",
