@@ -112,21 +112,23 @@ TEST_F(TypedText, RefusalsShowTheTypedTextAlone) {
         substitute("if issame a a ${T} x", "goto");
         EXPECT_TRUE(typed_keyword(&pasted, dest + 14));
         std::unique_ptr<char[]> held;
-        substitute("echo %P% ${T}", "a;b");
+        substitute("echo %P% ${T}", "a|b");  // active for sh and cmd alike
         EXPECT_EQ(typed_command_line(&pasted, dest, &held), nullptr);
         substitute("echo %P% ${T}", "it's");
-        EXPECT_STREQ(typed_command_line(&pasted, dest, &held), "echo p q 'it'\\''s'");
+        // Quoted by the system's own form (platform/shell_rules.h has both forms' cases).
+        bool sh = sys_form() == FORM_POSIX;
+        EXPECT_STREQ(typed_command_line(&pasted, dest, &held), sh ? "echo p q 'it'\\''s'" : "echo p q \"it's\"");
         // A typed value just before the command line is none of it.
         substitute("if issame ${T}x ${T}x echo ${T}", "a");
         char* line = dest + std::strlen("if issame ax ax ");
-        EXPECT_STREQ(typed_command_line(&pasted, line, &held), "echo 'a'");
+        EXPECT_STREQ(typed_command_line(&pasted, line, &held), sh ? "echo 'a'" : "echo \"a\"");
         substitute("${T}echo", "a");
         EXPECT_STREQ(typed_command_line(&pasted, dest + 1, &held), "echo");
     }
     EXPECT_EQ(sink.messages(), (std::vector<std::string>{"error: typed text not allowed as a path: ../x",
                                          "error: typed text not allowed as an option: -fevil",
                                          "error: typed text not allowed as a command: goto",
-                                         "error: typed text not allowed in command: a;b"}));
+                                         "error: typed text not allowed in command: a|b"}));
     substitute("mkdir S/${T} ; -x", "../x");
     EXPECT_FALSE(typed_path(&pasted, dest, dest + std::strlen(dest)));
     std::unique_ptr<char[]> held;
