@@ -173,8 +173,6 @@ int run_shell(const char* command, CommandMode mode, int,
     return status;
 }
 
-const char* sys_shell_active_characters() { return "&|<>^%!()\"\n"; }
-
 const char* command_failure() { return failure_text.empty() ? nullptr : failure_text.c_str(); }
 
 void clear_command_failure() { failure_text.clear(); }
