@@ -158,6 +158,7 @@ int16_t read_getstring_words(char* p, GetstringWords* options, const Pasted* pas
 char* cmd_getchar(Script* script, char* p) {
     const Pasted* pasted = line_record(script);
     char* name = p;
+    if (typed_variable_name(pasted, name)) return nullptr;
     char* words = line_next_word(pasted, p);
     if (read_getchar_words(words, pasted) < 0) return nullptr;
 
@@ -185,6 +186,7 @@ char* cmd_getchar(Script* script, char* p) {
 char* cmd_getstring(Script* script, char* p) {
     const Pasted* pasted = line_record(script);
     char* name = p;
+    if (typed_variable_name(pasted, name)) return nullptr;
     GetstringWords options{};
     if (read_getstring_words(line_next_word(pasted, p), &options, pasted) < 0) return nullptr;
     int16_t length = options.length;

@@ -166,8 +166,8 @@ TEST_P(RunTest, SecureReadsATypedValueAsOneWord) {
     struct Row {
         const char* keys;         // typed into the getstring field, Enter after it
         const char* script;       // lines after "getstring t length 40"; @ is the test's directory
-        const char* message;      // with MENURUN_SECURE: C, P or G (as a command, as a path, goto
-                                  // target not found) and the text shown; or nullptr
+        const char* message;      // with MENURUN_SECURE: C, P, I or G (as a command, as a path, in
+                                  // command, goto target not found) and the text shown; or nullptr
         const char* secure_vars;  // summary of after, ok, admin with MENURUN_SECURE
         const char* plain_vars;   // the same without
         const char* plain_command;
@@ -203,6 +203,7 @@ TEST_P(RunTest, SecureReadsATypedValueAsOneWord) {
          "after=none ok=str:1 admin=none", nullptr},
         {"+", "set n type int 1 $t 5\nif issame $n 6 goto ok\n", "C+", "after=none ok=none admin=none",
          "after=none ok=str:1 admin=none", nullptr},
+        {"\"a b\"", "set $t\n", "Ia b", "after=none ok=none admin=none", "after=str:1 ok=none admin=none", nullptr},
         {"../x", "mkdir @/sub/$t\n", "P../x", "after=none ok=none admin=none", "after=str:1 ok=none admin=none", nullptr},
         // Plain typed data: the keywords the data file writes run.
         {"yes", "if issame $t yes goto ok\n", nullptr, "after=none ok=str:1 admin=none",
@@ -236,6 +237,7 @@ TEST_P(RunTest, SecureReadsATypedValueAsOneWord) {
             if (secure && r.message != nullptr)
                 expected.push_back(std::string(r.message[0] == 'C'   ? as_command
                                                : r.message[0] == 'P' ? as_path
+                                               : r.message[0] == 'I' ? "error: typed text not allowed in command: "
                                                                      : "error: goto target not found: ") +
                                    (r.message + 1));
             EXPECT_EQ(messages(), expected);

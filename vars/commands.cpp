@@ -189,6 +189,7 @@ struct SetRun {
 
     // The name is ended in place; the variable is looked up once.
     char* name(char* p) {
+        if (typed_variable_name(pasted, p)) return nullptr;
         char* name_end = line_word_end(pasted, p);
         char* after = line_skip_after(pasted, name_end);
         if (*name_end != '\0') *name_end = '\0';

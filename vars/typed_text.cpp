@@ -222,6 +222,29 @@ bool typed_path(const Pasted* pasted, const char* from, const char* end) {
     return true;
 }
 
+namespace {
+
+// The first span from from up to end that holds a blank or a double quote, or count.
+std::size_t span_with_blank(const char* from, const TypedSpan* spans, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t k = spans[i].start; k < spans[i].end; ++k)
+            if (is_blank(from[k]) || from[k] == '"') return i;
+    return count;
+}
+
+}  // namespace
+
+bool typed_variable_name(const Pasted* pasted, char* p) {
+    if (!is_locked(pasted)) return false;
+    char* start = line_skip_blanks(pasted, p);
+    TypedSpan spans[PASTED_SPAN_LIMIT];
+    std::size_t n = spans_within(pasted, start, line_word_end(pasted, start), spans);
+    std::size_t refused = span_with_blank(start, spans, n);
+    if (refused == n) return false;
+    refuse(IN_COMMAND, start, spans[refused]);
+    return true;
+}
+
 bool typed_name_refused(const Pasted* pasted, char* argument) {
     if (!is_locked(pasted)) return false;
     char* end = argument + std::strlen(argument);
@@ -236,13 +259,10 @@ bool typed_name_refused(const Pasted* pasted, char* argument) {
     // part or join them.
     TypedSpan spans[PASTED_SPAN_LIMIT];
     std::size_t n = spans_within(pasted, argument, end, spans);
-    for (std::size_t i = 0; i < n; ++i) {
-        for (std::size_t k = spans[i].start; k < spans[i].end; ++k) {
-            if (is_blank(argument[k]) || argument[k] == '"') {
-                refuse(IN_COMMAND, argument, spans[i]);
-                return true;
-            }
-        }
+    std::size_t refused = span_with_blank(argument, spans, n);
+    if (refused < n) {
+        refuse(IN_COMMAND, argument, spans[refused]);
+        return true;
     }
     return typed_path(pasted, argument, end);
 }

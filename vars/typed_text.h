@@ -78,6 +78,9 @@ bool typed_keyword(const Pasted* pasted, char* p);
 // from up to end names a path: a typed `..` component or a typed text beginning with '/' ('\'
 // or a drive too on Windows): "typed text not allowed as a path: %s".
 bool typed_path(const Pasted* pasted, const char* from, const char* end);
+// The word at p names a variable (set's, getchar's, getstring's name): a typed blank or
+// double quote in it would name another ("typed text not allowed in command: %s").
+bool typed_variable_name(const Pasted* pasted, char* p);
 // A nested run's name argument from argument to its end, which the nested run reads again
 // as words: a typed word that would begin with '-' ("typed text not allowed as an option:
 // %s"), a typed blank or double quote ("typed text not allowed in command: %s"), and the
