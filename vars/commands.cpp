@@ -8,6 +8,7 @@
 #include "lex/words.h"
 #include "platform/system.h"
 #include "program/limits.h"
+#include "program/observers.h"
 #include "vars/variables.h"
 #include "video/message.h"
 
@@ -154,6 +155,7 @@ int run_command_line(const char* line, const Pasted* pasted) {
         show_messagef("error: typed text not allowed in command: %s", line);
         return -1;
     }
+    if (observers.command_line_watch) observers.command_line_watch(line, pasted, line);
     return run_reporting(line, COMMAND_LINE);
 }
 
