@@ -13,14 +13,14 @@
 // upper-case, so an upper-case letter in a line comes from typed text, and so does every dot
 // and slash. Then no command keyword about to run may hold one, no nested run may get a
 // typed word beginning with '-', no command line may hold one of those characters or a line
-// feed before its end, and the shell key runs nothing. Where the run locks typed text down
-// (its record of a line says so), every command line that reaches the shell is split into
-// words by a splitter of this target's own (fuzz/shell_words.h) and must give the words that
-// the data file's line means with each typed value, as the record places it, literal text
-// inside the word where the line put it: a value's blanks, quotes, backslashes and pattern
-// characters are its content, an empty value an empty word where it stands alone. No word
-// begins with a typed '-', and no typed '..' path component or leading '/' reaches a
-// command's word, a directory made or a nested run.
+// feed before its end, and the shell key runs nothing. Every command line with typed text
+// that reaches the shell is split into words by a splitter of this target's own
+// (fuzz/shell_words.h) and must give the words that the data file's line means with each
+// typed value, as the run's record places it, literal text inside the word where the line
+// put it: a value's blanks, quotes, backslashes and pattern characters are its content, an
+// empty value an empty word where it stands alone. No word begins with a typed '-', and no
+// typed '..' path component or leading '/' reaches a command's word, a directory made or a
+// nested run.
 //
 // The navigation probe runs a menu of entries at places the input gives, moves with the
 // cursor keys it gives and takes the entry with Enter; the entry taken must be the one that
@@ -150,18 +150,6 @@ void record(const std::string& event) {
     watch.outcome->events.push_back(event + "\n" + variables_now() + screen_now(*watch.con));
 }
 
-// Whether the run locks typed text down as one word of data: quoted for the shell, refused as
-// an option or as a path that leaves its folder. Its record of a substituted line then says
-// whether the line was locked down (`locked`); a run whose record says nothing of it pastes
-// typed text as it stands, and only the rules above hold.
-template <class Record>
-constexpr bool record_locks_down = requires(const Record& record) { record.locked; };
-template <class Record>
-bool locked_down(const Record* record) {
-    if constexpr (record_locks_down<Record>) return record != nullptr && record->locked;
-    else return false;
-}
-
 // Whether a path reaches outside where the data file's text put it: a '..' component or a
 // leading '/', whose bytes (typed[i] for path[i]) were typed.
 bool leaves_its_place(const std::string& path, const std::vector<bool>& typed) {
@@ -177,7 +165,6 @@ bool leaves_its_place(const std::string& path, const std::vector<bool>& typed) {
 // A text whose dots and slashes were typed (the data file holds none): its blank-separated
 // words, as a nested run's name or a directory reads them, leave no place.
 void check_typed_paths(const char* text) {
-    if (!record_locks_down<Pasted>) return;
     for (const char* p = text; *p != '\0';) {
         while (blank(*p)) ++p;
         std::string word;
@@ -244,7 +231,8 @@ bool words_meant(const std::string& line, const std::vector<TypedSpan>& spans, s
 // with its typed values as literal text, no word beginning with a typed '-' and no typed path
 // leaving its place.
 void watch_command_line(const char* line, const Pasted* pasted, const char* command) {
-    if (!watch.secure || !locked_down(pasted)) return;
+    // A line with typed text in it is locked down (the record says so) under MENURUN_SECURE.
+    if (!watch.secure || pasted == nullptr || !pasted->locked) return;
     const std::string text = line;
     std::vector<TypedSpan> spans;
     if (pasted != nullptr && pasted->typed && pasted->text != nullptr && line >= pasted->text) {
