@@ -8,6 +8,7 @@
 #include "lex/words.h"
 #include "platform/system.h"
 #include "program/limits.h"
+#include "program/observers.h"
 #include "vars/variables.h"
 #include "video/message.h"
 
@@ -155,6 +156,7 @@ int run_command_line(const char* line, const Pasted* pasted) {
     std::unique_ptr<char[]> quoted;
     const char* command = typed_command_line(pasted, line, &quoted);
     if (command == nullptr) return COMMAND_REFUSED;
+    if (observers.command_line_watch) observers.command_line_watch(line, pasted, command);
     return run_reporting(command, COMMAND_LINE);
 }
 
