@@ -3,6 +3,7 @@
 #include "console/keys.h"
 
 #include "console/video_memory.h"
+#include "text/cell_width.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ const uint8_t printable_scan[95] = {
 }  // namespace
 
 KeyCode key_for_char(uint32_t ch) {
-    if (ch >= 0x80) return video_glyph(ch) == ch ? KEY_CHARACTER | ch : 0;
+    if (ch >= 0x80) return video_glyph(ch) == ch || unicode_width(ch) == 0 ? KEY_CHARACTER | ch : 0;
     switch (ch) {
         case 0: return 0;
         case key_char(KEY_BACKSPACE): return KEY_BACKSPACE;

@@ -52,9 +52,10 @@ constexpr uint32_t key_character(KeyCode key) {
 
 // The key code of a character typed alone: for ASCII, a printable character or a control
 // character with the scan code of its key on a US keyboard (0 for codes that no key gives);
-// from U+0080 on, the marked character when one cell holds it (video_glyph), else 0: a
-// character that one cell cannot hold (wide, zero-width, a C1 control) is dropped, and so is
-// every typed control character beyond ASCII, which can act as no key of the table.
+// from U+0080 on, the marked character when the screen shows it (video_glyph: in one cell or
+// two) or it is a mark of width zero (which joins the character before it), else 0: a
+// character that the screen does not show (a C1 control) is dropped, and so is every typed
+// control character beyond ASCII, which can act as no key of the table.
 KeyCode key_for_char(uint32_t ch);
 // The key code of Alt and a letter (character code 0).
 KeyCode key_for_alt_letter(uint8_t letter);

@@ -6,6 +6,7 @@
 
 #include "console/video_memory.h"
 
+#include "text/cell_width.h"
 #include "text/utf8.h"
 namespace {
 
@@ -42,12 +43,23 @@ uint8_t teletype_attribute(const TeletypeState* tty) {
     return uint8_t(bg << 4 | fg | (tty->bright ? 0x08 : 0) | (tty->blink ? 0x80 : 0));
 }
 
+// Writes the cell count times from the visible offset on, as video_write does, and marks
+// the cells written, and a cell on either side whose half of a two-cell character the
+// write blanked.
+void write_at(VideoMemory* video, unsigned offset, VideoCell cell, int count, bool* touched) {
+    constexpr unsigned screen = VIDEO_ROWS * VIDEO_COLUMNS;
+    const unsigned end = offset + unsigned(count);
+    const VideoCell before = offset > 0 ? video->cells[offset - 1] : 0;
+    const VideoCell after = end < screen ? video->cells[end] : 0;
+    video_write(video, uint8_t(offset / VIDEO_COLUMNS), uint8_t(offset % VIDEO_COLUMNS), cell, count);
+    if (!touched) return;
+    for (unsigned at = offset; at < end && at < screen; ++at) touched[at] = true;
+    if (offset > 0 && video->cells[offset - 1] != before) touched[offset - 1] = true;
+    if (end < screen && video->cells[end] != after) touched[end] = true;
+}
+
 void blank_cells(VideoMemory* video, unsigned from, unsigned to, bool* touched) {
-    VideoCell blank = video_cell_make(' ', teletype_attribute(&video->teletype));
-    for (unsigned offset = from; offset < to; ++offset) {
-        video->cells[offset] = blank;
-        if (touched) touched[offset] = true;
-    }
+    if (to > from) write_at(video, from, video_cell_make(' ', teletype_attribute(&video->teletype)), int(to - from), touched);
 }
 
 // A parameter as a count or position: a missing or zero one is 1.
@@ -180,8 +192,32 @@ void show_byte(VideoMemory* video, uint8_t ch, bool* touched) {
 }
 
 // Shows a character at the cursor and moves on, wrapping and scrolling.
+// Joins a mark to the character before the cursor on its row: its cell, and its
+// continuation when it is a two-cell character's. False when the cursor stands at the row's
+// start.
+bool join_before_cursor(VideoMemory* video, uint32_t mark, bool* touched) {
+    if (video->col == 0 || video->row >= VIDEO_ROWS) return false;
+    unsigned offset = video_offset(video->row, uint8_t(video->col - 1));
+    if (video_cell_continues(video->cells[offset]) && video->col > 1) --offset;
+    const VideoCell cell = video->cells[offset];
+    const uint32_t joined = video_char_join(video_cell_char(cell), mark);
+    const uint8_t attr = video_cell_attr(cell);
+    const bool wide = video_cell_wide(cell);
+    write_at(video, offset, video_cell_make(joined, attr), 1, touched);
+    if (wide) write_at(video, offset + 1, video_continuation(joined, attr), 1, touched);
+    return true;
+}
+
 void show_char(VideoMemory* video, uint32_t ch, bool* touched) {
-    if (video->col >= VIDEO_COLUMNS) {
+    // A mark joins the character before it; one at a row's start shows as U+FFFD.
+    if (cell_width(ch) == 0) {
+        if (video->col < VIDEO_COLUMNS && join_before_cursor(video, ch, touched)) return;
+        ch = 0xFFFD;
+    }
+    // A two-cell character takes its cell and the next, as a terminal shows it: one that
+    // would stand in the last column goes to the next row.
+    const int width = cell_width(ch) == 2 ? 2 : 1;
+    if (video->col + width > VIDEO_COLUMNS) {
         video->col = 0;
         line_feed(video, touched);
     }
@@ -189,8 +225,9 @@ void show_char(VideoMemory* video, uint32_t ch, bool* touched) {
     unsigned offset = video_offset(video->row, video->col);
     uint8_t attr = video->teletype.coloured ? teletype_attribute(&video->teletype)
                                             : video_cell_attr(video->cells[offset]);
-    video->cells[offset] = video_cell_make(ch, attr);
-    if (touched && offset < unsigned(VIDEO_ROWS * VIDEO_COLUMNS)) touched[offset] = true;
+    write_at(video, offset, video_cell_make(ch, attr), 1, touched);
+    if (width == 2) write_at(video, offset + 1, video_continuation(ch, attr), 1, touched);
+    video->col = uint8_t(video->col + width - 1);
     if (++video->col >= VIDEO_COLUMNS) {
         video->col = 0;
         line_feed(video, touched);

@@ -68,7 +68,8 @@ TEST(Teletype, SequencesMoveClampAndSet) {
 // glyph. Output that is not UTF-8 shows every byte as its glyph.
 TEST(Teletype, Utf8OutputShowsItsCharacters) {
     const char* whole = "\xD0\x9F\xE2\x82\xAC\xF0\x9F\x98\x80\xC3x\x80\xE2\x82\x1b[1mz";
-    const uint32_t utf8[] = {0x041F, 0x20AC, 0x1F600, 0x251C, 'x', 0x00C7, 0x0393, 0x00E9, 'z'};
+    // The emoji takes two cells, its own and its continuation.
+    const uint32_t utf8[] = {0x041F, 0x20AC, 0x1F600, 0x1F600 | VIDEO_CONTINUATION, 0x251C, 'x', 0x00C7, 0x0393, 0x00E9, 'z'};
     std::size_t length = std::strlen(whole);
     for (std::size_t cut = 0; cut <= length; ++cut) {
         SCOPED_TRACE(cut);
@@ -76,9 +77,9 @@ TEST(Teletype, Utf8OutputShowsItsCharacters) {
         video_teletype_begin(&t.video, true);
         video_teletype(&t.video, whole, cut);
         video_teletype(&t.video, whole + cut, length - cut);
-        for (int i = 0; i < 9; ++i) EXPECT_EQ(video_cell_char(t.video.cells[i]), utf8[i]) << i;
-        EXPECT_EQ(t.attr(0, 8), 0x0F);
-        EXPECT_EQ(t.video.col, 9);
+        for (int i = 0; i < 10; ++i) EXPECT_EQ(video_cell_char(t.video.cells[i]), utf8[i]) << i;
+        EXPECT_EQ(t.attr(0, 9), 0x0F);
+        EXPECT_EQ(t.video.col, 10);
     }
     Teletype bytes;
     video_teletype_begin(&bytes.video, false);
@@ -165,3 +166,24 @@ TEST(Teletype, TouchesTheCellsItBlanks) {
     EXPECT_FALSE(touched[3 * VIDEO_COLUMNS]);
 }
 
+
+// A command's output on the grid of cells: a mark joins the character before it (composed
+// where it composes), a two-cell character that would stand in the last column goes to the
+// next row, and the cursor after one stands two cells on.
+TEST(Teletype, MarksAndTwoCellCharacters) {
+    Teletype t;
+    video_teletype_begin(&t.video, true);
+    t.write("e\xCC\x81x\xE0\xB8\xAA\xE0\xB8\xB1\xE4\xB8\xAD!");
+    EXPECT_EQ(video_cell_char(t.video.cells[0]), 0xE9u);
+    EXPECT_EQ(video_cell_char(t.video.cells[1]), uint32_t('x'));
+    EXPECT_EQ(video_char_base(video_cell_char(t.video.cells[2])), 0xE2Au);
+    EXPECT_EQ(video_cell_char(t.video.cells[3]), 0x4E2Du);
+    EXPECT_TRUE(video_cell_continues(t.video.cells[4]));
+    EXPECT_EQ(video_cell_char(t.video.cells[5]), uint32_t('!'));
+    EXPECT_EQ(t.video.col, 6);
+    t.write("\033[1;80H\xE4\xB8\xAD");
+    EXPECT_EQ(video_cell_char(t.video.cells[VIDEO_COLUMNS - 1]), uint32_t(' '));
+    EXPECT_EQ(video_cell_char(t.video.cells[VIDEO_COLUMNS]), 0x4E2Du);
+    EXPECT_EQ(t.video.row, 1);
+    EXPECT_EQ(t.video.col, 2);
+}

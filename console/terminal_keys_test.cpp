@@ -8,6 +8,7 @@
 
 #include "console/keys.h"
 #include "console/video_memory.h"
+#include "text/cell_width.h"
 #include "platform/test_console.h"
 #include "text/code_pages.h"
 
@@ -193,10 +194,10 @@ TEST(DecodeKey, Utf8CharactersArriveMarked) {
         {"\xe2\x98\xba", {C | 0x263A}},          // smiley: a character, not Ctrl-A
         {"\xc2\xa0", {C | 0xA0}},                // no-break space
         {"\xf0\x9d\x90\x80", {C | 0x1D400}},     // bold capital A, beyond the first plane
-        {"\xe4\xb8\xad" "a", {0x1E61}},          // a CJK ideograph: two cells wide
-        {"\xf0\x9f\x98\x80", {}},              // an emoji: two cells wide
-        {"e\xcc\x81", {0x1265}},                // a combining mark: no cell of its own
-        {"\xe2\x80\x8b", {}},                   // zero width space
+        {"\xe4\xb8\xad" "a", {C | 0x4E2D, 0x1E61}},  // a CJK ideograph: two cells wide
+        {"\xf0\x9f\x98\x80", {C | 0x1F600}},     // an emoji: two cells wide
+        {"e\xcc\x81", {0x1265, C | 0x301}},      // a combining mark: a key, joining the e
+        {"\xe2\x80\x8b", {C | 0x200B}},          // zero width space: a mark of width zero
         {"\xc2\x85", {}},                       // a C1 control (next line)
         {"\xc2\x9b" "A", {0x1E41}},              // the C1 control sequence introducer
         {"\xff" "a", {0x1E61}},                  // a stray byte goes alone
@@ -219,13 +220,14 @@ TEST(DecodeKey, Utf8CharactersArriveMarked) {
     EXPECT_EQ(decode_all("\xd0\x96\xc3\xa9"), (std::vector<KeyCode>{C | 0x416, C | 0xE9}));
 }
 
-// Every character from U+0080 on that one cell holds is a marked key that gives back the
-// character and no BIOS code; every other one gives no key. ASCII keeps its BIOS codes.
+// Every character from U+0080 on that the screen shows (in one cell or two), and every mark
+// of width zero, is a marked key that gives back the character and no BIOS code; every other
+// one gives no key. ASCII keeps its BIOS codes.
 TEST(KeyCode, CharactersAreMarkedAndNeverBiosCodes) {
     // The alphabets, marks and symbols one by one, the rest of the planes in steps.
     for (uint32_t ch = 0x80; ch <= 0x110000; ch += ch < 0x3000 ? 1 : 97) {
         KeyCode key = key_for_char(ch);
-        if (video_glyph(ch) != ch) {
+        if (video_glyph(ch) != ch && unicode_width(ch) != 0) {
             ASSERT_EQ(key, 0u) << std::hex << ch;
             continue;
         }

@@ -97,14 +97,14 @@ void next_param(SgrText* t, bool* first) {
 // shows as a blank. Returns their count.
 std::size_t glyph_bytes(uint32_t ch, bool utf8, char* out) {
     if (!utf8) {
-        out[0] = glyph_ascii(ch);
+        out[0] = glyph_ascii(video_char_base(ch));
         return 1;
     }
-    return static_cast<std::size_t>(utf8_encode_char(video_glyph(ch), out));
+    return static_cast<std::size_t>(video_glyph_utf8(video_glyph(ch), out));
 }
 
 void append_glyph(std::string* out, uint32_t ch, bool utf8) {
-    char bytes[UTF8_CHAR_MAX];
+    char bytes[VIDEO_GLYPH_BYTES_MAX];
     out->append(bytes, glyph_bytes(ch, utf8, bytes));
 }
 
@@ -134,7 +134,8 @@ bool gap_is_cheaper(const TerminalView* view, const VideoMemory* video, int row,
         int i = row * VIDEO_COLUMNS + c;
         VideoCell cell = video->cells[i];
         if (!view->known[i] || view->cells[i] != cell || needs_sgr(view, cell, style->color)) return false;
-        char glyph[UTF8_CHAR_MAX];
+        if (video_cell_wide(cell) || video_cell_continues(cell)) return false;  // a jump keeps pairs whole
+        char glyph[VIDEO_GLYPH_BYTES_MAX];
         bytes += glyph_bytes(video_cell_char(cell), style->utf8, glyph);
         if (bytes > move_length(gap)) return false;
     }
@@ -326,20 +327,33 @@ void render_view(TerminalView* view, const VideoMemory* video, const OutputStyle
         for (int col = 0; col < VIDEO_COLUMNS; ++col) {
             int i = row * VIDEO_COLUMNS + col;
             VideoCell cell = video->cells[i];
-            bool send = view->known[i] ? view->cells[i] != cell : view->touched[i];
-            if (!send) continue;
+            // A two-cell character goes out whole, when either of its cells changed.
+            const VideoCell* cells_of_row = video->cells + row * VIDEO_COLUMNS;
+            int cells = video_row_pair(cells_of_row, col) ? 2 : 1;
+            bool send = false;
+            for (int k = i; k < i + cells; ++k)
+                send = send || (view->known[k] ? view->cells[k] != video->cells[k] : view->touched[k]);
+            if (!send) {
+                col += cells - 1;
+                continue;
+            }
             move_to(view, video, row, col, style, out);
             if (needs_sgr(view, cell, style->color)) {
                 uint8_t attr = video_cell_attr(cell);
                 append_sgr(out, view->attr, attr, style->color);
                 view->attr = attr;
             }
-            append_glyph(out, video_cell_char(cell), style->utf8);
-            view->cells[i] = cell;
-            view->known[i] = true;
-            view->touched[i] = false;
+            append_glyph(out, video_row_glyph(cells_of_row, col), style->utf8);
+            if (cells == 2 && !style->utf8) out->push_back(' ');
+            for (int k = i; k < i + cells; ++k) {
+                view->cells[k] = video->cells[k];
+                view->known[k] = true;
+                view->touched[k] = false;
+            }
+            col += cells - 1;
             // After the terminal's last column it holds the cursor in a pending wrap.
-            if (++view->cursor_col >= view->cols) view->cursor_row = view->cursor_col = -1;
+            view->cursor_col = int16_t(view->cursor_col + cells);
+            if (view->cursor_col >= view->cols) view->cursor_row = view->cursor_col = -1;
         }
     }
     place_cursor(view, video, style, out);

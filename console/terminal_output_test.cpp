@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/terminal_glyphs.h"
+#include "text/cell_width.h"
 #include "text/code_pages.h"
 #include "text/utf8.h"
 
@@ -76,7 +77,19 @@ struct EmulatedTerminal {
         }
     }
 
+    // As a terminal's grid: a mark joins the cell before the cursor, a two-cell character
+    // takes two cells, and a write over half of one blanks its other half.
     void put(uint32_t ch) {
+        if (ch >= 0x300 && cell_width(ch) == 0) {
+            ASSERT_GT(col + (pending_wrap ? 1 : 0), 0) << "a mark with no cell before it";
+            int at_col = pending_wrap ? col : col - 1;
+            if (video_cell_continues(at(row, at_col))) --at_col;
+            VideoCell& cell = at(row, at_col);
+            cell = video_cell_make(video_char_join(video_cell_char(cell), ch), video_cell_attr(cell));
+            if (at_col + 1 < cols && video_cell_continues(at(row, at_col + 1)))
+                at(row, at_col + 1) = video_continuation(video_cell_char(cell), video_cell_attr(cell));
+            return;
+        }
         if (pending_wrap) {
             col = 0, pending_wrap = false;
             ASSERT_LT(row + 1, rows) << "writing would scroll";
@@ -84,10 +97,20 @@ struct EmulatedTerminal {
         }
         ASSERT_LT(row, rows);
         ASSERT_LT(col, cols);
+        const int width = ch >= 0x300 && cell_width(ch) == 2 ? 2 : 1;
+        ASSERT_LE(col + width, cols) << "a two-cell character in the last column";
+        if (col > 0 && video_cell_continues(at(row, col)))
+            at(row, col - 1) = video_cell_make(' ', video_cell_attr(at(row, col - 1)));
+        if (col + width < cols && video_cell_continues(at(row, col + width)))
+            at(row, col + width) = video_cell_make(' ', video_cell_attr(at(row, col + width)));
         at(row, col) = video_cell_make(ch, attr);
         written[static_cast<std::size_t>(row * cols + col)] = true;
-        if (col + 1 == cols) pending_wrap = true;
-        else ++col;
+        if (width == 2) {
+            at(row, col + 1) = video_continuation(ch, attr);
+            written[static_cast<std::size_t>(row * cols + col + 1)] = true;
+        }
+        if (col + width == cols) pending_wrap = true;
+        else col += width;
     }
 
     void control(const std::string& params, char final) {
@@ -483,4 +506,37 @@ TEST(RenderView, TerminalShowsTheVideoMemory) {
                     ASSERT_FALSE(term->written[static_cast<std::size_t>(row * size.cols + col)]) << row << "," << col;
                 }
     }
+}
+
+// Two-cell characters and marks reach a terminal as its grid holds them: a character once
+// for its two cells with the cursor two cells on after it, a mark after its character, and
+// a write over half of one shows as the video memory's blank of its other half.
+TEST(RenderView, TwoCellCharactersAndMarksAsTheGridHoldsThem) {
+    Screen s;
+    EmulatedTerminal term;
+    term.feed(s.render());
+    auto wide = [&](int row, int col, uint32_t ch) {
+        s.write(row, col, video_cell_make(ch, 0x07));
+        s.write(row, col + 1, video_continuation(ch, 0x07));
+    };
+    const uint32_t thai = video_char_join(0xE2A, 0xE31);
+    for (int round = 0; round < 3; ++round) {
+        wide(0, 0, 0x65E5);
+        wide(0, 2, 0x672C);
+        s.write(0, 4, video_cell_make('x', 0x07));
+        s.write(0, 5, video_cell_make(thai, 0x07));
+        wide(0, 6, 0x8A9E);
+        wide(1, 78, 0x4E2D);
+        if (round == 1) s.write(0, 3, video_cell_make('|', 0x70));  // the right half of 本
+        if (round == 2) s.write(0, 6, video_cell_make('|', 0x70));  // the left half of 語
+        term.feed(s.render());
+        ASSERT_FALSE(testing::Test::HasFailure());
+        for (int i = 0; i < 2 * VIDEO_COLUMNS; ++i) EXPECT_EQ(term.at(i / 80, i % 80), s.video.cells[i]) << round << " " << i;
+    }
+    // The cursor after a two-cell character: the next cell is written without a move.
+    Screen t;
+    t.write(5, 10, video_cell_make(0x4E2D, 0x07));
+    t.write(5, 11, video_continuation(0x4E2D, 0x07));
+    t.write(5, 12, video_cell_make('a', 0x07));
+    EXPECT_NE(t.render().find("\xE4\xB8\xAD" "a"), std::string::npos);
 }

@@ -96,7 +96,7 @@ uint16_t windows_attribute(uint8_t pc_attr, bool monochrome) {
 }
 
 uint16_t windows_cell_character(uint32_t ch) {
-    uint32_t glyph = video_glyph(ch);
+    uint32_t glyph = video_char_base(video_glyph(ch));  // a console cell holds no marks
     return glyph > 0xFFFF ? uint16_t(0xFFFD) : static_cast<uint16_t>(glyph);
 }
 
@@ -106,6 +106,30 @@ VideoCell windows_cell_from_console(uint16_t character, uint16_t attributes) {
     else if (character < 0x20) ch = video_pc_glyph(character);
     else if (character >= 0xD800 && character <= 0xDFFF) ch = 0xFFFD;  // half a character
     return video_cell_make(ch, static_cast<uint8_t>(attributes));
+}
+
+void windows_row_characters(const VideoCell* row, uint16_t* chars, uint16_t* marks) {
+    for (int col = 0; col < VIDEO_COLUMNS; ++col) {
+        uint32_t glyph = video_row_glyph(row, col);
+        marks[col] = 0;
+        if (glyph == 0) {  // the continuation: the character again, trailing
+            chars[col] = chars[col - 1];
+            marks[col - 1] = WINDOWS_LEADING;
+            marks[col] = WINDOWS_TRAILING;
+            continue;
+        }
+        chars[col] = windows_cell_character(glyph);
+    }
+}
+
+void windows_row_from_console(const uint16_t* chars, const uint16_t* attributes, VideoCell* row) {
+    for (int col = 0; col < VIDEO_COLUMNS; ++col) {
+        row[col] = windows_cell_from_console(chars[col], attributes[col]);
+        if (col == 0 || !video_cell_wide(row[col - 1]) || video_cell_continues(row[col - 1])) continue;
+        bool trailing = (attributes[col] & WINDOWS_TRAILING) != 0;
+        if (trailing || chars[col] == chars[col - 1])
+            row[col] = video_continuation(video_cell_char(row[col - 1]), video_cell_attr(row[col - 1]));
+    }
 }
 
 std::string windows_window_notice(int cols, int rows) {

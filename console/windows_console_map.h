@@ -57,6 +57,17 @@ uint16_t windows_attribute(uint8_t pc_attr, bool monochrome);
 uint16_t windows_cell_character(uint32_t ch);
 VideoCell windows_cell_from_console(uint16_t character, uint16_t attributes);
 
+// The console's marks of the two cells of a wide character (COMMON_LVB_LEADING_BYTE and
+// COMMON_LVB_TRAILING_BYTE).
+constexpr uint16_t WINDOWS_LEADING = 0x0100, WINDOWS_TRAILING = 0x0200;
+// The console characters of a row of the screen (its 80 cells): the character of each cell
+// (windows_cell_character of what it shows, video_row_glyph), a two-cell character in both
+// its cells with the leading and the trailing mark in marks (0 elsewhere).
+void windows_row_characters(const VideoCell* row, uint16_t* chars, uint16_t* marks);
+// The row of cells that a console row read back gives (windows_cell_from_console): a cell
+// with the trailing mark, or a wide character again right after itself, is its continuation.
+void windows_row_from_console(const uint16_t* chars, const uint16_t* attributes, VideoCell* row);
+
 // What a console window of cols x rows shows: nothing but the screen at its top left when
 // it holds all 80 x 25 cells (a larger window leaves the rest blank), else the notice that
 // a terminal too small shows (size_notice), on its first row. Empty when the screen fits.

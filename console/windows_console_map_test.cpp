@@ -42,6 +42,7 @@ TEST(WindowsKeyCode, EventsGiveTheBiosCodes) {
         {"e acute marked", {true, 0, 0x12, 0x00E9, 0}, KEY_CHARACTER | 0x00E9},
         {"box drawing marked", {true, 0, 0, 0x2554, 0}, KEY_CHARACTER | 0x2554},
         {"a Cyrillic letter marked", {true, 0, 0x22, 0x041F, WIN_SHIFT}, KEY_CHARACTER | 0x041F},
+        {"a wide character marked", {true, 0, 0, 0x4E2D, 0}, KEY_CHARACTER | 0x4E2D},
         {"the euro sign through AltGr", {true, 0, 0x12, 0x20AC, WIN_RIGHT_ALT | WIN_LEFT_CTRL}, KEY_CHARACTER | 0x20AC},
         {"D with stroke: no Esc scan code", {true, 0, 0x1E, 0x0110, 0}, KEY_CHARACTER | 0x0110},
         {"a PC glyph is a character", {true, 0, 0, 0x263A, 0}, KEY_CHARACTER | 0x263A},
@@ -76,10 +77,7 @@ TEST(WindowsKeyCode, EventsWithoutAKeyAreDropped) {
         {"Shift with a function key", {true, VK_F1, 0x3B, 0, WIN_SHIFT}, 0},
         {"a key the table lacks", {true, 0x2C, 0x37, 0, 0}, 0},
         {"Alt with a digit", {true, 0x31, 0x02, '1', WIN_LEFT_ALT}, 0},
-        {"a wide character", {true, 0, 0, 0x4E2D, 0}, 0},
-        {"a combining mark", {true, 0, 0, 0x0301, 0}, 0},
         {"a C1 control", {true, 0, 0, 0x0085, 0}, 0},
-        {"a wide character beyond the first plane", {true, 0, 0, 0x1F600, 0}, 0},
         {"NUL", {true, 0, 0x03, 0, WIN_LEFT_CTRL}, 0},
     };
     for (const KeyCase& c : cases) EXPECT_EQ(windows_key_code(c.event), 0) << c.what;
@@ -137,6 +135,33 @@ TEST(WindowsCell, CharactersShowAsThemselvesAndComeBack) {
     EXPECT_EQ(windows_cell_from_console(0x01, 0x07), video_cell_of_word(0x0701));  // the PC's glyph
     EXPECT_EQ(windows_cell_from_console(0x4E2D, 0x8F07), video_cell_make(0x4E2D, 0x07));  // high bits dropped
     EXPECT_EQ(windows_cell_from_console(0xD83D, 0x07), video_cell_make(0xFFFD, 0x07));
+}
+
+// A two-cell character goes to the console in both its cells, leading and trailing, and
+// comes back as its cell and its continuation, whether the console keeps the marks or not.
+TEST(WindowsCellCharacter, TwoCellCharactersBothWays) {
+    VideoCell row[VIDEO_COLUMNS];
+    for (VideoCell& cell : row) cell = VIDEO_BLANK;
+    row[3] = video_cell_make(0x4E2D, 0x1E);
+    row[4] = video_continuation(0x4E2D, 0x1E);
+    row[79] = video_cell_make(0x65E5, 0x07);  // no room for its continuation: shows as U+FFFD
+    uint16_t chars[VIDEO_COLUMNS], marks[VIDEO_COLUMNS], attributes[VIDEO_COLUMNS];
+    windows_row_characters(row, chars, marks);
+    EXPECT_EQ(chars[3], 0x4E2Du);
+    EXPECT_EQ(chars[4], 0x4E2Du);
+    EXPECT_EQ(marks[3], WINDOWS_LEADING);
+    EXPECT_EQ(marks[4], WINDOWS_TRAILING);
+    EXPECT_EQ(chars[79], 0xFFFDu);
+    EXPECT_EQ(marks[79], 0u);
+    for (uint16_t with_marks = 0; with_marks < 2; ++with_marks) {
+        for (int col = 0; col < VIDEO_COLUMNS; ++col)
+            attributes[col] = uint16_t(video_cell_attr(row[col]) | (with_marks ? marks[col] : 0));
+        VideoCell back[VIDEO_COLUMNS];
+        windows_row_from_console(chars, attributes, back);
+        EXPECT_EQ(back[3], row[3]);
+        EXPECT_EQ(back[4], row[4]);
+        EXPECT_EQ(back[5], VIDEO_BLANK);
+    }
 }
 
 TEST(WindowsWindowNotice, AWindowSmallerThanTheScreenInEitherWayShowsTheNotice) {

@@ -8,6 +8,7 @@
 #include "datafile/encoding.h"
 #include "lex/words.h"
 #include "platform/file_read.h"
+#include "text/compose.h"
 #include "text/locale_text.h"
 #include "text/utf8.h"
 #include "video/message.h"
@@ -125,6 +126,7 @@ void line_from_file(char* line, std::size_t size) {
         text_from_code_page(line, size);
     else
         text_from_locale(line, size);
+    text_compose(line);  // NFC, as text comes in
 }
 
 char* read_line_bytes(FILE* file, char* line, int16_t size, bool* took_newline) {

@@ -19,6 +19,7 @@
 #include "screen/window.h"
 #include "script/loader.h"
 #include "script/run.h"
+#include "text/compose.h"
 #include "text/locale_text.h"
 #include "vars/variables.h"
 #include "video/message.h"
@@ -266,7 +267,8 @@ int16_t run_main(int16_t argc, char** argv) {
     char section_text[LINE_BUFFER_SIZE] = {};
     if (run.nesting_depth == 0 && section_arg != nullptr && std::strlen(section_arg) < sizeof section_text) {
         std::strcpy(section_text, section_arg);
-        if (text_from_locale(section_text, sizeof section_text)) section_arg = section_text;
+        bool decoded = text_from_locale(section_text, sizeof section_text);
+        if (text_compose(section_text) || decoded) section_arg = section_text;
     }
 
     // The outermost run fixes the directory its data file is found from; nested runs open

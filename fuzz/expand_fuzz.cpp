@@ -18,6 +18,7 @@
 #include "fuzz/fuzz_support.h"
 #include "platform/memory_console.h"
 #include "program/limits.h"
+#include "text/letter_case.h"
 #include "text/utf8.h"
 #include "vars/expand.h"
 #include "vars/value.h"
@@ -34,10 +35,23 @@ struct Defined {
 };
 using Store = std::map<std::string, Defined>;  // by the name in lower case
 
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
+// A name under letter case: each character its fold (the letters of every alphabet), a
+// byte that starts no character itself.
+std::string lower(const std::string& s) {
+    std::string out;
+    const char* end = s.data() + s.size();
+    for (const char* p = s.data(); p < end;) {
+        uint32_t ch = 0;
+        int16_t n = utf8_decode_char(p, end, &ch);
+        if (n <= 0) {
+            out += *p++;
+            continue;
+        }
+        char bytes[UTF8_CHAR_MAX];
+        out.append(bytes, static_cast<std::size_t>(utf8_encode_char(unicode_fold(ch), bytes)));
+        p += n;
+    }
+    return out;
 }
 
 bool blank(char c) { return c == ' ' || (c >= 9 && c <= 13); }

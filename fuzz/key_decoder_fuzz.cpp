@@ -1,8 +1,8 @@
 // The terminal's key decoder over every byte sequence, whole and split anywhere: each result
-// uses between 1 and n of the n pending bytes, no key is 0, a typed character is one that one
-// cell holds, a finished wait never asks for more, the decoder never asks for more while it
-// holds KEY_SEQUENCE_LIMIT bytes (a terminal's string of any length passes in pieces), and the
-// keys do not depend on where the reads split the bytes.
+// uses between 1 and n of the n pending bytes, no key is 0, a typed character is one that the
+// screen shows or a mark, a finished wait never asks for more, the decoder never asks for
+// more while it holds KEY_SEQUENCE_LIMIT bytes (a terminal's string of any length passes in
+// pieces), and the keys do not depend on where the reads split the bytes.
 //   byte 0   bit 0: the terminal speaks UTF-8
 //   byte 1   the seed of the split points
 //   then     the bytes the terminal sends
@@ -12,6 +12,7 @@
 #include "console/terminal_keys.h"
 #include "console/video_memory.h"
 #include "fuzz/fuzz_support.h"
+#include "text/cell_width.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ Event checked(const KeyDecode& d, std::size_t n, bool waited) {
     if (d.kind == DECODE_KEY) FUZZ_CHECK(d.key != 0);
     if (d.kind == DECODE_KEY && key_is_character(d.key)) {
         uint32_t ch = key_character(d.key);
-        FUZZ_CHECK(ch >= 0x80 && video_glyph(ch) == ch);
+        FUZZ_CHECK(ch >= 0x80 && (video_glyph(ch) == ch || unicode_width(ch) == 0));  // shown, or a mark
     }
     return {d.kind, d.used, d.key, d.row, d.col, d.mode, d.setting};
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "program/limits.h"
+#include "text/letter_case.h"
 #include "text/utf8.h"
 
 namespace {
@@ -221,17 +222,67 @@ char* copy_token_n(char* d, std::size_t size, char* p) {
     return end;
 }
 
-void upper_string(char* s) {
-    for (; *s != '\0'; ++s) {
-        if (*s >= 'a' && *s <= 'z') *s = static_cast<char>(*s - 'a' + 'A');
+uint32_t take_folded(const char** p, const char* end) {
+    uint32_t ch = 0;
+    int16_t n = utf8_decode_char(*p, end, &ch);
+    if (n > 0) {
+        *p += n;
+        return unicode_fold(ch);
     }
+    if (n == 0) return 0;
+    // A byte that starts no character is itself, equal to no other: a value beyond every
+    // character.
+    return 0x80000000u | static_cast<unsigned char>(*(*p)++);
 }
 
-void lower_string(char* s) {
-    for (; *s != '\0'; ++s) {
-        if (*s >= 'A' && *s <= 'Z') *s = static_cast<char>(*s - 'A' + 'a');
+bool same_text_under_case(const char* a, std::size_t a_length, const char* b, std::size_t b_length) {
+    const char* a_end = a + a_length;
+    const char* b_end = b + b_length;
+    while (a < a_end && b < b_end) {
+        if (beyond_ascii(*a, *b)) {
+            if (take_folded(&a, a_end) != take_folded(&b, b_end)) return false;
+        } else if (!same_under_case(*a++, *b++)) {
+            return false;
+        }
     }
+    return a == a_end && b == b_end;
 }
+
+namespace {
+
+// Each character of the text through the mapping, written back in place where its mapped
+// form takes as many bytes as it does, so that the text keeps its length (a name is mapped
+// where it stands); a byte that starts no character stays.
+void map_letters(char* s, uint32_t (*map)(uint32_t)) {
+    char* out = s;
+    for (const char* p = s; *p != '\0';) {
+        if (static_cast<unsigned char>(*p) < 0x80) {
+            *out++ = static_cast<char>(map(static_cast<unsigned char>(*p++)));
+            continue;
+        }
+        uint32_t ch = 0;
+        int16_t n = utf8_decode_char(p, nullptr, &ch);
+        if (n <= 0) {
+            *out++ = *p++;
+            continue;
+        }
+        char mapped[UTF8_CHAR_MAX];
+        int16_t m = utf8_encode_char(map(ch), mapped);
+        if (m == n) {
+            for (int16_t i = 0; i < m; ++i) *out++ = mapped[i];
+        } else {
+            for (int16_t i = 0; i < n; ++i) *out++ = p[i];
+        }
+        p += n;
+    }
+    *out = '\0';
+}
+
+}  // namespace
+
+void upper_string(char* s) { map_letters(s, unicode_upper); }
+
+void lower_string(char* s) { map_letters(s, unicode_lower); }
 
 // The scan looks at the first character only as a possible full stop: ".dat" keeps its
 // form, while a lone separator gets the extension after it.

@@ -71,29 +71,52 @@ int16_t word_length(const char* p);
 char* word_bounds(char* p, char** content_start, char** content_end);
 // The end of the text at p, where a command that takes the rest of its line goes on.
 char* end_of_line(char* p);
-// The one letter-case rule of keywords, names and labels: two characters are the same under
-// letter case when their folds are equal. ASCII letters fold to their small forms and no
-// other byte folds, so no two characters of a UTF-8 text compare equal by accident. Every
-// compare, hash and head of a word that ignores letter case folds through here.
+// The one letter-case rule of keywords, names, labels and issame: two characters are the
+// same under letter case when their folds are equal (unicode_fold: letters of every
+// alphabet by Unicode's simple case mapping, no other character folded). fold_case is the
+// rule's form for a byte of ASCII, where the keyword tables (all ASCII) are compared and
+// every text is stepped through fast; a byte from 0x80 on folds to itself there, and
+// same_char_under_case folds the character it begins whole. Every compare, hash and head
+// of a word that ignores letter case folds through here.
 inline unsigned char fold_case(char c) {
     unsigned char b = static_cast<unsigned char>(c);
     return b >= 'A' && b <= 'Z' ? static_cast<unsigned char>(b | 0x20u) : b;
 }
 inline bool same_under_case(char a, char b) { return fold_case(a) == fold_case(b); }
+// Whether a byte of either text begins a character beyond ASCII, which is folded whole.
+inline bool beyond_ascii(char a, char b) { return static_cast<unsigned char>(a | b) >= 0x80; }
+// The fold of the character at *p (unicode_fold), *p moved past it; a byte that starts no
+// character folds to a value of its own (beyond every character), one byte on; 0 at the end
+// of a text (end, or nullptr for its NUL), which is never read past.
+uint32_t take_folded(const char** p, const char* end = nullptr);
+// Compares the characters at *a and *b under letter case, moving both past them.
+inline bool same_char_under_case(const char** a, const char** b) { return take_folded(a) == take_folded(b); }
+// Whether two texts of counted bytes are the same under letter case, character by character.
+bool same_text_under_case(const char* a, std::size_t a_length, const char* b, std::size_t b_length);
 // 1 when the word at p (leading blanks skipped) is the keyword, letter case ignored. Inline,
 // so that a keyword written in the call is compared as a constant.
 inline int16_t word_is(const char* p, const char* keyword) {
     while (is_blank(*p)) ++p;
-    for (const char* k = keyword;; ++k, ++p) {
+    for (const char* k = keyword;;) {
         if (ends_word(*k)) return ends_word(*p) ? 1 : 0;
         // A word that ends sooner differs, whatever the keyword has there.
-        if (!same_under_case(*k, *p) || ends_word(*p)) return 0;
+        if (ends_word(*p)) return 0;
+        if (beyond_ascii(*k, *p)) {
+            if (!same_char_under_case(&k, &p)) return 0;
+            continue;
+        }
+        if (!same_under_case(*k, *p)) return 0;
+        ++k;
+        ++p;
     }
 }
 // Copies up to the first blank (quotes are ordinary) and returns the position of that blank.
 char* copy_token(char* d, char* p);
 // As copy_token, cut at size - 1 characters; returns the same position as copy_token.
 char* copy_token_n(char* d, std::size_t size, char* p);
+// The letters of a UTF-8 text in place as capitals or small letters (unicode_upper,
+// unicode_lower): ağaç becomes AĞAÇ. A letter whose other form takes other bytes than it
+// does stays as it is (ı, ſ, ɐ), so that the text keeps its length.
 void upper_string(char* s);
 void lower_string(char* s);
 // Appends the extension (with its dot) when the path has none; the caller gives room.

@@ -49,16 +49,19 @@ TEST(SkipScanners, StopWhereTheirRuleEnds) {
     }
 }
 
-TEST(WordIs, MatchesTheWholeFirstWordUnderAsciiLetterCase) {
+TEST(WordIs, MatchesTheWholeFirstWordUnderLetterCase) {
     struct Row { const char* text; const char* keyword; int16_t result; };
     const Row rows[] = {
         {"menu", "menu", 1},     {"MENU", "menu", 1},      {"Menu", "menu", 1},
         {"  menu main", "menu", 1}, {"\tmenu", "menu", 1}, {"menus", "menu", 0},
         {"men", "menu", 0},      {"menu,", "menu", 0},     {"", "menu", 0},
         {"", "", 1},             {"   ", "", 1},           {"x", "", 0},
-        // Only ASCII letters fold: not punctuation, digits or the bytes of UTF-8 letters.
+        // Letters of every alphabet fold, and nothing else: not punctuation or digits.
         {"[x", "{x", 0},         {"@", "`", 0},            {"1", "\x11", 0},
-        {"\xC3\xA9", "\xC3\x89", 0}, {"\xD0\x96", "\xD0\xB6", 0}, {"\xC3\xA9", "\xC3\xA9", 1},
+        {"\xC3\xA9", "\xC3\x89", 1}, {"\xD0\x96", "\xD0\xB6", 1}, {"\xC3\xA9", "\xC3\xA9", 1},
+        {"меню", "МЕНЮ", 1},     {"ağaç", "AĞAÇ", 1},      {"ς", "Σ", 1},
+        {"ı", "i", 0},           {"İ", "i", 0},            {"①", "⑴", 0},
+        {"мен", "меню", 0},      {"меню", "мен", 0},       {"\xC3", "\xC3\x89", 0},
         {"set x", "set y", 1},  // the keyword's comparison ends at its blank
         {"\"set", "set", 0},
     };
@@ -108,14 +111,15 @@ TEST(LookupWord, IndexedTableFindsTheSame) {
     EXPECT_EQ(lookup_keyword(menu.data(), index, &next), 4);
 }
 
-// Every compare that ignores letter case follows the one rule: for each keyword character
-// and word character, word_is, lookup_word and the indexed lookup match exactly when the two
-// fold alike, at a keyword's first character, in its first eight and beyond them.
+// Every compare of the keyword tables (ASCII) follows the one rule: for each keyword
+// character and word character, word_is, lookup_word and the indexed lookup match exactly
+// when the two fold alike, at a keyword's first character, in its first eight and beyond
+// them.
 TEST(LetterCase, EveryLookupFollowsTheFold) {
-    for (int a = 0x21; a < 256; ++a) {
+    for (int a = 0x21; a < 128; ++a) {
         std::string keywords[3] = {std::string(1, char(a)), "ab" + std::string(1, char(a)) + "cd",
                                    "abcdefghij" + std::string(1, char(a))};
-        for (int b = 1; b < 256; ++b) {
+        for (int b = 1; b < 128; ++b) {
             if (ends_word(char(b))) continue;
             bool same = fold_case(char(a)) == fold_case(char(b));
             ASSERT_EQ(same_under_case(char(a), char(b)), same);
@@ -286,4 +290,26 @@ TEST(AddDefaultExtension, AppendsOnlyWithoutAnExtension) {
         add_default_extension(t.at(), ".dat");
         EXPECT_STREQ(t.buf, r.result);
     }
+}
+
+// Letter case in every alphabet, in place: the text keeps its length.
+TEST(LetterCase, UpperAndLowerStrings) {
+    struct Row { const char* text; const char* upper; const char* lower; };
+    const Row rows[] = {
+        {"ağaç", "AĞAÇ", "ağaç"},        {"Привет", "ПРИВЕТ", "привет"},
+        {"straße", "STRAßE", "straße"},  {"ΣΊΣΥΦΟΣ", "ΣΊΣΥΦΟΣ", "σίσυφοσ"},
+        {"ı İ ſ", "ı İ ſ", "ı İ ſ"},     {"a1[é]", "A1[É]", "a1[é]"},
+        {"\xFF" "a", "\xFF" "A", "\xFF" "a"},  {"ɐ", "ɐ", "ɐ"},  // Ɐ takes a byte more
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        std::string upper = r.text, lower = r.text;
+        upper_string(upper.data());
+        lower_string(lower.data());
+        EXPECT_EQ(upper.c_str(), std::string(r.upper));
+        EXPECT_EQ(lower.c_str(), std::string(r.lower));
+    }
+    EXPECT_TRUE(same_text_under_case("Дом", 6, "дОМ", 6));
+    EXPECT_FALSE(same_text_under_case("Дом", 6, "Дол", 6));
+    EXPECT_FALSE(same_text_under_case("Дом", 4, "Дом", 6));
 }

@@ -13,6 +13,7 @@
 #include "datafile/reader.h"
 #include "lex/words.h"
 #include "program/observers.h"
+#include "text/cell_width.h"
 #include "text/utf8.h"
 #include "vars/commands.h"
 #include "video/message.h"
@@ -330,7 +331,7 @@ int16_t complete_size(Menu* menu) {
     if (menu->width == 0) {
         MenuItem* item = menu->first_item;
         for (int16_t i = 0; i < menu->item_count; ++i, item = item->next) {
-            int16_t length = item->text ? utf8_count(item->text.get(), nullptr) : 0;
+            int16_t length = item->text ? wrap16(text_cells(item->text.get(), nullptr)) : 0;
             int16_t width = wrap16(length + 4);
             if (width > menu->width) menu->width = width;
         }

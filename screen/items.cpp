@@ -7,6 +7,7 @@
 #include "base/memory.h"
 #include "program/limits.h"
 #include "records/menu.h"
+#include "text/cell_width.h"
 #include "text/utf8.h"
 #include "vars/expand.h"
 #include "vars/variables.h"
@@ -19,8 +20,10 @@ namespace {
 constexpr uint16_t MARKER_TOGGLE = 0x0800;
 constexpr int32_t FORMAT_FIELD_LIMIT = 9999;  // largest width or precision a format may ask
 
-void put_cell(uint32_t ch, uint16_t attr, int16_t row, int32_t col) {
-    scr_write_run(make_cell(ch, attr), row, wrap16(col), 1);
+// Draws a character of an entry's text, drawn from column from, and returns the cells it
+// took (scr_put_char: a mark joins the character before it).
+int32_t put_cell(uint32_t ch, uint16_t attr, int16_t row, int32_t col, int32_t from, int32_t room = -1) {
+    return scr_put_char(row, wrap16(col), ch, attr, room, from);
 }
 
 // Foreground and background colours change places; intensity and blink are dropped.
@@ -117,8 +120,8 @@ void put_format_blanks(FormatOutput* out, int32_t count) {
 
 // A string through a format that format_conversion has accepted for it: the literal text
 // around the one %s as it stands (%% as %), and the string cut to the precision and padded
-// to the width, both counted in characters, so that a column of Cyrillic names lines up as
-// one of Latin names does. Returns the bytes written.
+// to the width, both counted in cells (cell_width), so that a column of Cyrillic or Japanese
+// names lines up as one of Latin names does. Returns the bytes written.
 int32_t format_string(char* text, const char* format, const char* string) {
     FormatOutput out = {text, 0, false};
     text[0] = '\0';
@@ -141,10 +144,19 @@ int32_t format_string(char* text, const char* format, const char* string) {
         ++p;  // the s
         const char* cut = string;
         int32_t cells = 0;
-        for (; *cut != '\0' && (spec.precision < 0 || cells < spec.precision); ++cells) cut = utf8_next(cut, nullptr);
-        const int32_t pad = spec.width > cells ? spec.width - cells : 0;
+        while (*cut != '\0') {
+            const char* next = cut;
+            const int32_t width = cell_width(utf8_take(&next));
+            if (spec.precision >= 0 && cells + width > spec.precision) break;
+            cells += width;
+            cut = next;
+        }
+        // A two-cell character that the precision cuts in half leaves a blank in its place.
+        const int32_t halved = *cut != '\0' && spec.precision > cells ? 1 : 0;
+        const int32_t pad = spec.width > cells + halved ? spec.width - cells - halved : 0;
         if (!spec.left) put_format_blanks(&out, pad);
         put_format_bytes(&out, string, static_cast<std::size_t>(cut - string));
+        put_format_blanks(&out, halved);
         if (spec.left) put_format_blanks(&out, pad);
     }
     return int32_t(out.length);
@@ -221,14 +233,15 @@ int16_t draw_formatted(uint16_t kind, int16_t number, const char* string, const 
     const uint16_t attr = uint16_t(item->attr << 8);
     const char* end = text.get() + n;
     int32_t col = item->col;
-    for (const char* p = text.get(); p < end; ++col) put_cell(utf8_take_counted(&p, end), attr, item->row, col);
+    for (const char* p = text.get(); p < end;) col += put_cell(utf8_take_counted(&p, end), attr, item->row, col, item->col);
     scr_set_cursor(&cursor);
     return 0;
 }
 
 // Draws the label text from the entry's place: the character after an ampersand is the
 // marker, drawn with the intensity bit toggled. A trailing ampersand marks nothing and draws
-// nothing. Returns the characters consumed, ampersands included; *cells gets those drawn.
+// nothing. Returns the cells consumed, ampersands included (one each); *cells gets those
+// drawn.
 int32_t draw_label_text(const char* s, const MenuItem* item, uint16_t attr, int32_t* cells) {
     int32_t consumed = 0, x = 0;
     for (const char* p = s; *p;) {
@@ -239,9 +252,9 @@ int32_t draw_label_text(const char* s, const MenuItem* item, uint16_t attr, int3
             if (!*p) break;
             a ^= MARKER_TOGGLE;
         }
-        put_cell(utf8_take(&p), a, item->row, int32_t(item->col) + x);
-        ++x;
-        ++consumed;
+        const int32_t taken = put_cell(utf8_take(&p), a, item->row, int32_t(item->col) + x, item->col);
+        x += taken;
+        consumed += taken;
     }
     *cells = x;
     return consumed;
@@ -268,10 +281,13 @@ void draw_separator(const Menu* menu, const MenuItem* item, uint16_t attr) {
     const char* pattern = item->text.get();
     const char* p = pattern;
     const int32_t count = int32_t(menu->width) - 4;
-    for (int32_t i = 0; i < count; ++i) {
+    // A pattern of marks alone joins them to its first cell once it is full: the row ends.
+    for (int32_t i = 0, idle = 0; i < count && idle <= 2 * VIDEO_MARKS_MAX;) {
         if (p != nullptr && *p == '\0') p = pattern;  // the pattern again from its start
         const uint32_t ch = p != nullptr && *p != '\0' ? utf8_take(&p) : '-';
-        put_cell(ch, attr, item->row, int32_t(item->col) + i);
+        const int32_t taken = put_cell(ch, attr, item->row, int32_t(item->col) + i, item->col, count - i);
+        i += taken;
+        idle = taken == 0 ? idle + 1 : 0;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "program/limits.h"
 #include "records/menu.h"
 #include "screen/items.h"
+#include "text/cell_width.h"
 #include "text/utf8.h"
 #include "video/frame.h"
 #include "video/message.h"
@@ -28,15 +29,16 @@ std::size_t save_cells(const ScreenSave* save) {
     return std::size_t(save->width) * std::size_t(save->height);
 }
 
-// The title is centred on the top edge by integer halves, not clipped to the frame.
+// The title is centred on the top edge by integer halves of its cells, not clipped to the
+// frame.
 void draw_title(const Menu* menu) {
     const char* end = menu->title + strnlen(menu->title, MENU_NAME_SIZE);
-    const int16_t length = utf8_count(menu->title, end);
-    const int32_t start = int32_t(menu->col) + menu->width / 2 - length / 2;
+    const int32_t length = text_cells(menu->title, end);
+    int32_t col = int32_t(menu->col) + menu->width / 2 - length / 2;
     const uint16_t attr = uint16_t(menu->attr << 8);
-    const char* p = menu->title;
-    for (int16_t i = 0; i < length; ++i)
-        scr_write_run(make_cell(utf8_take(&p, end), attr), menu->row, wrap16(start + i), 1);
+    const int32_t from = col;
+    for (const char* p = menu->title; p < end && *p != '\0';)
+        col += scr_put_char(menu->row, wrap16(col), utf8_take(&p, end), attr, -1, from);
 }
 
 }  // namespace

@@ -49,8 +49,6 @@ char* test_path(const Pasted* pasted, char* p, int16_t* flag, PathKind wanted) {
     return after;
 }
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 }  // namespace
 
 bool read_if_not(char** p, const Pasted* pasted) {
@@ -125,8 +123,5 @@ char* cond_issame(const Pasted* pasted, char* p, int16_t* flag) {
 }
 
 bool same_texts(const char* a, std::ptrdiff_t a_length, const char* b, std::ptrdiff_t b_length) {
-    if (a_length != b_length) return false;
-    for (std::ptrdiff_t i = 0; i < a_length; ++i)
-        if (upper(a[i]) != upper(b[i])) return false;
-    return true;
+    return same_text_under_case(a, std::size_t(a_length), b, std::size_t(b_length));
 }

@@ -11,6 +11,7 @@
 #include "platform/system.h"
 #include "program/run_state.h"
 #include "script/editor.h"
+#include "text/letter_case.h"
 #include "text/utf8.h"
 #include "vars/commands.h"
 #include "vars/variables.h"
@@ -27,23 +28,19 @@ static_assert(std::size(getchar_words) - 1 == GETCHAR_WORD_COUNT);
 
 // Applies the option words from p on to ch, in their order: conversions change what the
 // later tests see. False when a test refuses the character. Unknown words do nothing. The
-// tests and the conversions know ASCII letters and digits only: a letter of another
-// alphabet is no letter here, and keeps its case.
+// letters are those of every alphabet, in their case by Unicode's simple mapping
+// (text/letter_case.h); the digits are 0 to 9.
 bool apply_getchar_words(char* p, uint32_t* ch) {
     for (; *p != '\0'; p = next_word(p)) {
         switch (lookup_word(p, getchar_words)) {
             case GETCHAR_LETTER:
-                if (!is_letter(*ch)) return false;
+                if (!unicode_letter(*ch)) return false;
                 break;
             case GETCHAR_NUMBER:
                 if (*ch < '0' || *ch > '9') return false;
                 break;
-            case GETCHAR_LOWERCASE:
-                if (*ch >= 'A' && *ch <= 'Z') *ch = *ch - 'A' + 'a';
-                break;
-            case GETCHAR_UPPERCASE:
-                if (*ch >= 'a' && *ch <= 'z') *ch = *ch - 'a' + 'A';
-                break;
+            case GETCHAR_LOWERCASE: *ch = unicode_lower(*ch); break;
+            case GETCHAR_UPPERCASE: *ch = unicode_upper(*ch); break;
             default: break;
         }
     }

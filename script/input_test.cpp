@@ -65,13 +65,15 @@ TEST_F(InputTest, GetcharAppliesItsOptionWordsInOrder) {
         {"key", {k('"')}, "str:", "\""},
         {"key", {KEY_UP, KEY_F1, k('q')}, "str:q", std::string("\0\0q", 3)},
         {"key", {KEY_ENTER}, "str:", "\r"},
-        // Characters beyond ASCII: stored and echoed as UTF-8; no letters or digits to the
-        // filters, and left as they are by the case conversions.
+        // Characters beyond ASCII: stored and echoed as UTF-8; the letters of every alphabet
+        // to the letter filter and the case conversions, no digits but 0 to 9.
         {"key", {typed_key(0x41F)}, "str:П", "П"},
         {"key", {typed_key(0x20AC)}, "str:€", "€"},
-        {"key uppercase", {typed_key(0xE9)}, "str:é", "é"},
-        {"key lowercase", {typed_key(0x416)}, "str:Ж", "Ж"},
-        {"key letter", {typed_key(0x41F), typed_key(0xE9), k('b')}, "str:b", "Пéb"},
+        {"key uppercase", {typed_key(0xE9)}, "str:É", "é"},
+        {"key lowercase", {typed_key(0x416)}, "str:ж", "Ж"},
+        {"key uppercase", {typed_key(0x11F)}, "str:Ğ", "ğ"},
+        {"key letter", {typed_key(0x20AC), typed_key(0x41F)}, "str:П", "€П"},
+        {"key letter", {typed_key(0x4E2D)}, "str:中", "中"},
         {"key number", {typed_key(0xE9), k('3')}, "str:3", "é3"},
         {"key number", {typed_key(0x660), k('3')}, "str:3", "\u0660" "3"},  // an Arabic-Indic zero
         // Ā and Đ are no extended key and no Esc.
@@ -163,8 +165,12 @@ TEST_F(InputTest, GetstringStoresTheFirstWordOfTheField) {
         {"answer length 6", "Привет!\r", "str:Приве!"},
         {"answer length 3", "\U0001D400\U0001D401\U0001D402\r", "str:\U0001D400\U0001D401\U0001D402"},
         {"answer length 8", "10 €\r", "str:10"},
-        {"answer length 8 uppercase", "abПв\r", "str:ABПв"},
-        {"answer length 4", "a\u4E2D\u0301b\r", "str:ab"},  // wide and zero-width: dropped
+        {"answer length 8 uppercase", "abПв\r", "str:ABПВ"},
+        {"answer length 8 uppercase", "ağaç\r", "str:AĞAÇ"},
+        // A two-cell character takes two cells; one that no longer fits is not taken.
+        {"answer length 4", "a\u4E2Db\r", "str:a\u4E2Db"},
+        {"answer length 3", "ab\u4E2D\r", "str:ab"},
+        {"answer length 10", "\u65E5\u672C\u8A9E\u65E5\u672C\u8A9E\r", "str:\u65E5\u672C\u8A9E\u65E5\u8A9E"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.line);

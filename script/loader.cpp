@@ -146,16 +146,13 @@ int16_t load_script(FILE* file, Script* script, char* name) {
 int16_t find_label(Script* script, char* p) {
     if (script->line_index.lines) {
         const LineIndex& index = script->line_index;
-        // word_is against each label's name, the lengths compared first.
+        // word_is against each label's name.
         char* target = skip_blanks(p);
         std::ptrdiff_t length = skip_nonblanks(target) - target;
         for (int16_t j = 0; j < index.label_count; ++j) {
             const IndexedLabel& label = index.labels.get()[j];
-            if (label.name_length != length) continue;
             const char* name = script->lines.get() + label.name_start;
-            std::ptrdiff_t i = 0;
-            while (i < length && same_under_case(name[i], target[i])) ++i;
-            if (i == length) return label.line;
+            if (same_text_under_case(name, std::size_t(label.name_length), target, std::size_t(length))) return label.line;
         }
         return -1;
     }

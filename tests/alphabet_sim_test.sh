@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Every alphabet, run whole in the simulator: the rows that authors write in Portuguese,
 # German, Spanish and Russian, a price in euros, dashes and curly quotes show as written; a
-# window around a Cyrillic label is as wide as around its ASCII twin; a character one cell
-# cannot hold shows as U+FFFD and check names it with its line; typed Cyrillic and € reach
+# window around a Cyrillic label is as wide as around its ASCII twin, a Japanese one as
+# wide as its cells say, with no half character left by a window over it; a character the
+# screen does not show is named by check with its line; typed Cyrillic and € reach
 # mkdir and a command as UTF-8; and in the C locale the command lines of a UTF-8 file and of
 # a code page 437 file keep their exact bytes. examples/alphabets.dat runs as its comments
 # say.
@@ -32,7 +33,7 @@ for row in 'ç ê ú á ä ö ü ß ñ ¿ ¡' 'açúcar, ação' 'Привет' 
   [ "${#line}" = "$width" ] || fail "rows: the row of \"$row\" is ${#line} characters wide, the title's $width"
 done
 grep -q '�' <<<"$out" && fail "rows: a character shows as U+FFFD"
-[ -z "$("$tool" check "$rows" | grep -v ': menu wide: ')" ] || fail "rows: check reports: $("$tool" check "$rows")"
+[ -z "$("$tool" check "$rows" | grep -v ': menu shown: ')" ] || fail "rows: check reports: $("$tool" check "$rows")"
 
 # The Cyrillic window and its ASCII twin, letter for letter: the same screen.
 cyrillic=$(utf8 -- -f "$rows" cyrillic)
@@ -41,14 +42,28 @@ grep -q '╔═* Привет ═*╗' <<<"$cyrillic" || fail "cyrillic: the tit
 twin=$(sed 'y/ПриветмДосданя/PrivetmDosdana/' <<<"$cyrillic")
 [ "$twin" = "$ascii" ] || fail "the Cyrillic window differs from its ASCII twin: $(diff <(echo "$twin") <(echo "$ascii"))"
 
-# 中 takes two columns of a terminal: one cell shows U+FFFD, the text around it stays in
-# place, and check names the character with its line.
+# 中 takes two cells, as in a terminal: the frame stands where the label's cells say. A
+# Japanese window is the screen of its ASCII twin of the same cell widths, each character
+# for two letters. A window over the right half of a two-cell character leaves no half of
+# it, and closing puts it back whole. check names only the character the screen does not
+# show (a C1 control) with its line.
 out=$(utf8 -- -f "$rows" wide)
-grep -q '^ *║ � ok *║$' <<<"$out" || fail "wide: 中 is not one U+FFFD: $(grep '║' <<<"$out")"
-line=$(grep -n '中 ok' "$rows" | cut -d: -f1)
+grep -q '^ *║ 中 ok ║$' <<<"$out" || fail "wide: 中 is not in two cells: $(grep '║' <<<"$out")"
+japanese=$(utf8 -- -f "$rows" japanese)
+twin=$(utf8 -- -f "$rows" japanese_twin)
+mapped=$(sed 's/日/NI/g; s/本/HO/g; s/語/NG/g; s/メ/ME/g; s/ニ/NI/g; s/ュ/YU/g; s/ー/UU/g; s/東/TO/g; s/京/KY/g;
+  s/へ/HE/g; s/行/IK/g; s/く/KU/g; s/大/OO/g; s/阪/SA/g' <<<"$japanese")
+grep -q '║ 東京へ行く  ║' <<<"$japanese" || fail "japanese: $japanese"
+[ "$mapped" = "$twin" ] || fail "the Japanese window differs from its twin: $(diff <(echo "$mapped") <(echo "$twin"))"
+covered=$(utf8 --keys Enter -- -f "$rows" halves)
+grep -q '^    ║ 日 ╔═ C ╗ 本 ║$' <<<"$covered" || fail "halves: the covered row: $(grep '║' <<<"$covered")"
+grep -q '�' <<<"$covered" && fail "halves: a half shows as U+FFFD"
+closed=$(utf8 --keys 'Enter Esc' -- -f "$rows" halves)
+grep -q '^    ║ 日本日本日本 ║$' <<<"$closed" || fail "halves: not whole again: $(grep '║' <<<"$closed")"
+line=$(grep -n '^text "a.b"' "$rows" | cut -d: -f1)
 report=$("$tool" check "$rows")
-[ "$report" = "$rows:$line: menu wide: warning: one cell cannot hold the character U+4E2D" ] ||
-  fail "check does not name U+4E2D on line $line: $report"
+[ "$report" = "$rows:$line: menu shown: warning: the screen does not show the character U+0085" ] ||
+  fail "check does not name U+0085 on line $line alone: $report"
 
 # Typed Cyrillic and € reach mkdir and the command as UTF-8, with commands run for real.
 typed='Жук€'

@@ -128,4 +128,24 @@ grep -qx 'command: clear; echo Привет из Москвы; sleep 2' <<<"$out
 sim --no-exec -- -f "$examples/cp866.dat"
 grep -q 'Главное' <<<"$out" && fail "cp866: Cyrillic without the setting"
 
+# Japanese and Thai: the frame's right edge stands in one column on every row, as the cells
+# of the text say (a kanji two cells, a Thai mark none); five kanji fill the field of ten.
+cells_of_rows() {  # the cells from each row's left edge to its right edge, one line each
+  python3 -c '
+import sys, unicodedata
+for line in sys.stdin:
+    if "\u2551" not in line: continue
+    row = line[line.index("\u2551"):line.rindex("\u2551") + 1]
+    print(sum(0 if unicodedata.category(c) in ("Mn", "Me", "Cf") else
+              2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in row))'
+}
+sim --keys 'Down Down Down Enter "山田花子" Enter' -- -f "$examples/japanese.dat"
+[ "$(cells_of_rows <<<"$out" | sort -u | wc -l)" = 1 ] || fail "japanese: the rows differ in cells: $(cells_of_rows <<<"$out" | sort -u)"
+grep -q '║  お名前: 山田花子   ' <<<"$out" || fail "japanese: the name: $(grep '║' <<<"$out")"
+sim --no-exec --keys 'Enter' -- -f "$examples/japanese.dat"
+grep -qx 'command: clear; echo ラーメン: 900 円 — ありがとう!; sleep 2' <<<"$out" || fail "japanese: the command: $out"
+sim -- -f "$examples/thai.dat"
+[ "$(cells_of_rows <<<"$out" | sort -u | wc -l)" = 1 ] || fail "thai: the rows differ in cells: $(cells_of_rows <<<"$out" | sort -u)"
+grep -q '║  2 ต้มยำกุ้ง ............... 120 บาท' <<<"$out" || fail "thai: the entry: $(grep '║' <<<"$out")"
+
 finish

@@ -54,7 +54,7 @@ sim --keys 'Down Down Enter Esc'
 grep -q '^line-b' <<<"$out" || fail "exec: the command's output is not on the screen"
 grep -q '^command: ' <<<"$out" && fail "exec: command lines listed"
 
-# A character that one cell cannot hold types nothing: sim names it. (tests/lang has the
+# A character that the screen does not show types nothing: sim names it. (tests/lang has the
 # text typed beyond ASCII that keys do type.)
 cat > typed.dat <<'DATA'
 menu main
@@ -64,8 +64,8 @@ getstring name length 6
 getchar sign
 execute echo $name $sign
 DATA
-sim --keys '"中"' -- -f typed.dat
-[ "$rc" = 2 ] && grep -q 'no key types: 中' "$work/stderr" || fail "typed text: a wide character gives a key"
+sim --keys $'"\xc2\x85"' -- -f typed.dat
+[ "$rc" = 2 ] && grep -q 'no key types:' "$work/stderr" || fail "typed text: a C1 control gives a key"
 
 # --no-exec runs nothing at all: no directory is made (tests/lang has the listing of the
 # actions in order); without it the directory is made.

@@ -36,6 +36,47 @@ TEST(CellWidth, OneCellOrNot) {
     }
 }
 
+// The grid's widths: two cells for the wide characters, none for the marks that join the
+// cell before them, one for a character that is not shown (it shows as U+FFFD).
+TEST(CellWidth, CellsOfCharactersAndTexts) {
+    struct Row { uint32_t ch; int8_t width; int cells; };
+    const Row rows[] = {
+        {'A', 1, 1},    {0xE9, 1, 1},   {0x4E2D, 2, 2}, {0x3042, 2, 2}, {0xAC00, 2, 2},
+        {0x1F600, 2, 2}, {0xFF21, 2, 2}, {0x3000, 2, 2}, {0x301, 0, 0},  {0xE31, 0, 0},
+        {0x200D, 0, 0}, {0xFE0F, 0, 0}, {0x0E01, 1, 1}, {0x85, UNICODE_NOT_SHOWN, 1},
+        {0x378, UNICODE_NOT_SHOWN, 1},  {0x1B, UNICODE_NOT_SHOWN, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.ch);
+        EXPECT_EQ(unicode_width(r.ch), r.width);
+        EXPECT_EQ(cell_width(r.ch), r.cells);
+    }
+    EXPECT_EQ(text_cells("abc", nullptr), 3);
+    EXPECT_EQ(text_cells("日本語", nullptr), 6);
+    EXPECT_EQ(text_cells("e\xCC\x81" "x", nullptr), 2);  // e, combining acute, x
+    EXPECT_EQ(text_cells("a\xFF" "b", nullptr), 3);       // a stray byte shows as U+FFFD
+    const char* text = "日本";
+    EXPECT_EQ(text_cells(text, text + 3), 2);
+}
+
+// The answers cell_width gives without the library are the library's.
+TEST(CellWidth, ShortCutsAgreeWithTheLibrary) {
+    for (uint32_t ch = 0; ch <= 0x10FFFF; ++ch) {
+        int8_t width = unicode_width(ch);
+        ASSERT_EQ(cell_width(ch), width < 0 ? 1 : width) << std::hex << ch;
+    }
+}
+
+// The table that the Windows build measures by says what the library says, over the whole
+// code range and beyond it.
+TEST(CellWidth, GeneratedTableAgreesWithTheLibrary) {
+    int differ = 0;
+    for (uint32_t ch = 0; ch <= 0x110010; ++ch)
+        if (unicode_width_from_table(ch) != unicode_width(ch) && ++differ < 10) ADD_FAILURE() << std::hex << ch;
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(unicode_width_from_table(0xFFFFFFFF), UNICODE_NOT_SHOWN);
+}
+
 // An old data file shows in one cell for each of its bytes, on every page: every character
 // of every table takes one cell, but the C1 controls that stand for undefined bytes.
 TEST(CellWidth, EveryCodePageCharacterTakesOneCell) {

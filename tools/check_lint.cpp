@@ -18,6 +18,7 @@
 #include "script/loader.h"
 #include "script/run.h"
 #include "text/cell_width.h"
+#include "text/letter_case.h"
 #include "text/locale_text.h"
 #include "text/utf8.h"
 #include "tools/check_print.h"
@@ -94,8 +95,21 @@ void check_quotes(char* p) {
     }
 }
 
-bool name_char(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+// The bytes at the start of the text that a name is made of: letters of every alphabet (the
+// run reads $größe and $имя as the names they are), the marks that belong to them, digits
+// and the underscore.
+std::size_t name_length(const std::string& text) {
+    const char* start = text.c_str();
+    const char* end = start + text.size();
+    const char* p = start;
+    while (p < end) {
+        const char* next = p;
+        const uint32_t ch = utf8_take(&next, end);
+        const bool mark = p > start && cell_width(ch) == 0;
+        if (!(unicode_letter(ch) || (ch >= '0' && ch <= '9') || ch == '_' || mark)) break;
+        p = next;
+    }
+    return static_cast<std::size_t>(p - start);
 }
 
 void watch_substitution(ExpandSight sight, const char* start, const char* end) {
@@ -105,8 +119,7 @@ void watch_substitution(ExpandSight sight, const char* start, const char* end) {
                                     "' and substitutes nothing between them");
         return;
     }
-    std::size_t good = 0;
-    while (good < text.size() && name_char(text[good])) ++good;
+    const std::size_t good = name_length(text);
     if (good == text.size()) return;
     if (good == 0) {
         add(checker->lint_line, "warning: '$" + text + "' is a reference to the variable '" + text +
@@ -343,15 +356,18 @@ void check_jumps(Script* script) {
     }
 }
 
-// Names each character of a UTF-8 line that one cell cannot hold (two columns wide, none
-// wide, a control from 0x80 on), by its code point; the reader takes the controls below 0x80
+// Names each character of a UTF-8 line that the screen does not show as itself (a control
+// from 0x80 on, a mark of width zero with no letter before it, after a blank or a quote: the
+// screen shows U+FFFD), by its code point; a two-cell character shows in its two cells, a
+// mark after a character in that character's cell. The reader takes the controls below 0x80
 // as blanks.
 void note_characters_beyond_a_cell(long line, const char* text) {
-    uint32_t ch = 0;
-    for (int16_t n; (n = utf8_decode_char(text, nullptr, &ch)) > 0; text += n) {
-        if (ch < 0x80 || unicode_one_cell(ch)) continue;
+    uint32_t ch = 0, before = ' ';
+    for (int16_t n; (n = utf8_decode_char(text, nullptr, &ch)) > 0; text += n, before = ch) {
+        const int8_t width = unicode_width(ch);
+        if (ch < 0x80 || width >= 1 || (width == 0 && before != ' ' && before != '"' && before != '\t')) continue;
         char message[64];
-        std::snprintf(message, sizeof message, "warning: one cell cannot hold the character U+%04X",
+        std::snprintf(message, sizeof message, "warning: the screen does not show the character U+%04X",
                       static_cast<unsigned>(ch));
         add(line, message);
     }
@@ -397,7 +413,7 @@ void check_layout(const Menu* menu, long header_line) {
         add(header_line, "warning: the window (" + span(menu->row, menu->col, menu->height, menu->width) +
                              ") reaches past the 80 x 25 screen");
     const char* title_end = menu->title + strnlen(menu->title, MENU_NAME_SIZE);
-    int32_t length = utf8_count(menu->title, title_end);
+    int32_t length = text_cells(menu->title, title_end);
     int32_t start = int32_t(menu->col) + menu->width / 2 - length / 2;
     if (length > 0 && (start <= menu->col || start + length >= int32_t(menu->col) + menu->width))
         add(header_line, "warning: the title is " + std::to_string(length) + " cells wide, wider than its window's " +

@@ -220,22 +220,22 @@ TEST(Check, KeywordIndexesNameTheirWords) {
     }
 }
 
-// Each character that one cell cannot hold is named by its line and code point: an ideograph,
-// a combining accent, a C1 control; letters of other alphabets, the euro sign and the frame's
+// Each character that the screen does not show is named by its line and code point: a
+// combining accent after a blank, a C1 control; letters of other alphabets, an accent after
+// its letter (in its cell), an ideograph (two cells), the euro sign and the frame's
 // characters are not. A menu's comment lines show nothing and are left alone.
-TEST(Check, NamesEachCharacterOneCellCannotHold) {
+TEST(Check, NamesEachCharacterTheScreenDoesNotShow) {
     CheckRun r = check_text("menu a\n"
-                            "item \"\xE4\xB8\xAD e\xCC\x81\" return 1\n"
+                            "item \"\xE4\xB8\xAD e\xCC\x81 \xCC\x81\" return 1\n"
                             "item \"\xD0\x96 \xE2\x82\xAC\xC2\x85\" return 2\n"
                             "item \"\xE2\x95\x94\xE2\x95\x90\" return 3\n"
                             "# \xE4\xB8\xAD\n");
     std::vector<std::string> named;
-    for (std::size_t at = 0; (at = r.output.find("one cell cannot hold", at)) != std::string::npos; ++at)
+    for (std::size_t at = 0; (at = r.output.find("does not show", at)) != std::string::npos; ++at)
         named.push_back(r.output.substr(r.output.rfind('\n', at) + 1, r.output.find('\n', at) - r.output.rfind('\n', at) - 1));
     EXPECT_EQ(named, (std::vector<std::string>{
-                         "F:2: menu a: warning: one cell cannot hold the character U+4E2D",
-                         "F:2: menu a: warning: one cell cannot hold the character U+0301",
-                         "F:3: menu a: warning: one cell cannot hold the character U+0085",
+                         "F:2: menu a: warning: the screen does not show the character U+0301",
+                         "F:3: menu a: warning: the screen does not show the character U+0085",
                      }))
         << r.output;
 }
@@ -280,4 +280,13 @@ TEST(Check, LeavesTheConsoleTheRunStateAndTheObserversAsItFoundThem) {
     EXPECT_EQ(observers.script_line_watch, nullptr);
     EXPECT_EQ(observers.menu_parse_watch.line, nullptr);
     EXPECT_EQ(observers.menu_parse_watch.item_action, nullptr);
+}
+
+// A title is measured in cells: four kanji are eight, too wide for a window of eight.
+TEST(Check, TitlesAreMeasuredInCells) {
+    CheckRun r = check_text("menu a at 2,2 dims 4,8 name \"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\"\n"
+                            "item \"&x\" return 1\nitem \"&y\" return 2\n");
+    EXPECT_NE(r.output.find("warning: the title is 8 cells wide, wider than its window's 6 inside the frame"),
+              std::string::npos)
+        << r.output;
 }

@@ -76,9 +76,6 @@ TEST(KeyNames, BadNamesAreReported) {
         {"C-1", "unknown key name: C-1"},
         {"\"open text", "unterminated text: \"open text"},
         {"\"ab\"cd", "unknown key name: \"ab\"cd"},
-        {"\xe4\xb8\xad", "unknown key name: \xe4\xb8\xad"},        // a wide character
-        {"\"a\xe4\xb8\xad\"", "no key types: \xe4\xb8\xad"},
-        {"\"e\xcc\x81\"", "no key types: \xcc\x81"},            // a combining mark
         {"\"\xc2\x85\"", "no key types: \xc2\x85"},              // a C1 control
     };
     for (const Row& r : rows) {

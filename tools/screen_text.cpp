@@ -27,10 +27,10 @@ void put_number(Writer* w, int value) {
 
 void put_text(Writer* w, const char* text) { put(w, text, std::strlen(text)); }
 
-// The UTF-8 of the glyph that shows a cell's character (video_glyph).
-void put_char(Writer* w, uint32_t ch) {
-    char glyph[UTF8_CHAR_MAX];
-    put(w, glyph, static_cast<std::size_t>(utf8_encode_char(video_glyph(ch), glyph)));
+// The UTF-8 of a glyph that shows a cell (video_row_glyph).
+void put_glyph_char(Writer* w, uint32_t glyph) {
+    char bytes[VIDEO_GLYPH_BYTES_MAX];
+    put(w, bytes, static_cast<std::size_t>(video_glyph_utf8(glyph, bytes)));
 }
 
 void put_colour(Writer* w, int pc_color) {
@@ -77,7 +77,8 @@ std::size_t format_screen(const VideoMemory* video, bool ansi, char* out, std::s
                 put_sgr(&w, attr);
                 shown = attr;
             }
-            put_char(&w, video_cell_char(cells[col]));
+            uint32_t glyph = video_row_glyph(cells, col);
+            if (glyph != 0) put_glyph_char(&w, glyph);
         }
         if (ansi) put(&w, "\x1b[0m", 4);
         put(&w, "\n", 1);
@@ -114,30 +115,35 @@ void put_background_runs(Writer* w, const VideoMemory* video, int row) {
     }
 }
 
-void put_glyph(Writer* w, uint32_t ch) {
-    if (video_char_blank(ch)) put_text(w, " ");
-    else if (ch == '&') put_text(w, "&amp;");
-    else if (ch == '<') put_text(w, "&lt;");
-    else if (ch == '>') put_text(w, "&gt;");
-    else put_char(w, ch);
+void put_glyph(Writer* w, uint32_t glyph) {
+    if (video_char_blank(glyph)) put_text(w, " ");
+    else if (glyph == '&') put_text(w, "&amp;");
+    else if (glyph == '<') put_text(w, "&lt;");
+    else if (glyph == '>') put_text(w, "&gt;");
+    else put_glyph_char(w, glyph);
 }
 
+// Whether the glyph of the cell adds nothing to a run: a blank.
+bool blank_cell(const VideoCell* cells, int col) { return video_char_blank(video_row_glyph(cells, col)); }
+
 // One text for each run of glyphs of the same colour on a row, from its first glyph to its
-// last, the blanks between them kept. textLength holds the run to its cells in any font;
-// at 14.95 pixels DejaVu Sans Mono's own advance is the 9-pixel cell, for renderers that
-// ignore textLength.
+// last, the blanks between them kept; a two-cell character is a text of its own over its
+// two cells. textLength holds the run to its cells in any font; at 14.95 pixels DejaVu Sans
+// Mono's own advance is the 9-pixel cell, for renderers that ignore textLength.
 void put_glyph_runs(Writer* w, const VideoMemory* video, int row) {
     const VideoCell* cells = video->cells + row * VIDEO_COLUMNS;
     for (int col = 0; col < VIDEO_COLUMNS;) {
-        if (video_char_blank(video_cell_char(cells[col]))) {
+        if (blank_cell(cells, col)) {
             ++col;
             continue;
         }
         int colour = glyph_colour(video_cell_attr(cells[col]));
         int last = col;
-        for (int c = col + 1; c < VIDEO_COLUMNS; ++c) {
-            if (video_char_blank(video_cell_char(cells[c]))) continue;
-            if (glyph_colour(video_cell_attr(cells[c])) != colour) break;
+        bool pair = video_row_pair(cells, col);
+        if (pair) last = col + 1;
+        for (int c = col + 1; !pair && c < VIDEO_COLUMNS; ++c) {
+            if (blank_cell(cells, c)) continue;
+            if (glyph_colour(video_cell_attr(cells[c])) != colour || video_row_pair(cells, c)) break;
             last = c;
         }
         put_text(w, "<text");
@@ -147,7 +153,8 @@ void put_glyph_runs(Writer* w, const VideoMemory* video, int row) {
         put_text(w, "\" fill=\"");
         put_colour(w, colour);
         put_text(w, "\">");
-        for (int c = col; c <= last; ++c) put_glyph(w, video_cell_char(cells[c]));
+        for (int c = col; c <= last; ++c)
+            if (uint32_t glyph = video_row_glyph(cells, c)) put_glyph(w, glyph);
         put_text(w, "</text>\n");
         col = last + 1;
     }

@@ -9,6 +9,7 @@
 #include "lex/words.h"
 #include "platform/system.h"
 #include "program/fast_paths.h"
+#include "text/compose.h"
 #include "text/locale_text.h"
 #include "text/utf8.h"
 #include "video/message.h"
@@ -28,11 +29,17 @@ constexpr std::size_t DUMP_LINE_SIZE = 82;
 bool name_matches(const char* stored, const char* sought) {
     const char* p = stored;
     if (is_blank(*p)) p = skip_blanks(const_cast<char*>(stored));
-    for (std::size_t i = 0;; ++i, ++p) {
-        bool sought_ends = i == NAME_LIMIT || ends_word(sought[i]);
+    const char* limit = sought + NAME_LIMIT;
+    for (const char* q = sought;;) {
+        bool sought_ends = q >= limit || ends_word(*q);
         bool stored_ends = ends_word(*p);
         if (sought_ends || stored_ends) return sought_ends && stored_ends;
-        if (!same_under_case(sought[i], *p)) return false;  // the letter-case rule of word_is
+        // the letter-case rule of word_is
+        if (beyond_ascii(*q, *p)) {
+            if (!same_char_under_case(&q, &p)) return false;
+        } else if (!same_under_case(*q++, *p++)) {
+            return false;
+        }
     }
 }
 
@@ -61,8 +68,10 @@ constexpr std::size_t INDEX_FROM_RECORDS = 16;
 // at most NAME_LIMIT characters.
 std::size_t name_hash(const char* name) {
     std::size_t h = 2166136261u;
-    for (std::size_t i = 0; i < NAME_LIMIT && !ends_word(name[i]); ++i)
-        h = (h ^ fold_case(name[i])) * 16777619u;
+    for (const char* p = name; p < name + NAME_LIMIT && !ends_word(*p);) {
+        uint32_t folded = static_cast<unsigned char>(*p) < 0x80 ? fold_case(*p++) : take_folded(&p);
+        h = (h ^ folded) * 16777619u;
+    }
     return h;
 }
 
@@ -235,6 +244,7 @@ Variable* find_or_import(char* name) {
     if (!value.string_value) return nullptr;
     std::memcpy(value.string_value.get(), imported, length);
     text_from_locale(value.string_value.get(), inside + 2);
+    text_compose(value.string_value.get());
     return store(name, std::move(value));
 }
 

@@ -10,6 +10,7 @@
 #include "platform/system.h"
 #include "program/limits.h"
 #include "program/observers.h"
+#include "text/cell_width.h"
 #include "text/utf8.h"
 #include "video/frame.h"
 #include "video/video.h"
@@ -30,30 +31,31 @@ constexpr int MESSAGE_MAX_ROWS = VIDEO_ROWS - MESSAGE_ROW - 2;
 constexpr char MESSAGE_MORE[] = "...";
 static_assert(MESSAGE_ROW_LIMIT == 62 && MESSAGE_MAX_ROWS == 13);
 
-// Column of cell i of the window; only its low byte reaches the screen.
-int16_t window_col(std::size_t i) { return wrap16(static_cast<int32_t>(MESSAGE_COL + i)); }
-
 // The rows of a message: a text that fits one row is that row as it stands; a longer one is
 // folded at blanks (the blanks at a fold dropped), a word longer than a row cut at the row's
 // end; when it needs more rows than the screen holds, the last one ends in "...". Rows are
-// measured in characters, one a cell, and held as byte ranges of the text.
+// measured in cells (cell_width) and held as byte ranges of the text.
 struct MessageRows {
     const char* text[MESSAGE_MAX_ROWS];
     std::size_t length[MESSAGE_MAX_ROWS];  // bytes
-    std::size_t cells[MESSAGE_MAX_ROWS];   // characters
+    std::size_t cells[MESSAGE_MAX_ROWS];   // cells
     int count;
     bool more;  // the text goes on past the last row
     std::size_t width;  // the longest row in cells, "..." included
 };
 
-// The byte position that at most count characters of the text from at reach, and in *cells
-// how many they are.
-std::size_t after_chars(const char* text, std::size_t at, std::size_t length, std::size_t count,
+// The byte position that at most count cells of the text from at reach (cell_width: a
+// two-cell character that would not fit whole is left for the next row), and in *cells how
+// many cells they take.
+std::size_t after_cells(const char* text, std::size_t at, std::size_t length, std::size_t count,
                         std::size_t* cells) {
     *cells = 0;
-    while (at < length && *cells < count) {
-        at = static_cast<std::size_t>(utf8_next(text + at, text + length) - text);
-        ++*cells;
+    while (at < length) {
+        const char* p = text + at;
+        const std::size_t width = static_cast<std::size_t>(cell_width(utf8_take(&p, text + length)));
+        if (*cells + width > count) break;
+        *cells += width;
+        at = static_cast<std::size_t>(p - text);
     }
     return at;
 }
@@ -68,13 +70,13 @@ MessageRows fold_message(const char* text, std::size_t length) {
             const int last = rows.count - 1;
             if (rows.cells[last] + more_cells > MESSAGE_ROW_LIMIT) {
                 std::size_t start = static_cast<std::size_t>(rows.text[last] - text);
-                rows.length[last] = after_chars(text, start, length, MESSAGE_ROW_LIMIT - more_cells, &rows.cells[last]) - start;
+                rows.length[last] = after_cells(text, start, length, MESSAGE_ROW_LIMIT - more_cells, &rows.cells[last]) - start;
             }
             if (rows.cells[last] + more_cells > rows.width) rows.width = rows.cells[last] + more_cells;
             break;
         }
         std::size_t cells = 0;
-        std::size_t end = after_chars(text, at, length, MESSAGE_ROW_LIMIT, &cells);
+        std::size_t end = after_cells(text, at, length, MESSAGE_ROW_LIMIT, &cells);
         std::size_t next = end;
         if (end < length) {
             // The last blank that a row may end at (the row is the text before it). A blank
@@ -85,7 +87,7 @@ MessageRows fold_message(const char* text, std::size_t length) {
             while (row_end > at && text[row_end - 1] == ' ') --row_end;
             if (row_end > at) {
                 end = next = row_end;
-                cells = static_cast<std::size_t>(utf8_count(text + at, text + end));
+                cells = static_cast<std::size_t>(text_cells(text + at, text + end));
             }
             while (next < length && text[next] == ' ') ++next;
         }
@@ -103,7 +105,7 @@ MessageRows fold_message(const char* text, std::size_t length) {
 
 // The window stands at row 10, column 10, as wide as its longest row and eight columns
 // more, as high as its rows and two more; the cells under it are read one by one before
-// drawing and written back one by one after the key.
+// drawing and written back after the key, the characters cut by its edges whole.
 void show_message(const char* text) {
     if (!text) text = "";
     if (observers.message_sink) {
@@ -124,11 +126,10 @@ void show_message(const char* text) {
         scr_set_cursor(&cursor);
         return;
     }
-    for (int16_t r = 0; r < height; ++r)
-        for (std::size_t i = 0; i < width; ++i)
-            saved[std::size_t(r) * width + i] = scr_read_cell(MESSAGE_ROW + r, window_col(i));
+    const int16_t cols = wrap16(static_cast<int32_t>(width));
+    for (int16_t r = 0; r < height; ++r) scr_read_row(&saved[std::size_t(r) * width], MESSAGE_ROW + r, MESSAGE_COL, cols);
 
-    draw_border(MESSAGE_ATTR, MESSAGE_ROW, MESSAGE_COL, wrap16(static_cast<int32_t>(width)), height);
+    draw_border(MESSAGE_ATTR, MESSAGE_ROW, MESSAGE_COL, cols, height);
     for (int r = 0; r < rows.count; ++r)
         scr_write_string(wrap16(MESSAGE_ROW + 1 + r), MESSAGE_COL + 1, rows.text[r], MESSAGE_ATTR,
                          rows.text[r] + rows.length[r]);
@@ -138,9 +139,7 @@ void show_message(const char* text) {
                          MESSAGE_ATTR);
     con_key_read();
 
-    for (int16_t r = 0; r < height; ++r)
-        for (std::size_t i = 0; i < width; ++i)
-            scr_write_run(saved[std::size_t(r) * width + i], MESSAGE_ROW + r, window_col(i), 1);
+    for (int16_t r = 0; r < height; ++r) scr_write_row(&saved[std::size_t(r) * width], MESSAGE_ROW + r, MESSAGE_COL, cols);
     scr_set_cursor(&cursor);
 }
 

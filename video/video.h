@@ -42,9 +42,21 @@ void scr_get_cursor(CursorState* cursor);
 void scr_set_cursor(const CursorState* cursor);
 void scr_move_cursor(int16_t row, int16_t col);
 // Each routine leaves the cursor on the last cell it positioned, not after it.
-// scr_write_string writes the characters of text up to its NUL, or up to end when given.
+// Draws one character of the text at (row, col) and returns the cells it took (cell_width):
+// a two-cell character in its cell and the continuation cell after it; one that would stand
+// in the last column of a row, or of the room left (room cells from col; -1 for no bound),
+// is not drawn and a blank takes that column (1). A mark of width zero joins the character
+// of the text drawn before col (video_char_join), when the text was drawn from a column
+// before col (from; -1 when no character of it stands before col) and takes no cell (0);
+// one with no character before it shows as U+FFFD (1).
+int16_t scr_put_char(int16_t row, int16_t col, uint32_t ch, uint16_t attr, int32_t room = -1, int32_t from = -1);
+// scr_write_string writes the characters of text up to its NUL, or up to end when given,
+// each as scr_put_char draws it.
 void scr_write_string(int16_t row, int16_t col, const char* text, uint16_t attr, const char* end = nullptr);
 void scr_write_run(VideoCell cell, int16_t row, int16_t col, int16_t count);
 VideoCell scr_read_cell(int16_t row, int16_t col);
 void scr_read_row(VideoCell* buffer, int16_t row, int16_t col, int16_t count);
+// Writes the cells of a row that scr_read_row read. A two-cell character cut by either end
+// of the row is put back whole where the cell beyond that end is a blank (the other half
+// that a window over it blanked).
 void scr_write_row(const VideoCell* buffer, int16_t row, int16_t col, int16_t count);

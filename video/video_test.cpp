@@ -147,3 +147,53 @@ TEST(ConWriteCells, HandsTheConsoleOnlyCountsItTakes) {
     for (unsigned offset = 0; offset < VIDEO_CELLS; offset += 1001)
         EXPECT_EQ(video_cell(&con.video, offset), video_cell_of_word(0x1F41)) << offset;
 }
+
+// The grid of a terminal: a two-cell character takes its cell and a continuation cell; a
+// mark joins the character before it (composed where a composed form exists, else held in
+// its cell), and one with no character before it shows as U+FFFD; a two-cell character that
+// would stand in the last column leaves a blank there.
+TEST(VideoWriteString, TwoCellCharactersAndMarks) {
+    InstalledConsole ic;
+    MemoryConsole& con = ic.con;
+    scr_write_string(0, 0, "a\xE4\xB8\xAD" "e\xCC\x81" "\xE0\xB8\xAA\xE0\xB8\xB1" "x", 0x0700);
+    EXPECT_EQ(con.cell(0, 0), video_cell_make('a', 0x07));
+    EXPECT_EQ(con.cell(0, 1), video_cell_make(0x4E2D, 0x07));
+    EXPECT_EQ(con.cell(0, 2), video_continuation(0x4E2D, 0x07));
+    EXPECT_EQ(con.cell(0, 3), video_cell_make(0xE9, 0x07));  // e and U+0301 composed
+    uint32_t thai = video_cell_char(con.cell(0, 4));          // ส with its vowel sign
+    uint32_t marks[VIDEO_MARKS_MAX];
+    EXPECT_EQ(video_char_base(thai), 0xE2Au);
+    ASSERT_EQ(video_char_marks(thai, marks), 1);
+    EXPECT_EQ(marks[0], 0xE31u);
+    EXPECT_EQ(con.cell(0, 5), video_cell_make('x', 0x07));
+    char glyph[VIDEO_GLYPH_BYTES_MAX];
+    EXPECT_EQ(std::string(glyph, std::size_t(video_glyph_utf8(video_glyph(thai), glyph))), "\xE0\xB8\xAA\xE0\xB8\xB1");
+    scr_write_string(1, 0, "\xCC\x81" "b", 0x0700);
+    EXPECT_EQ(con.cell(1, 0), video_cell_make(0xFFFD, 0x07));
+    EXPECT_EQ(con.cell(1, 1), video_cell_make('b', 0x07));
+    scr_write_string(2, 78, "a\xE4\xB8\xAD" "b", 0x0700);
+    EXPECT_EQ(con.cell(2, 79), video_cell_make(' ', 0x07));
+    EXPECT_EQ(con.cell(3, 0), video_cell_make('b', 0x07));
+}
+
+// No half of a two-cell character is left: a write over either half blanks the other, and a
+// saved row cut in the middle of one puts it back whole.
+TEST(VideoWriteString, NoHalfCharacterIsLeft) {
+    InstalledConsole ic;
+    MemoryConsole& con = ic.con;
+    scr_write_string(0, 0, "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 0x0700);  // 日本語 in cells 0-5
+    VideoCell saved[4];
+    scr_read_row(saved, 0, 1, 4);  // the right half of 日, 本, the left half of 語
+    scr_write_run(video_cell_make('|', 0x70), 0, 1, 1);
+    scr_write_run(video_cell_make('|', 0x70), 0, 4, 1);
+    EXPECT_EQ(con.cell(0, 0), video_cell_make(' ', 0x07));
+    EXPECT_EQ(con.cell(0, 5), video_cell_make(' ', 0x07));
+    scr_write_row(saved, 0, 1, 4);
+    for (int col = 0; col < 6; col += 2) {
+        EXPECT_TRUE(video_cell_wide(con.cell(0, col))) << col;
+        EXPECT_TRUE(video_cell_continues(con.cell(0, col + 1))) << col;
+    }
+    scr_write_run(video_cell_make(video_cell_char(con.cell(0, 3)), 0x07), 0, 5, 1);  // a stray half
+    EXPECT_EQ(con.cell(0, 4), video_cell_make(' ', 0x07));
+    EXPECT_EQ(con.cell(0, 5), video_cell_make(' ', 0x07));
+}

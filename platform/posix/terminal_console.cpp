@@ -287,7 +287,9 @@ VideoCell TerminalConsole::read_cell(uint8_t row, uint8_t col) {
 void TerminalConsole::write_cells(uint8_t row, uint8_t col, VideoCell cell, int count) {
     start();
     video_write(&video, row, col, cell, count);
-    view_touch(&view, video_offset(row, col), count);
+    // The cells on either side too: a write over half of a two-cell character blanks its
+    // other half there.
+    view_touch(&view, (video_offset(row, col) + VIDEO_CELLS - 1) % VIDEO_CELLS, long(count) + 2);
 }
 
 void TerminalConsole::select_page(uint8_t) {}

@@ -182,6 +182,7 @@ void WindowsConsole::flush() {
         return;
     }
     CHAR_INFO row_cells[VIDEO_COLUMNS];
+    uint16_t chars[VIDEO_COLUMNS], marks[VIDEO_COLUMNS];
     for (int row = 0; row < VIDEO_ROWS; ++row) {
         int first = -1, last = -1;
         for (int col = 0; col < VIDEO_COLUMNS; ++col) {
@@ -191,10 +192,15 @@ void WindowsConsole::flush() {
             last = col;
         }
         if (first < 0) continue;
+        // A two-cell character goes out in both its cells.
+        const VideoCell* cells = video.cells + row * VIDEO_COLUMNS;
+        windows_row_characters(cells, chars, marks);
+        if (first > 0 && marks[first] == WINDOWS_TRAILING) --first;
+        if (last < VIDEO_COLUMNS - 1 && marks[last] == WINDOWS_LEADING) ++last;
         for (int col = first; col <= last; ++col) {
-            VideoCell cell = video.cells[row * VIDEO_COLUMNS + col];
-            row_cells[col - first].Char.UnicodeChar = static_cast<WCHAR>(windows_cell_character(video_cell_char(cell)));
-            row_cells[col - first].Attributes = windows_attribute(video_cell_attr(cell), monochrome);
+            VideoCell cell = cells[col];
+            row_cells[col - first].Char.UnicodeChar = static_cast<WCHAR>(chars[col]);
+            row_cells[col - first].Attributes = static_cast<WORD>(windows_attribute(video_cell_attr(cell), monochrome) | marks[col]);
             shown[row * VIDEO_COLUMNS + col] = cell;
         }
         SMALL_RECT area = {static_cast<SHORT>(first), static_cast<SHORT>(row), static_cast<SHORT>(last),
@@ -324,11 +330,15 @@ void WindowsConsole::read_back() {
     area.Top = info.srWindow.Top;
     area.Bottom = static_cast<SHORT>(area.Top + VIDEO_ROWS - 1);
     if (!ReadConsoleOutputW(buffer, cells, COORD{VIDEO_COLUMNS, VIDEO_ROWS}, COORD{0, 0}, &area)) return;
-    for (int at = 0; at < SCREEN_CELLS; ++at) {
-        VideoCell cell = windows_cell_from_console(cells[at].Char.UnicodeChar, cells[at].Attributes);
-        video.cells[at] = cell;
-        shown[at] = cell;
+    uint16_t chars[VIDEO_COLUMNS], attributes[VIDEO_COLUMNS];
+    for (int row = 0; row < VIDEO_ROWS; ++row) {
+        for (int col = 0; col < VIDEO_COLUMNS; ++col) {
+            chars[col] = cells[row * VIDEO_COLUMNS + col].Char.UnicodeChar;
+            attributes[col] = cells[row * VIDEO_COLUMNS + col].Attributes;
+        }
+        windows_row_from_console(chars, attributes, video.cells + row * VIDEO_COLUMNS);
     }
+    for (int at = 0; at < SCREEN_CELLS; ++at) shown[at] = video.cells[at];
     int row = info.dwCursorPosition.Y - info.srWindow.Top;
     if (row >= 0 && row < VIDEO_ROWS && info.dwCursorPosition.X < VIDEO_COLUMNS) {
         video.row = static_cast<uint8_t>(row);
