@@ -63,8 +63,7 @@ struct Plain {
     std::string text;
     std::vector<bool> typed;
     bool typed_pasted = false;
-    bool shell_active = false;
-    std::vector<TypedSpan> spans;  // as the substitution keeps them
+    std::vector<TypedSpan> spans;  // as the substitution keeps them, an empty value's too
 };
 
 void put(Plain* out, const std::string& s, bool typed) {
@@ -85,11 +84,9 @@ void put_reference(Plain* out, const Store& store, const std::string& name) {
         return;
     }
     out->typed_pasted = true;
-    if (d.text.find_first_of(";&|`$()<>\n") != std::string::npos) out->shell_active = true;
-    auto start = static_cast<int16_t>(out->text.size());
+    std::size_t start = out->text.size();
     put(out, d.text, true);
-    auto stop = static_cast<int16_t>(out->text.size());
-    if (start == stop) return;
+    std::size_t stop = out->text.size();
     if (!out->spans.empty() && out->spans.back().end == start) out->spans.back().end = stop;
     else out->spans.push_back(TypedSpan{start, stop});
 }
@@ -153,8 +150,8 @@ Plain substitute(const std::string& s, const Store& store) {
 // were spans enough for them, else everything from the start of the last span kept on.
 std::vector<bool> kept_marks(const Plain& plain) {
     std::vector<bool> marks = plain.typed;
-    if (plain.spans.size() > static_cast<std::size_t>(PASTED_SPAN_LIMIT)) {
-        auto from = static_cast<std::size_t>(plain.spans[PASTED_SPAN_LIMIT - 1].start);
+    if (plain.spans.size() > PASTED_SPAN_LIMIT) {
+        std::size_t from = plain.spans[PASTED_SPAN_LIMIT - 1].start;
         for (std::size_t k = from; k < marks.size(); ++k) marks[k] = true;
     }
     return marks;
@@ -163,7 +160,13 @@ std::vector<bool> kept_marks(const Plain& plain) {
 void check_against_plain(const char* dest, const Pasted& pasted, const Plain& plain) {
     FUZZ_CHECK(plain.text == dest);
     FUZZ_CHECK(pasted.typed == plain.typed_pasted);
-    FUZZ_CHECK(pasted.shell_active == plain.shell_active);
+    // The spans themselves, an empty value's included, up to the last one kept.
+    std::size_t kept = plain.spans.size() < PASTED_SPAN_LIMIT ? plain.spans.size() : PASTED_SPAN_LIMIT;
+    FUZZ_CHECK(pasted.span_count == kept);
+    for (std::size_t i = 0; i < kept; ++i) {
+        FUZZ_CHECK(pasted.spans[i].start == plain.spans[i].start);
+        FUZZ_CHECK(pasted.spans[i].end == plain.spans[i].end || (i + 1 == kept && plain.spans.size() > kept));
+    }
     std::vector<bool> marks = kept_marks(plain);
     for (std::size_t k = 0; k < marks.size(); ++k) FUZZ_CHECK(pasted_typed_within(&pasted, dest + k, dest + k + 1) == marks[k]);
 }

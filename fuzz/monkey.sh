@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The monkey run: menurun-tool sim --no-exec over every example, typing random keys from a
 # fixed seed. Each example runs under a small script that opens its first menu again
-# whenever it ends, so that every key reaches it; the run ends when the keys run out. No run
+# whenever it ends (after reading one key), so that every key reaches it; the run ends when
+# the keys run out. No run
 # may time out, end otherwise, or show a sanitizer report or a leak.
 # Then each example runs again with MENURUN_SECURE, typing also the characters the shell
 # takes and texts that hold command keywords. Its copy marks what the data file writes: a
@@ -61,7 +62,9 @@ for file in "$source"/examples/*.dat; do
   for mode in plain secure; do
     {
       printf 'menu monkey_top\nitem Again script monkey_loop\n'
-      printf 'script monkey_loop\n:again\nrunmenu %s\ngoto again\n' "$first"
+      # A key is read between the runs: a Ctrl-C that a field left for its caller's reader is
+      # taken there when the example's menus read none (a chain of one-entry menus).
+      printf 'script monkey_loop\n:again\nrunmenu %s\ngetchar monkey_key\ngoto again\n' "$first"
       if [ "$mode" = secure ]; then mark_copy "$file"; else cat "$file"; fi
     } > "$name.dat"
     args=()

@@ -9,11 +9,19 @@
 // each, and end alike with the same status.
 //
 // With MENURUN_SECURE the typed text is marked: the data file (and the section argument)
-// is lower-cased and holds none of ; & | ` ( ) < >, and every letter typed is upper-case,
-// so an upper-case letter in a line comes from typed text. Then no command keyword about to
-// run may hold one, no nested run may get a typed word beginning with '-', no command line
-// may hold one of those characters or a line feed before its end, and the shell key runs
-// nothing.
+// is lower-cased and holds none of ; & | ` ( ) < > . /, and every letter typed is
+// upper-case, so an upper-case letter in a line comes from typed text, and so does every dot
+// and slash. Then no command keyword about to run may hold one, no nested run may get a
+// typed word beginning with '-', no command line may hold one of those characters or a line
+// feed before its end, and the shell key runs nothing. Every command line with typed text
+// that reaches the shell is split into words by a splitter of this target's own
+// (fuzz/shell_words.h) and must give the words that the data file's line means with each
+// typed value, as the run's record places it, literal text inside the word where the line
+// put it: a value's blanks, quotes, backslashes and pattern characters are its content, an
+// empty value an empty word where it stands alone. No word begins with a typed '-', and no
+// typed '..' path component or leading '/' reaches a command's word, a directory made or a
+// nested run. Every condition's arguments, as the run reads them, hold each typed value
+// among them whole inside one argument.
 //
 // The navigation probe runs a menu of entries at places the input gives, moves with the
 // cursor keys it gives and takes the entry with Enter; the entry taken must be the one that
@@ -28,6 +36,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -38,12 +47,15 @@
 #include "console/keys.h"
 #include "driver/driver.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/shell_words.h"
 #include "platform/memory_console.h"
 #include "program/fast_paths.h"
 #include "program/observers.h"
 #include "program/run_state.h"
 #include "script/run.h"
 #include "text/locale_text.h"
+#include "vars/commands.h"
+#include "vars/expand.h"
 #include "vars/variables.h"
 
 namespace {
@@ -82,16 +94,21 @@ KeyCode key_of(uint8_t b, bool marked) {
 void set_fast_paths(bool on) { fast_paths = on ? FastPaths{} : plain_paths(); }
 
 constexpr const char* refused_characters = ";&|`()<>";
+// Besides those, what the data file never holds with MENURUN_SECURE, so that a path's dots
+// and slashes come from typed text.
+constexpr const char* path_characters = "./";
 
 bool upper_letter(char c) { return c >= 'A' && c <= 'Z'; }
 bool blank(char c) { return c == ' ' || c == '\t'; }
 
 // The data file's text with typed text marked apart from it: lower-cased, and each of the
-// refused characters replaced.
+// refused characters, dots and slashes replaced.
 void mark_apart(std::string* text) {
     for (char& c : *text) {
         if (upper_letter(c)) c = static_cast<char>(c - 'A' + 'a');
-        if (c != '\0' && std::strchr(refused_characters, c) != nullptr) c = '_';
+        if (c != '\0' && (std::strchr(refused_characters, c) != nullptr || std::strchr(path_characters, c) != nullptr))
+            c = '_';
+        if (c == '\x01') c = '_';  // the mark of a typed value in the words a line means
     }
 }
 
@@ -134,6 +151,137 @@ void record(const std::string& event) {
     watch.outcome->events.push_back(event + "\n" + variables_now() + screen_now(*watch.con));
 }
 
+// Whether a path reaches outside where the data file's text put it: a '..' component or a
+// leading '/', whose bytes (typed[i] for path[i]) were typed.
+bool leaves_its_place(const std::string& path, const std::vector<bool>& typed) {
+    if (!path.empty() && path[0] == '/' && typed[0]) return true;
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        bool starts = i == 0 || path[i - 1] == '/';
+        bool ends = i + 2 == path.size() || path[i + 2] == '/';
+        if (starts && ends && path[i] == '.' && path[i + 1] == '.' && (typed[i] || typed[i + 1])) return true;
+    }
+    return false;
+}
+
+// A text whose dots and slashes were typed (the data file holds none): its blank-separated
+// words, as a nested run's name or a directory reads them, leave no place.
+void check_typed_paths(const char* text) {
+    for (const char* p = text; *p != '\0';) {
+        while (blank(*p)) ++p;
+        std::string word;
+        for (; *p != '\0' && !blank(*p); ++p) word += *p;
+        FUZZ_CHECK(!leaves_its_place(word, std::vector<bool>(word.size(), true)));
+    }
+}
+
+// A word as sh gives it, with which of its bytes came from typed values and which are
+// pattern characters that sh may expand.
+struct JudgedWord {
+    std::string text;
+    std::vector<bool> typed;
+    std::vector<bool> pattern;
+};
+
+// The bytes that stand for the typed values in the line that words_meant splits: a byte the
+// data file never holds under MENURUN_SECURE, then the value's index.
+constexpr char VALUE_MARK = '\x01';
+
+// The words the data file's line means, each typed value (offsets into line) literal text
+// where the line put it: the line is split with each value replaced by a mark that sh reads
+// as a plain character in every quote state, and the marks become the values. false when the
+// line is not judged: a quote of the data file's left open (sh runs nothing), or a typed
+// value right after the data file's own backslash, which the run may give the value's first
+// character to.
+bool words_meant(const std::string& line, const std::vector<TypedSpan>& spans, std::vector<JudgedWord>* words) {
+    std::string marked;
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < spans.size(); ++k) {
+        std::size_t start = static_cast<std::size_t>(spans[k].start);
+        if (start < at) return false;
+        if (start > 0 && line[start - 1] == '\\' && spans[k].end > spans[k].start) return false;
+        marked.append(line, at, start - at);
+        marked += VALUE_MARK;
+        marked += static_cast<char>(0x80 + k);
+        at = static_cast<std::size_t>(spans[k].end);
+    }
+    marked.append(line, at, std::string::npos);
+    ShellSplit split = split_shell_words(marked);
+    if (split.unterminated) return false;
+    for (const ShellWord& w : split.words) {
+        JudgedWord judged;
+        for (std::size_t i = 0; i < w.text.size(); ++i) {
+            if (w.text[i] == VALUE_MARK && i + 1 < w.text.size()) {
+                const TypedSpan& span = spans[static_cast<unsigned char>(w.text[++i]) - 0x80];
+                std::size_t length = static_cast<std::size_t>(span.end - span.start);
+                judged.text.append(line, static_cast<std::size_t>(span.start), length);
+                judged.typed.insert(judged.typed.end(), length, true);
+                judged.pattern.insert(judged.pattern.end(), length, false);
+                continue;
+            }
+            judged.text += w.text[i];
+            judged.typed.push_back(false);
+            judged.pattern.push_back(split.roles[w.from[i]] == SHELL_PATTERN);
+        }
+        words->push_back(judged);
+    }
+    return true;
+}
+
+// A command line about to reach the shell: command, made by the run from line, which lies
+// in the text that pasted describes. sh must get the words that the data file's line means
+// with its typed values as literal text, no word beginning with a typed '-' and no typed path
+// leaving its place.
+void watch_command_line(const char* line, const Pasted* pasted, const char* command) {
+    // A line with typed text in it is locked down (the record says so) under MENURUN_SECURE.
+    if (!watch.secure || pasted == nullptr || !pasted->locked) return;
+    const std::string text = line;
+    std::vector<TypedSpan> spans;
+    if (pasted != nullptr && pasted->typed && pasted->text != nullptr && line >= pasted->text) {
+        auto offset = static_cast<std::size_t>(line - pasted->text);
+        for (std::size_t k = 0; k < static_cast<std::size_t>(pasted->span_count); ++k) {
+            auto start = static_cast<std::size_t>(pasted->spans[k].start);
+            auto end = std::min(static_cast<std::size_t>(pasted->spans[k].end), offset + text.size());
+            if (start < offset || start > offset + text.size()) continue;
+            spans.push_back(TypedSpan{static_cast<decltype(TypedSpan::start)>(start - offset),
+                                      static_cast<decltype(TypedSpan::end)>(end - offset)});
+        }
+    }
+    std::vector<JudgedWord> meant;
+    if (!words_meant(text, spans, &meant)) return;
+    ShellSplit got = split_shell_words(command);
+    FUZZ_CHECK(!got.unterminated);
+    FUZZ_CHECK(got.words.size() == meant.size());
+    for (std::size_t k = 0; k < meant.size(); ++k) {
+        const ShellWord& w = got.words[k];
+        FUZZ_CHECK(w.text == meant[k].text);
+        for (std::size_t i = 0; i < w.text.size(); ++i)
+            FUZZ_CHECK((got.roles[w.from[i]] == SHELL_PATTERN) == meant[k].pattern[i]);
+        FUZZ_CHECK(!(!w.text.empty() && w.text[0] == '-' && meant[k].typed[0]));
+        FUZZ_CHECK(!leaves_its_place(w.text, meant[k].typed));
+    }
+}
+
+// The arguments a condition read (count pairs of bounds) from `from` on, in a line that the
+// record describes: each typed value that stands among them lies whole inside one argument,
+// an empty one too (at its place, as an empty argument or within one).
+void watch_condition(const Pasted* pasted, const char* from, const char* const* bounds, int count) {
+    if (!watch.secure || pasted == nullptr || !pasted->locked || count <= 0) return;
+    // The blanks before the first argument count among them: an empty value there must be
+    // an argument.
+    while (from > pasted->text && blank(from[-1])) --from;
+    const char* last = from;
+    for (int k = 0; k < count; ++k) last = std::max(last, bounds[2 * k + 1]);
+    for (std::size_t s = 0; s < static_cast<std::size_t>(pasted->span_count); ++s) {
+        const char* start = pasted->text + pasted->spans[s].start;
+        const char* end = pasted->text + std::min(pasted->spans[s].end, pasted->text_length);
+        bool among = start >= from && (start < last || (start == end && start == last));
+        if (!among) continue;
+        bool whole = false;
+        for (int k = 0; k < count && !whole; ++k) whole = bounds[2 * k] <= start && end <= bounds[2 * k + 1];
+        FUZZ_CHECK(whole);
+    }
+}
+
 int16_t counted_run(int16_t argc, char** argv) {
     if (++watch.nested_runs > NESTED_RUN_LIMIT) return -1;
     if (argc == 2 && watch.secure) {
@@ -145,6 +293,7 @@ int16_t counted_run(int16_t argc, char** argv) {
             for (; *p != '\0' && !blank(*p); ++p) typed = typed || upper_letter(*p);
             FUZZ_CHECK(!(word[0] == '-' && typed));
         }
+        check_typed_paths(argv[1]);
     }
     record(std::string("nested: ") + (argc > 0 ? argv[0] : "") + "|" + (argc > 1 ? argv[1] : ""));
     int16_t status = run_main(argc, argv);
@@ -195,7 +344,8 @@ Outcome run_once(std::vector<std::string> args, const std::vector<KeyCode>& keys
         record(std::string(mode == COMMAND_LINE ? "command: " : "shell: ") + (command ? command : ""));
         return 0;
     };
-    con.on_mkdir = [](const char* path) -> int16_t {
+    con.on_mkdir = [secure](const char* path) -> int16_t {
+        if (secure) check_typed_paths(path);
         record(std::string("mkdir: ") + path);
         return 0;
     };
@@ -205,6 +355,8 @@ Outcome run_once(std::vector<std::string> args, const std::vector<KeyCode>& keys
     run.nested_run = counted_run;
     watch = Watch{&outcome, &con, secure, 0, 0};
     ObserverGuard watched(&Observers::command_watch, watch_command);
+    observers.command_line_watch = watch_command_line;
+    observers.condition_watch = watch_condition;
     set_fast_paths(fast);
     if (secure) setenv("MENURUN_SECURE", "1", 1);
     else unsetenv("MENURUN_SECURE");

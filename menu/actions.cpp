@@ -16,8 +16,10 @@ namespace {
 
 // Runs the entry's command with the window taken away: the cursor stands where the entry
 // was drawn, the command line is substituted afresh, and the current directory is the same
-// afterwards. A line that does not fit its buffer is refused, never run cut.
-void execute_command(Menu* menu, MenuItem* item) {
+// afterwards. A line that does not fit its buffer is refused, never run cut. False when the
+// lock-down refused the line.
+bool execute_command(Menu* menu, MenuItem* item) {
+    bool refused = false;
     close_window(menu);
     CursorState cursor = {};
     scr_get_cursor(&cursor);
@@ -29,33 +31,36 @@ void execute_command(Menu* menu, MenuItem* item) {
         // The directory is held open, not as a path: it comes back however long its path.
         int directory = sys_hold_cwd();
         std::unique_ptr<char[]> command = alloc_text(COMMAND_BUFFER_SIZE);
-        Pasted pasted = {};
+        Pasted pasted{};
         if (!command) {
             show_message("error: not enough memory for 'execute' command");
         } else if (expand_text(command.get(), COMMAND_BUFFER_SIZE, item->param.string_value.get(), &pasted) != 0) {
             show_messagef("error: command line too long: %s", item->param.string_value.get());
         } else {
-            run_command_line(command.get(), &pasted);
+            refused = run_command_line(command.get(), &pasted) == COMMAND_REFUSED;
         }
         command.reset();
         sys_return_to_cwd(directory);
     }
     open_window(menu);
+    return !refused;
 }
 
 // Runs the menu or script section that the entry names, substituted afresh, through the
-// nested run; its result is not the entry's.
-void run_nested(MenuItem* item, const char* mode, const char* no_memory) {
+// nested run; its result is not the entry's. False when the lock-down refused the name.
+bool run_nested(MenuItem* item, const char* mode, const char* no_memory) {
     std::unique_ptr<char[]> name = alloc_text(NAME_BUFFER_SIZE);
     if (!name) {
         show_message(no_memory);
-        return;
+        return true;
     }
-    if (!item->param.string_value || !run.nested_run) return;
+    if (!item->param.string_value || !run.nested_run) return true;
     // A name cut at the buffer's end still names a section: its first word counts.
-    Pasted pasted = {};
+    Pasted pasted{};
     expand_text(name.get(), NAME_BUFFER_SIZE, item->param.string_value.get(), &pasted);
-    if (!typed_option(name.get(), &pasted)) start_nested_run(mode, name.get());
+    if (typed_name_refused(&pasted, name.get())) return false;
+    start_nested_run(mode, name.get());
+    return true;
 }
 
 // The number a return variable yields: an integer's value, or a string's leading decimal
@@ -75,9 +80,12 @@ int16_t variable_result(char* name) {
 }  // namespace
 
 int16_t activate_item(Menu* menu, MenuItem* item) {
-    if (item->flags & ITEM_EXECUTE) execute_command(menu, item);
-    if (item->flags & ITEM_MENU) run_nested(item, "menu", "error: not enough memory for 'menu' command");
-    if (item->flags & ITEM_SCRIPT) run_nested(item, "script", "error: not enough memory for 'script' command");
+    // An action that the lock-down refused is not run, nor anything after it: the menu stays.
+    if ((item->flags & ITEM_EXECUTE) && !execute_command(menu, item)) return 0;
+    if ((item->flags & ITEM_MENU) && !run_nested(item, "menu", "error: not enough memory for 'menu' command"))
+        return 0;
+    if ((item->flags & ITEM_SCRIPT) && !run_nested(item, "script", "error: not enough memory for 'script' command"))
+        return 0;
 
     if (item->retval.kind == VALUE_INT) return item->retval.int_value;
     if (item->retval.kind == VALUE_STR) {

@@ -235,8 +235,9 @@ TEST(ActivateItem, Results) {
     free_variables();
 }
 
-// The menu's execute entries refuse typed text as the script's execute command does; a
-// value of the data file holding the same characters still runs.
+// The menu's execute entries refuse typed text as the script's execute command does, with
+// the typed text alone in the message, and a refused entry yields nothing (its return value
+// neither: the menu stays); a value of the data file holding the same characters still runs.
 TEST(ActivateItem, SecureExecuteRefusesShellActiveTypedText) {
     if (!test_commands_run_by_sh()) GTEST_SKIP() << "the table lists the shell-active characters of sh";
     InstalledConsole ic;
@@ -244,12 +245,12 @@ TEST(ActivateItem, SecureExecuteRefusesShellActiveTypedText) {
     EnvironmentSetting secure{"MENURUN_SECURE", "1"};
     set_string("typed", "a;b", true);
     set_string("plain", "c;d");
-    OpenMenu menu("item Typed execute \"echo $typed\"\nitem Plain execute \"echo $plain\"\n");
+    OpenMenu menu("item Typed execute \"echo $typed\" return 7\nitem Plain execute \"echo $plain\"\n");
     ASSERT_TRUE(menu.opened);
     EXPECT_EQ(activate_item(menu.get(), menu.item(0)), 0);
     EXPECT_EQ(activate_item(menu.get(), menu.item(1)), 0);
     EXPECT_EQ(ic.con.commands, (std::vector<std::string>{"echo c;d"}));
-    EXPECT_EQ(sink.messages(), (Messages{"error: typed text not allowed in command: echo a;b"}));
+    EXPECT_EQ(sink.messages(), (Messages{"error: typed text not allowed in command: a;b"}));
     free_variables();
 }
 
@@ -268,7 +269,7 @@ TEST(ActivateItem, SecureRefusesTypedOptionsOfNestedRuns) {
         EXPECT_EQ(activate_item(menu.get(), menu.item(1)), 0);
     }
     EXPECT_EQ(sink.messages(), (Messages{"error: typed text not allowed as an option: -f../elsewhere/evil",
-                                         "error: typed text not allowed as an option: -x -f../elsewhere/evil"}));
+                                         "error: typed text not allowed as an option: -f../elsewhere/evil"}));
     EXPECT_EQ(recorder.runs(), (std::vector<std::string>{"menu|sub", "script|-x sub"}));
     free_variables();
 }

@@ -20,7 +20,8 @@ bool sys_secure();
 // A command line goes out in the locale's form (text_to_locale).
 int sys_run_command(const char* command, CommandMode mode);
 // The characters by which typed text substituted into a command line could change what the
-// platform's shell runs (MENURUN_SECURE refuses such a line).
+// platform's shell runs (MENURUN_SECURE refuses such a line): shell_active_characters of
+// this system's form (platform/shell_rules.h).
 const char* sys_shell_active_characters();
 // Why the last command run could not be started, in the system's words; nullptr when it
 // started. (A $SHELL that could not be started is named here while /bin/sh runs instead.)

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct Menu;
+struct Pasted;
 
 // What a watched substitution sees: a $name that ends at a blank, a single-quoted text.
 enum ExpandSight { EXPAND_BARE_NAME = 0, EXPAND_QUOTED = 1 };
@@ -33,6 +34,14 @@ struct Observers {
     // about to run from it, after the keyword has been found and allowed. A line run from
     // its kept form is seen as it becomes current only.
     void (*command_watch)(const char* line, const char* keyword);
+    // The command runner (vars/commands.cpp): with every command line about to reach the
+    // shell, as substituted (line, inside the text that pasted describes), and as the shell
+    // gets it (command).
+    void (*command_line_watch)(const char* line, const Pasted* pasted, const char* command);
+    // The conditions of if (script/conditions.cpp): with the arguments each condition read,
+    // from the position it was given on, in the text that pasted describes: count pairs of
+    // bounds, each argument's start and end.
+    void (*condition_watch)(const Pasted* pasted, const char* from, const char* const* bounds, int count);
     // The script loader (script/loader.cpp): for every line stored, as it is stored, with
     // the index in script_commands of its first word (-1 for a label line).
     void (*script_line_watch)(int16_t command, char* line);

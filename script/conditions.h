@@ -24,23 +24,27 @@ enum Condition : int16_t {
     CONDITION_COUNT,
 };
 
-// p is the condition's first argument; sets *flag to 1 or 0 and returns the position after
-// the arguments, blanks skipped.
-using ConditionHandler = char* (*)(char* p, int16_t* flag);
+// p is the condition's first argument, in the line that pasted describes (nullptr: a line
+// nothing typed was pasted into); sets *flag to 1 or 0 and returns the position after the
+// arguments, blanks skipped, or nullptr after the lock-down refused a typed path (the script
+// ends). Each argument is read as the record says: a typed value one whole argument.
+using ConditionHandler = char* (*)(const Pasted* pasted, char* p, int16_t* flag);
 // The handler of each condition of if_conditions, in its order.
 extern const ConditionHandler condition_handlers[];
 
 // The condition word at p as if reads it: its index in if_conditions and *next at the word
-// after it, or -1 after "error: unknown if word: ..." (the line from the word on).
-int16_t read_condition(char* p, char** next);
+// after it, or -1 after "error: unknown if word: ..." (the line from the word on; under
+// MENURUN_SECURE the line as written). The words are read as pasted says (nullptr: a line
+// nothing typed was pasted into).
+int16_t read_condition(char* p, char** next, const Pasted* pasted = nullptr);
 // "not" at *p, as if reads it and the kept form of a script line reads it at load: true with
 // *p moved past it, else false with *p left alone.
-bool read_if_not(char** p);
+bool read_if_not(char** p, const Pasted* pasted = nullptr);
 char* cmd_if(Script* script, char* p);
-char* cond_inrange(char* p, int16_t* flag);
-char* cond_isdir(char* p, int16_t* flag);
-char* cond_isfile(char* p, int16_t* flag);
-char* cond_isdev(char* p, int16_t* flag);
-char* cond_issame(char* p, int16_t* flag);
+char* cond_inrange(const Pasted* pasted, char* p, int16_t* flag);
+char* cond_isdir(const Pasted* pasted, char* p, int16_t* flag);
+char* cond_isfile(const Pasted* pasted, char* p, int16_t* flag);
+char* cond_isdev(const Pasted* pasted, char* p, int16_t* flag);
+char* cond_issame(const Pasted* pasted, char* p, int16_t* flag);
 // What issame compares: two texts equal, letter case ignored.
 bool same_texts(const char* a, std::ptrdiff_t a_length, const char* b, std::ptrdiff_t b_length);

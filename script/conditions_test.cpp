@@ -32,7 +32,7 @@ struct ConditionsTest : ::testing::Test, ScriptFixture {
         line.assign(text.begin(), text.end());
         line.push_back('\0');
         int16_t flag = -1;
-        char* r = handler(line.data(), &flag);
+        char* r = handler(nullptr, line.data(), &flag);
         return {flag, r ? std::string(r) : "<none>"};
     }
     std::vector<char> line;

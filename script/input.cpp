@@ -87,26 +87,46 @@ bool holds_blank(const char* text) {
 }
 
 // Runs {mode, rest of the line} as a nested run; its result is not used. A name argument
-// with a typed word that would be read as an option is refused instead.
+// that the lock-down refuses (a typed option, blank, quote or path) is not run, and the
+// script ends (nullptr).
 char* run_nested_section(Script* script, const char* mode, char* p) {
     char* end = end_of_line(p);
-    if (script == nullptr || !typed_option(p, &script->pasted)) start_nested_run(mode, p);
+    if (script != nullptr && typed_name_refused(&script->pasted, p)) return nullptr;
+    start_nested_run(mode, p);
     return end;
 }
 
-}  // namespace
-
-void read_getchar_words(char* p) {
-    for (char* q = p; *q != '\0'; q = next_word(q))
-        if (lookup_word(q, getchar_words) < 0) show_messagef("warning: unknown getchar keyword: %s", q);
+// Whether the text that getstring stores of the field (read_string_value's word) is empty:
+// an empty field, a lone double quote or "", a text that begins with a blank.
+bool stores_empty(char* text) {
+    char* start = nullptr;
+    char* end = nullptr;
+    word_bounds(text, &start, &end);
+    return start == end;
 }
 
-int16_t read_getstring_words(char* p, GetstringWords* options) {
+// The record of the script's line, or nullptr for a handler called without a script.
+const Pasted* line_record(Script* script) { return script != nullptr ? &script->pasted : nullptr; }
+
+}  // namespace
+
+int16_t read_getchar_words(char* p, const Pasted* pasted) {
+    for (char* q = p; *q != '\0'; q = line_next_word(pasted, q)) {
+        if (lookup_word(q, getchar_words) < 0)
+            show_messagef("warning: unknown getchar keyword: %s", line_as_shown(pasted, q));
+        else if (typed_keyword(pasted, q))
+            return -1;  // an option word is a keyword: never taken from typed text
+    }
+    return 0;
+}
+
+int16_t read_getstring_words(char* p, GetstringWords* options, const Pasted* pasted) {
     for (char* q = p; *q != '\0';) {
+        char* word = q;
         if (word_is(q, "length")) {
-            q = next_word(q);
+            q = line_next_word(pasted, q);
             options->length = 0;
-            read_number16(q, &options->length);
+            line_read_number(pasted, q, &options->length);
         } else if (word_is(q, "uppercase")) {
             options->convert = 1;
         } else if (word_is(q, "lowercase")) {
@@ -116,9 +136,12 @@ int16_t read_getstring_words(char* p, GetstringWords* options) {
         } else if (word_is(q, "allownull")) {
             options->allow_null = true;
         } else {
-            show_messagef("warning: unknown getstring keyword: %s", q);
+            show_messagef("warning: unknown getstring keyword: %s", line_as_shown(pasted, q));
+            word = nullptr;
         }
-        q = next_word(q);
+        // An option word is a keyword: never taken from typed text.
+        if (word != nullptr && typed_keyword(pasted, word)) return -1;
+        q = line_next_word(pasted, q);
     }
     if (options->length > 0) return 0;
     show_message("error: 0 zero string length");
@@ -129,10 +152,12 @@ int16_t read_getstring_words(char* p, GetstringWords* options) {
 // accept, echoing every key tried on the standard output at the same cell, and stores it as
 // a one-character string, the character's UTF-8 form. Option words that are none of the
 // four are reported once, before the first key, and otherwise ignored.
-char* cmd_getchar(Script*, char* p) {
+char* cmd_getchar(Script* script, char* p) {
+    const Pasted* pasted = line_record(script);
     char* name = p;
-    char* words = next_word(p);
-    read_getchar_words(words);
+    if (typed_variable_name(pasted, name)) return nullptr;
+    char* words = line_next_word(pasted, p);
+    if (read_getchar_words(words, pasted) < 0) return nullptr;
 
     CursorState input, saved;
     take_input_cursor(&input, &saved);
@@ -155,10 +180,12 @@ char* cmd_getchar(Script*, char* p) {
 // cells at the cursor until its text is accepted and stores its first word. Ends the run
 // (nullptr) when the length is missing, 0 or negative, when the buffer cannot be had, and
 // when the user cancels the field.
-char* cmd_getstring(Script*, char* p) {
+char* cmd_getstring(Script* script, char* p) {
+    const Pasted* pasted = line_record(script);
     char* name = p;
+    if (typed_variable_name(pasted, name)) return nullptr;
     GetstringWords options{};
-    if (read_getstring_words(next_word(p), &options) < 0) return nullptr;
+    if (read_getstring_words(line_next_word(pasted, p), &options, pasted) < 0) return nullptr;
     int16_t length = options.length;
     int16_t convert = options.convert;
     bool word_only = options.word_only;
@@ -178,7 +205,9 @@ char* cmd_getstring(Script*, char* p) {
         }
         if (convert == 1) upper_string(buffer.get());
         if (convert == 2) lower_string(buffer.get());
-        if (!allow_null && buffer[0] == '\0') {
+        // A field that requires input never yields nothing: a text that stores the empty
+        // string is refused as an empty one is.
+        if (!allow_null && stores_empty(buffer.get())) {
             show_message("Input is required");
         } else if (word_only && holds_blank(buffer.get())) {
             show_message("Spaces are not allowed");

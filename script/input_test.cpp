@@ -151,7 +151,7 @@ TEST_F(InputTest, GetstringStoresTheFirstWordOfTheField) {
     const Row rows[] = {
         {"answer length 8", "abcdefghij\r", "str:abcdefgj"},  // the last cell is overwritten
         {"answer length 8", "two words\r", "str:two"},
-        {"answer length 8", "  xy\r", "str:"},
+        {"answer length 8 allownull", "  xy\r", "str:"},
         {"answer length 8", "\"a b\" c\r", "str:a b"},
         {"answer length 8 lowercase", "AbC\r", "str:abc"},
         {"answer length 8 uppercase", "AbC\r", "str:ABC"},
@@ -213,6 +213,11 @@ TEST_F(InputTest, GetstringRefusesAndEditsAgain) {
     };
     const Row rows[] = {
         {"answer length 5", {KEY_ENTER, k('x'), KEY_ENTER}, "Input is required", "str:x"},
+        // A text that would store the empty string requires input as an empty one does.
+        {"answer length 5", {k('"'), KEY_ENTER, KEY_HOME, KEY_DELETE, k('x'), KEY_ENTER}, "Input is required", "str:x"},
+        {"answer length 5 wordonly", {k('"'), k('"'), KEY_ENTER, KEY_HOME, KEY_DELETE, KEY_DELETE, k('z'), KEY_ENTER},
+         "Input is required", "str:z"},
+        {"answer length 5", {k(' '), k('y'), KEY_ENTER, KEY_HOME, KEY_DELETE, KEY_ENTER}, "Input is required", "str:y"},
         {"answer length 5 wordonly", {k('a'), k(' '), k('b'), KEY_ENTER, KEY_HOME, KEY_RIGHT, KEY_DELETE, KEY_ENTER},
          "Spaces are not allowed", "str:ab"},
         {"answer length 5 wordonly", {k('a'), KEY_TAB, k('b'), KEY_ENTER, KEY_HOME, KEY_RIGHT, KEY_DELETE, KEY_ENTER},

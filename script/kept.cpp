@@ -283,7 +283,7 @@ bool run_kept_line(Script* script, char* stored, char* subline) {
         const Value* old = peek_variable(stored + words[end[-1].word].start);
         if (old == nullptr || old->kind != VALUE_INT) return false;
     }
-    script->pasted = Pasted{};
+    reset_pasted(&script->pasted);
     for (; command < end; ++command) {
         switch (command->kind) {
         case KEPT_SET: {

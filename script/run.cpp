@@ -43,6 +43,15 @@ static const KeywordIndex command_index = index_keywords(script_commands);
 
 namespace {
 
+// Whether the target word at p can name a label as the lock-down reads it: a label is one
+// word, so a typed target that holds a blank, or an empty one, names none.
+bool typed_label_word(const Pasted* pasted, char* p) {
+    if (!line_word_typed(pasted, p)) return true;
+    char* start = line_skip_blanks(pasted, p);
+    char* end = line_word_end(pasted, start);
+    return end != start && skip_nonblanks(start) == end;
+}
+
 // Substitutes the stored line into the subline. A line whose substitution does not fit is
 // not run at all (reported, and the subline left empty): running the cut text could run
 // a command line or name a path other than the one written.
@@ -66,18 +75,23 @@ int16_t run_script(Script* script) {
         if (!run_kept_line(script, stored, subline.get())) {
             substitute_line(script, subline.get(), stored);
             char* p = subline.get();
+            const Pasted* pasted = &script->pasted;
             int16_t known = first_command(script);
             while (*p != '\0') {
                 char* next = nullptr;
                 int16_t command = known;
-                if (command == COMMAND_NOT_INDEXED)
+                if (line_word_empty_typed(pasted, p))
+                    command = -1;  // an empty typed value is a word, and no keyword
+                else if (command == COMMAND_NOT_INDEXED)
                     command = lookup_keyword(p, command_index, &next);
                 else
                     next = next_word(p);
                 known = COMMAND_NOT_INDEXED;
                 if (command < 0) break;  // no keyword: the rest of the line is passed over
-                // A keyword that typed text supplied is data: the line is not run further.
-                if (typed_keyword(p, &script->pasted)) break;
+                // A keyword that typed text supplied is data: the line is refused, and the
+                // script ends there, so that no later line acts on a guard that did not run.
+                if (typed_keyword(pasted, p)) return 0;
+                if (pasted->locked) next = line_next_word(pasted, p);
                 if (observers.command_watch) observers.command_watch(subline.get(), p);
                 p = command_handlers[command](script, next);
                 if (p == nullptr) return 0;
@@ -93,7 +107,8 @@ int16_t run_script(Script* script) {
 // the label line in the store, so that the run goes on with the line after it; nullptr
 // after the message when no label has that name.
 char* cmd_goto(Script* script, char* p) {
-    if (script != nullptr && script->lines) {
+    const Pasted* pasted = script != nullptr ? &script->pasted : nullptr;
+    if (script != nullptr && script->lines && typed_label_word(pasted, p)) {
         int16_t k = find_label(script, p);
         if (k >= 0) {
             script->current_line = k;
@@ -101,7 +116,7 @@ char* cmd_goto(Script* script, char* p) {
             return line + std::strlen(line);
         }
     }
-    show_messagef("error: goto target not found: %s", p);
+    show_messagef("error: goto target not found: %s", line_as_shown(pasted, p));
     return nullptr;
 }
 
@@ -121,6 +136,15 @@ char* cmd_return(Script* script, char* p) {
     }
     if (value.kind == VALUE_INT) {
         read_int_value(p, &value);
+    } else if (value.kind == VALUE_STR && script->pasted.locked) {
+        // The value is the word at p as the lock-down reads it: a typed value whole.
+        std::size_t size = static_cast<std::size_t>(line_word_length(&script->pasted, p)) + 1;
+        value.string_value = alloc_text(size);
+        if (!value.string_value) {
+            show_messagef("warning: no memory for string: %s", line_as_shown(&script->pasted, p));
+            return nullptr;
+        }
+        line_copy_word_n(&script->pasted, value.string_value.get(), size, p);
     } else if (value.kind == VALUE_STR) {
         read_string_value(p, &value);
         if (!value.string_value) return nullptr;  // no memory: reported, nothing stored

@@ -78,6 +78,41 @@ for row in 'Enter:yes: deleting' 'Right Enter:no: the backups stay' 'Esc:put asi
   [ "${answer#"${row#*:}"}" != "$answer" ] || fail "confirm.sh after ${row%%:*}: $answer"
 done
 
+# The text question: the answer goes to a command that prints it (status 0), Esc gives 1,
+# and an answer the shell would read is refused with the note, the question put again.
+out=$(QUESTION="Your name?" "$tool" sim --no-exec --keys '"Ann" Enter' -- -f "$examples/ask.dat")
+grep -q '^command: printf "%s\\n" "Ann" *$' <<<"$out" || fail "ask: the answer's command: $out"
+[ "$(tail -n 1 <<<"$out")" = "status: 0" ] || fail "ask: an answer gives $(tail -n 1 <<<"$out")"
+out=$(QUESTION="Your name?" "$tool" sim --no-exec --keys 'Esc' -- -f "$examples/ask.dat")
+[ "$(tail -n 1 <<<"$out")" = "status: 1" ] || fail "ask: Esc gives $(tail -n 1 <<<"$out")"
+for typed in '"a;b"' '"a$b"' '"a`b"' '"a\\b"' '"a)b"'; do
+  out=$(QUESTION="Your name?" "$tool" sim --no-exec --keys "$typed Enter" -- -f "$examples/ask.dat")
+  grep -q 'Not in an answer: \$ ` \\ ; & | < > ( )' <<<"$out" || fail "ask: $typed is not refused: $out"
+  grep -q '^command:' <<<"$out" && fail "ask: $typed reaches a command: $out"
+done
+out=$(QUESTION="Your name?" "$tool" sim --no-exec --keys '"a;b" Enter "Bob" Enter' -- -f "$examples/ask.dat")
+grep -q '^command: printf "%s\\n" "Bob" *$' <<<"$out" || fail "ask: the answer after a refused one: $out"
+out=$(QUESTION="Your name?" "$tool" sim --keys '"Ann"' -- -f "$examples/ask.dat")
+grep -q '║  Your name?  *║' <<<"$out" || fail "ask: the question is not shown: $out"
+grep -q '║  Ann  *║' <<<"$out" || fail "ask: the field is not in the window: $out"
+
+# The choice: the number of the choice taken, 0 for Esc; as many entries as choices set.
+three=(CHOICE1=Small CHOICE2=Medium CHOICE3=Large QUESTION="Which size?")
+for row in 'Enter:1' 'Down Enter:2' 'Up Enter:3' 'Esc:0'; do
+  out=$(env "${three[@]}" "$tool" sim --keys "${row%:*}" -- -f "$examples/choose.dat")
+  [ "$(tail -n 1 <<<"$out")" = "status: ${row#*:}" ] || fail "choose: ${row%:*} gives $(tail -n 1 <<<"$out")"
+done
+out=$(env "${three[@]}" "$tool" sim -- -f "$examples/choose.dat")
+grep -q '║  Which size?  *║' <<<"$out" || fail "choose: the question: $out"
+grep -q '║  3  Large  *║' <<<"$out" || fail "choose: the third choice: $out"
+[ "$(grep -c '║  [0-9]  ' <<<"$out")" = 3 ] || fail "choose: not three choices: $out"
+nine=()
+for i in 1 2 3 4 5 6 7 8 9; do nine+=("CHOICE$i=Choice$i"); done
+out=$(env "${nine[@]}" "$tool" sim --keys 'Up Enter' -- -f "$examples/choose.dat")
+[ "$(tail -n 1 <<<"$out")" = "status: 9" ] || fail "choose: the ninth of nine: $(tail -n 1 <<<"$out")"
+out=$("$tool" sim -- -f "$examples/choose.dat")
+[ "$(tail -n 1 <<<"$out")" = "status: 0" ] || fail "choose: no choices: $(tail -n 1 <<<"$out")"
+
 # The old file in code page 437 bytes shows its glyphs, and its command goes out as UTF-8.
 sim --no-exec --keys 'Enter' -- -f "$examples/cp437.dat"
 grep -q 'Menü für das Büro' <<<"$out" || fail "cp437: the title"

@@ -14,6 +14,7 @@ prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || fail "cmake --install: $(cat "$work/install.log")"
 files=(bin/menurun bin/menurun-tool share/man/man1/menurun.1.gz share/man/man1/menurun-tool.1.gz
        share/menurun/examples/demo.dat share/menurun/examples/confirm.sh share/menurun/confirm.dat
+       share/menurun/ask.dat share/menurun/choose.dat
        share/doc/menurun/guide.md share/doc/menurun/README.md
        share/doc/menurun/copyright share/doc/menurun/changelog.gz
        share/bash-completion/completions/menurun share/bash-completion/completions/menurun-tool
@@ -35,7 +36,10 @@ if command -v ldd >/dev/null && [ "$sanitized" != 1 ]; then
   fi
 fi
 "$prefix/bin/menurun-tool" check --quiet "$prefix/share/menurun/examples/demo.dat" || fail "the installed demo does not check clean"
-"$prefix/bin/menurun-tool" check --quiet "$prefix/share/menurun/confirm.dat" || fail "the installed question does not check clean"
+for question in confirm ask choose; do
+  "$prefix/bin/menurun-tool" check --quiet "$prefix/share/menurun/$question.dat" ||
+    fail "the installed question $question.dat does not check clean"
+done
 # The man pages, compressed as Debian wants them, name the installed guide and the version.
 page_text() { gzip -dc "$prefix/share/man/man1/$1.1.gz"; }
 page_text menurun | grep -q "share/doc/menurun/guide.md" || fail "menurun.1 does not name the installed guide"

@@ -72,7 +72,7 @@ install_keys='Down Down Down Enter Enter'
 mkdir secure plain
 (cd secure && MENURUN_SECURE=1 LC_ALL=C.UTF-8 "$tool" sim --keys "$install_keys" --keys '"x;touch${IFS}pwned" Enter' -- -f ../demo.dat > screen.txt 2>&1)
 [ -e secure/pwned ] && fail "secure: the typed command ran"
-grep -q 'error: typed text not allowed in command: printf' secure/screen.txt || fail "secure: no message: $(cat secure/screen.txt)"
+grep -qF 'error: typed text not allowed in command: x;touch${IFS}pwned' secure/screen.txt || fail "secure: no message: $(cat secure/screen.txt)"
 (cd plain && LC_ALL=C.UTF-8 "$tool" sim --keys "$install_keys" --keys '"x;touch${IFS}pwned" Enter' -- -f ../demo.dat >/dev/null 2>&1)
 [ -e plain/pwned ] || fail "without MENURUN_SECURE the demo no longer runs what was typed"
 
@@ -97,10 +97,10 @@ typed() {  # directory, keys choosing the entry, the text typed (over the label:
 typed set-refused 'Enter' '"a;touch${IFS}pwned"'
 [ -e set-refused/pwned ] && fail "secure: a value through set ran its command"
 [ -e set-refused/viaset.txt ] && fail "secure: the command with a value through set ran"
-message_text <set-refused/screen.txt | grep -q 'error: typed text not allowed in command: echo a;touch' || fail "secure: set: no message"
+message_text <set-refused/screen.txt | grep -qF 'error: typed text not allowed in command: a;touch${IFS}pwned' || fail "secure: set: no message"
 typed quoted-refused 'Down Enter' '"\"$(touch pwned)\""'
 [ -e quoted-refused/pwned ] && fail "secure: a command substitution in double quotes ran"
-message_text <quoted-refused/screen.txt | grep -qF 'error: typed text not allowed in command: printf %s "$(touch pwned)"' ||
+message_text <quoted-refused/screen.txt | grep -qF 'error: typed text not allowed in command: $(touch pwned)' ||
   fail "secure: quoted: no message: $(grep -v '^ *$' quoted-refused/screen.txt)"
 typed quoted-plain 'Down Enter' '"\"my dir\""'
 [ "$(cat quoted-plain/quoted.txt 2>/dev/null)" = "my dir" ] || fail "secure: plain typed text did not run"

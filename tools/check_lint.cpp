@@ -275,7 +275,7 @@ char* after_condition(char* p) {
     // The condition's own handler walks its arguments, so that they end where a run ends
     // them; its outcome (a path's kind, here of the unsubstituted text) does not matter.
     int16_t flag = 0;
-    return condition_handlers[condition](next, &flag);
+    return condition_handlers[condition](nullptr, next, &flag);
 }
 
 // Reads the words at p (up to the end of the line) with a reader of the run, on a copy, so

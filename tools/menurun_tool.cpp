@@ -163,6 +163,7 @@ std::vector<std::string> held_actions;
 // so does every process the run's commands started: a job left in the background does not
 // outlive the run.
 [[noreturn]] void finish_sim(const char* status_line, int exit_status) {
+    alarm_off();  // its waiting thread ends before the program does
     end_captured_commands();
     print_screen();
     for (const std::string& action : held_actions) {

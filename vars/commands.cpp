@@ -8,6 +8,7 @@
 #include "lex/words.h"
 #include "platform/system.h"
 #include "program/limits.h"
+#include "program/observers.h"
 #include "vars/variables.h"
 #include "video/message.h"
 
@@ -24,6 +25,7 @@ struct SetValue {
     std::unique_ptr<char[]> held;
     bool typed;     // the line pasted typed text: what set builds from it is typed too
     Value* stored;  // the variable's Value once a step was stored: later steps go there
+    const Pasted* pasted;  // the line's record, which every word read asks
 };
 
 // Stores one step of the value under the name: the first through the variable store, the
@@ -58,21 +60,22 @@ const char* current_text(const SetValue* value) { return value->current ? value-
 char* set_first_value(SetValue* value, char* p) {
     if (value->kind == VALUE_INT) {
         // The number ends within its word, or at its end: the next word follows from there.
-        p = read_number16(p, &value->number);
+        p = line_read_number(value->pasted, p, &value->number);
         store_number(value);
-        return skip_blanks(skip_nonblanks(p));
+        return p;
     }
-    int16_t n = word_length(p);
-    if (n == 0) return p;
+    int16_t n = line_word_length(value->pasted, p);
+    // An empty typed value is an empty word, never a missing one: it stores the empty string.
+    if (n == 0 && !line_word_empty_typed(value->pasted, p)) return p;
     std::size_t block_size = static_cast<std::size_t>(n) + 2;
     std::unique_ptr<char[]> text = alloc_text(block_size);
     if (!text) {
-        show_messagef("warning: no memory for set: %s", p);
+        show_messagef("warning: no memory for set: %s", line_as_shown(value->pasted, p));
         return p;
     }
-    p = copy_word_n(text.get(), block_size, p);
+    p = line_copy_word_n(value->pasted, text.get(), block_size, p);
     store_string(value, std::move(text));
-    return p;
+    return line_skip_after(value->pasted, p);
 }
 
 // The integer step of "+" (sign 1) or "-" (sign -1): the operand added or subtracted,
@@ -85,9 +88,9 @@ void store_number_step(SetValue* value, int16_t sign, int16_t operand) {
 // The integer step of the number at p; returns the next word.
 char* set_integer_step(SetValue* value, char* p, int16_t sign) {
     int16_t operand = 0;
-    p = read_number16(p, &operand);  // as in set_first_value
+    p = line_read_number(value->pasted, p, &operand);  // as in set_first_value
     store_number_step(value, sign, operand);
-    return skip_blanks(skip_nonblanks(p));
+    return p;
 }
 
 // The set of one name: the variable looked up once, and the value to build. A variable that
@@ -96,7 +99,7 @@ SetValue start_set(const Pasted* pasted, char* name, Value** old) {
     bool named_as_stored = false;
     *old = find_variable_named(name, &named_as_stored);
     return SetValue{name, 0, 0, nullptr, nullptr, pasted != nullptr && pasted->typed,
-                    named_as_stored ? *old : nullptr};
+                    named_as_stored ? *old : nullptr, pasted};
 }
 
 // "+": adds the number, or appends the word or quoted content; p is at the operand.
@@ -104,16 +107,16 @@ char* set_add(SetValue* value, char* p) {
     if (value->kind == VALUE_INT) return set_integer_step(value, p, 1);
     const char* old = current_text(value);
     std::size_t old_length = std::strlen(old);
-    std::size_t operand_size = static_cast<std::size_t>(word_length(p)) + 2;
+    std::size_t operand_size = static_cast<std::size_t>(line_word_length(value->pasted, p)) + 2;
     std::unique_ptr<char[]> joined = alloc_text(old_length + operand_size);
     if (!joined) {
         show_messagef("error: not enough memory for new variable");
         return p;
     }
     std::memcpy(joined.get(), old, old_length);
-    p = copy_word_n(joined.get() + old_length, operand_size, p);
+    p = line_copy_word_n(value->pasted, joined.get() + old_length, operand_size, p);
     store_string(value, std::move(joined));
-    return p;
+    return line_skip_after(value->pasted, p);
 }
 
 // "-": subtracts the number, or removes the first occurrence of the word or quoted content
@@ -122,7 +125,7 @@ char* set_remove(SetValue* value, char* p) {
     if (value->kind == VALUE_INT) return set_integer_step(value, p, -1);
     char* start = nullptr;
     char* end = nullptr;
-    char* after = word_bounds(p, &start, &end);
+    char* after = line_skip_after(value->pasted, line_word_bounds(value->pasted, p, &start, &end));
     std::size_t operand_length = static_cast<std::size_t>(end - start);
     std::size_t length = std::strlen(current_text(value));
     if (operand_length > length) {
@@ -150,11 +153,11 @@ int run_reporting(const char* line, CommandMode mode) {
 }  // namespace
 
 int run_command_line(const char* line, const Pasted* pasted) {
-    if (pasted != nullptr && pasted->shell_active && sys_secure()) {
-        show_messagef("error: typed text not allowed in command: %s", line);
-        return -1;
-    }
-    return run_reporting(line, COMMAND_LINE);
+    std::unique_ptr<char[]> quoted;
+    const char* command = typed_command_line(pasted, line, &quoted);
+    if (command == nullptr) return COMMAND_REFUSED;
+    if (observers.command_line_watch) observers.command_line_watch(line, pasted, command);
+    return run_reporting(command, COMMAND_LINE);
 }
 
 // A $SHELL that could not be started gives way to /bin/sh: the shell ran, so that is no
@@ -167,28 +170,12 @@ int run_user_shell() {
     return status;
 }
 
-bool typed_keyword(char* word, const Pasted* pasted) {
-    if (!pasted_typed_within(pasted, word, skip_nonblanks(word)) || !sys_secure()) return false;
-    show_messagef("error: typed text not allowed as a command: %s", pasted->text);
-    return true;
-}
-
-bool typed_option(char* argument, const Pasted* pasted) {
-    if (pasted == nullptr || !pasted->typed) return false;
-    for (char* word = skip_blanks(argument); *word != '\0'; word = skip_blanks(skip_nonblanks(word))) {
-        if (*word != '-' || !pasted_typed_within(pasted, word, skip_nonblanks(word))) continue;
-        if (!sys_secure()) return false;
-        show_messagef("error: typed text not allowed as an option: %s", argument);
-        return true;
-    }
-    return false;
-}
-
-int16_t read_set_type(char** p) {
-    if (!word_is(*p, "type")) return 0;
-    *p = next_word(*p);
+int16_t read_set_type(char** p, const Pasted* pasted) {
+    // At "type"'s place a typed word is the value, never the keyword.
+    if (!word_is(*p, "type") || line_word_typed(pasted, *p)) return 0;
+    *p = line_next_word(pasted, *p);
     int16_t kind = word_is(*p, "int") ? VALUE_INT : word_is(*p, "str") ? VALUE_STR : -1;
-    if (kind > 0) *p = next_word(*p);
+    if (kind > 0) *p = line_next_word(pasted, *p);
     return kind;
 }
 
@@ -204,16 +191,17 @@ struct SetRun {
 
     // The name is ended in place; the variable is looked up once.
     char* name(char* p) {
-        char* name_end = skip_nonblanks(p);
-        char* after = skip_blanks(name_end);
+        if (typed_variable_name(pasted, p)) return nullptr;
+        char* name_end = line_word_end(pasted, p);
+        char* after = line_skip_after(pasted, name_end);
         if (*name_end != '\0') *name_end = '\0';
         value = start_set(pasted, p, &old);
         return after;
     }
     char* type(int16_t kind, char* p) {
         if (kind < 0) {
-            show_messagef("error: unknown variable type word: %s", p);
-            p = next_word(next_word(p));
+            show_messagef("error: unknown variable type word: %s", line_as_shown(pasted, p));
+            p = line_next_word(pasted, line_next_word(pasted, p));
         } else {
             value.kind = static_cast<uint16_t>(kind);
         }
@@ -225,8 +213,8 @@ struct SetRun {
         if (sign > 0) return set_add(&value, p);
         if (sign < 0) return set_remove(&value, p);
         if (*p == '\0') return p;
-        show_messagef("error: unknown set word: %s", p);
-        return next_word(p);
+        show_messagef("error: unknown set word: %s", line_as_shown(pasted, p));
+        return line_next_word(pasted, p);
     }
 };
 
@@ -238,7 +226,8 @@ struct SetRun {
 // two together.
 char* set_command(const Pasted* pasted, char* p) {
     SetRun set{pasted, nullptr, SetValue{}};
-    return next_word(read_set_grammar(p, set));
+    p = read_set_grammar(p, set, pasted);
+    return p != nullptr ? line_next_word(pasted, p) : nullptr;
 }
 
 void set_numbers(const Pasted* pasted, char* name, const SetNumber* numbers, int16_t count) {
@@ -251,20 +240,21 @@ void set_numbers(const Pasted* pasted, char* name, const SetNumber* numbers, int
 }
 
 // The command interpreter runs the rest of the line, also when it is empty; its status is
-// not kept.
+// not kept. A line that the lock-down refuses ends the script.
 char* execute_command(const Pasted* pasted, char* p) {
     p = skip_blanks(p);
-    run_command_line(p, pasted);
+    if (run_command_line(p, pasted) == COMMAND_REFUSED) return nullptr;
     return end_of_line(p);
 }
 
 // The directory is the whole rest of the line without its trailing blanks. A path that does
 // not fit a path buffer is refused rather than cut, so that no other directory is made.
-char* mkdir_command(const Pasted*, char* p) {
-    p = skip_blanks(p);
+char* mkdir_command(const Pasted* pasted, char* p) {
+    p = line_skip_blanks(pasted, p);
     if (*p == '\0') return p;
     std::size_t length = std::strlen(p);
     while (length > 0 && is_blank(p[length - 1])) --length;
+    if (typed_path(pasted, p, p + length)) return nullptr;
     if (length < static_cast<std::size_t>(PATH_BUFFER_SIZE)) {
         char path[PATH_BUFFER_SIZE] = {};
         std::memcpy(path, p, length);
@@ -272,6 +262,6 @@ char* mkdir_command(const Pasted*, char* p) {
     }
     // The run goes on at the path's second word: "mkdir dir1 set x 1" makes the directory
     // "dir1 set x 1" and then runs "set x 1" as the next command of the line, as data files
-    // written for the command expect.
-    return next_word(p);
+    // written for the command expect. A typed value is one word of the path, whole.
+    return line_next_word(pasted, p);
 }

@@ -4,10 +4,13 @@
 #include "lex/words.h"
 #include "vars/expand.h"
 
-// Runs a substituted command line through the shell and returns its status; refuses it
-// (the message, -1) with MENURUN_SECURE when pasted typed text holds a character that is
-// active for the shell. Every command runner goes through here. A command that cannot be
-// started says why in the message window.
+// What run_command_line gives for a line that the lock-down refused (nothing ran).
+constexpr int COMMAND_REFUSED = -2;
+// Runs a substituted command line through the shell and returns its status. Under
+// MENURUN_SECURE each typed value goes to the shell quoted (typed_command_line), and a line
+// that the lock-down refuses is not run: COMMAND_REFUSED after the message. Every command
+// runner goes through here. A command that cannot be started says why in the message
+// window.
 int run_command_line(const char* line, const Pasted* pasted);
 // Runs the user's interactive shell (the shell key) and returns its status; a shell that
 // cannot be started says why, as a command does.
@@ -17,7 +20,8 @@ int run_user_shell();
 // line reads them at load:
 // read_set_type reads "type int" or "type str" (VALUE_INT or VALUE_STR, *p moved past both
 // words); 0 without "type" (*p left alone); -1 for "type" and any other word (*p at that word).
-int16_t read_set_type(char** p);
+// The words are read as pasted says (nullptr: a line nothing typed was pasted into).
+int16_t read_set_type(char** p, const Pasted* pasted = nullptr);
 // set_step_sign is 1 for the step word "+", -1 for "-", 0 for any other word.
 int16_t set_step_sign(const char* p);
 
@@ -33,17 +37,24 @@ int16_t set_step_sign(const char* p);
 //   step(sign, p)   each later word: set_step_sign's sign, and p at its operand, or at the
 //                   word itself for sign 0.
 // Returns where the reading ended, the end of the line when no sink stopped it.
+// The words are read as pasted says (nullptr: a line nothing typed was pasted into, as the
+// kept form reads a line at load): a typed value is one word, and a keyword of set ("type"'s
+// "int" or "str", "+", "-") taken from typed text stops the reading (nullptr after the
+// message); at "type"'s own place a typed word is the value.
 template <class Sink>
-char* read_set_grammar(char* p, Sink& sink) {
-    p = sink.name(skip_blanks(p));
+char* read_set_grammar(char* p, Sink& sink, const Pasted* pasted = nullptr) {
+    p = sink.name(line_skip_blanks(pasted, p));
     if (p == nullptr) return nullptr;
-    int16_t kind = read_set_type(&p);
+    if (word_is(p, "type") && !line_word_typed(pasted, p) && typed_keyword(pasted, line_next_word(pasted, p)))
+        return nullptr;
+    int16_t kind = read_set_type(&p, pasted);
     if ((p = sink.type(kind, p)) == nullptr || (p = sink.first(p)) == nullptr) return nullptr;
     while (*p != '\0') {
-        p = skip_blanks(p);
+        p = line_skip_blanks(pasted, p);
         int16_t sign = set_step_sign(p);
-        if ((p = sink.step(sign, sign != 0 ? next_word(p) : p)) == nullptr) return nullptr;
-        p = skip_blanks(p);
+        if (sign != 0 && typed_keyword(pasted, p)) return nullptr;
+        if ((p = sink.step(sign, sign != 0 ? line_next_word(pasted, p) : p)) == nullptr) return nullptr;
+        p = line_skip_blanks(pasted, p);
     }
     return p;
 }
@@ -59,21 +70,12 @@ struct SetNumber {
 // stored, wrapping in 16 bits. The caller has settled that the value is an integer ("type
 // int" written, or a variable that holds one).
 void set_numbers(const Pasted* pasted, char* name, const SetNumber* numbers, int16_t count);
-// Typed text is data, never language (both with MENURUN_SECURE only; each shows its message
-// when it refuses):
-// typed_keyword is true when the command keyword at word, in the substituted text that
-// pasted describes, holds typed text: the line is then not run further.
-bool typed_keyword(char* word, const Pasted* pasted);
-// typed_option is true when a word of a nested run's name argument, argument (inside the
-// substituted text), begins with '-' and holds typed text: it would be read as an option,
-// so the run is refused. A data file's own options stay as written.
-bool typed_option(char* argument, const Pasted* pasted);
-
 // The set, execute and mkdir commands, as a script's command handlers run them (cmd_set,
 // cmd_execute, cmd_mkdir): p is the position after the keyword and its blanks; the result is
-// where the run goes on (never nullptr for these three). pasted is what the substitution of
-// the line pasted of typed values, nullptr for a line that nothing was pasted into (the menu
-// parser's set line).
+// where the run goes on, or nullptr when the lock-down refused the line (its message shown:
+// the script ends there). pasted is what the substitution of the line pasted of typed
+// values, nullptr for a line that nothing was pasted into (the menu parser's set line),
+// which every reader of the line asks.
 char* set_command(const Pasted* pasted, char* p);
 char* execute_command(const Pasted* pasted, char* p);
 char* mkdir_command(const Pasted* pasted, char* p);

@@ -21,28 +21,27 @@ struct Output {
     std::size_t size;
     std::size_t length;
     bool cut;
-    Pasted pasted;
+    Pasted* pasted;  // the caller's record, or one of the substitution's own
 };
 
-// The characters by which a pasted text could change what the shell runs.
-bool holds_shell_active(const char* s) {
-    const char* active = sys_shell_active_characters();
-    for (; *s != '\0'; ++s)
-        if (std::strchr(active, *s) != nullptr) return true;
-    return false;
+// Starts the record of a substitution into dest from source; the spans beyond the count are
+// left as they are.
+Pasted* start_record(Pasted* pasted, char* dest, const char* source) {
+    reset_pasted(pasted);
+    pasted->text = dest;
+    pasted->source = source;
+    return pasted;
 }
 
-// Records that the result from start up to end was typed. Past the last span, the last one
-// is stretched to the end of every text.
+// Records that the result from start up to end was typed (an empty span for an empty value).
+// Past the last span, the last one is stretched to the end of every text.
 void mark_typed(Pasted* pasted, std::size_t start, std::size_t end) {
-    auto from = static_cast<int16_t>(start);
-    auto to = static_cast<int16_t>(end);
-    if (pasted->span_count > 0 && pasted->spans[pasted->span_count - 1].end == from) {
-        pasted->spans[pasted->span_count - 1].end = to;  // two typed values side by side
+    if (pasted->span_count > 0 && pasted->spans[pasted->span_count - 1].end == start) {
+        pasted->spans[pasted->span_count - 1].end = end;  // two typed values side by side
     } else if (pasted->span_count < PASTED_SPAN_LIMIT) {
-        pasted->spans[pasted->span_count++] = TypedSpan{from, to};
+        pasted->spans[pasted->span_count++] = TypedSpan{start, end};
     } else {
-        pasted->spans[PASTED_SPAN_LIMIT - 1].end = INT16_MAX;
+        pasted->spans[PASTED_SPAN_LIMIT - 1].end = SIZE_MAX;
     }
 }
 
@@ -88,10 +87,8 @@ void put_value(Output* out, char* start, char* end) {
         put_string(out, value->string_value.get());
     }
     if (value != nullptr && value->typed) {
-        out->pasted.typed = true;
-        if (value->kind == VALUE_STR && value->string_value && holds_shell_active(value->string_value.get()))
-            out->pasted.shell_active = true;
-        if (out->length > before) mark_typed(&out->pasted, before, out->length);
+        out->pasted->typed = true;
+        mark_typed(out->pasted, before, out->length);
     }
 }
 
@@ -248,10 +245,11 @@ struct Recorder {
 };
 
 // Finishes a substitution: the terminating NUL, what was pasted, and whether it was cut.
-int16_t finish(Output* out, Pasted* pasted) {
+int16_t finish(Output* out) {
     out->dest[out->length] = '\0';
-    out->pasted.text_length = static_cast<int16_t>(out->length);
-    if (pasted) *pasted = out->pasted;
+    out->pasted->text_length = out->length;
+    // The lock-down is asked once for the line, and only when something typed was pasted.
+    out->pasted->locked = out->pasted->typed && sys_secure();
     return out->cut ? -1 : 0;
 }
 
@@ -275,31 +273,14 @@ Value* find_reference(char* start, char* end) {
     return value;
 }
 
-bool pasted_typed_within(const Pasted* pasted, const char* start, const char* end) {
-    if (pasted == nullptr || !pasted->typed || pasted->text == nullptr) return false;
-    auto text = reinterpret_cast<std::uintptr_t>(pasted->text);
-    auto from = reinterpret_cast<std::uintptr_t>(start);
-    auto to = reinterpret_cast<std::uintptr_t>(end);
-    auto length = static_cast<std::uintptr_t>(pasted->text_length);
-    if (from < text || from - text >= length) return false;
-    std::uintptr_t first = from - text;
-    std::uintptr_t last = to - text < length ? to - text : length;
-    for (int16_t i = 0; i < pasted->span_count; ++i) {
-        auto span_start = static_cast<std::uintptr_t>(pasted->spans[i].start);
-        auto span_end = static_cast<std::uintptr_t>(pasted->spans[i].end);
-        if (span_start < last && first < span_end) return true;
-    }
-    return false;
-}
-
 int16_t expand_text(char* dest, std::size_t size, char* source, Pasted* pasted) {
-    if (pasted) *pasted = Pasted{};
+    Pasted own;
+    Pasted* record = start_record(pasted != nullptr ? pasted : &own, nullptr, source);
     if (size == 0) return -1;
-    Substitution substitution{Output{dest, size, 0, false, Pasted{}}};
-    substitution.out.pasted.text = dest;
+    Substitution substitution{Output{dest, size, 0, false, start_record(record, dest, source)}};
     char empty[1] = {'\0'};
     scan_text(source != nullptr ? source : empty, substitution);  // no text expands to nothing
-    return finish(&substitution.out, pasted);
+    return finish(&substitution.out);
 }
 
 int32_t split_text(char* line, TextPiece* pieces, int32_t room) {

@@ -4,37 +4,15 @@
 #include <cstdint>
 
 #include "program/observers.h"  // observers.expand_watch sees what substitution reads
-
-// Where typed text lies in a substituted text: from start up to end, as offsets from its
-// first character.
-struct TypedSpan {
-    int16_t start;
-    int16_t end;
-};
-constexpr int16_t PASTED_SPAN_LIMIT = 8;
-
-// What a substitution pasted of typed values (Value::typed), and where. When more typed
-// values were pasted than there are spans, the last span runs to the end of the text, so
-// nothing typed is ever taken for the data file's own text.
-struct Pasted {
-    bool typed;         // at least one typed value
-    bool shell_active;  // a typed value holding one of ; & | ` $ ( ) < > or a newline
-    const char* text;   // the substituted text that the spans lie in (the destination)
-    int16_t span_count;
-    TypedSpan spans[PASTED_SPAN_LIMIT];
-    int16_t text_length;  // the substituted text's bytes: the spans lie within them
-};
-
-// Whether any character from start up to end, inside the substituted text, was typed.
-// Positions outside that text hold nothing typed.
-bool pasted_typed_within(const Pasted* pasted, const char* start, const char* end);
+#include "vars/typed_text.h"
 
 // Expands source into dest (size bytes, always terminated). source is writable: names are
 // ended with a NUL while they are looked up, and undefined names are left upper-cased.
 // A result longer than size - 1 characters is cut there. Returns 0 when the whole result
 // fitted, -1 when it was cut (callers that must not run a cut command line refuse it).
 // A null source expands to the empty text. pasted, when given, is set to what was pasted of
-// typed values and where they lie in dest.
+// typed values and where they lie in dest (each typed value a span, an empty one an empty
+// span), with source as the text written.
 int16_t expand_text(char* dest, std::size_t size, char* source, Pasted* pasted = nullptr);
 
 struct Value;

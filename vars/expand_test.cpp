@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/test_console.h"
 #include "vars/test_variables.h"
@@ -137,25 +138,27 @@ TEST_F(Expand, CutsAtTheBufferAndSaysSo) {
     EXPECT_STREQ(dest, "");
 }
 
-// Each pasted typed value is looked at: a character active for the shell in any one of them
-// is reported; the same characters in the line itself or in a value that was not typed are
-// not, nor is a typed value that is referred to but undefined.
-TEST_F(Expand, ReportsWhatItPastedOfTypedValues) {
-    if (!test_commands_run_by_sh()) GTEST_SKIP() << "the table lists the shell-active characters of sh";
+// The record of a substitution: whether a typed value was pasted (an empty or a cut one
+// too), each as a span of the result (an empty value an empty span), and the text as
+// written. A value that was not typed, or a typed name that is undefined, pastes nothing
+// typed; the literal forms look nothing up.
+TEST_F(Expand, RecordsWhatItPastedOfTypedValues) {
     struct Row {
         const char* typed;  // value of T, typed
         const char* line;
-        bool typed_pasted, shell_active;
+        bool typed_pasted;
+        const char* spans;  // start-end of each span
     };
     const Row rows[] = {
-        {"plain", "x $T ${S};(|)", true, false},  {"a;b", "$S", false, false},
-        {"a;b", "%S% $T", true, true},            {"a&b", "${T}", true, true},
-        {"a|b", "$T", true, true},                {"a`b", "$T", true, true},
-        {"a$b", "$T", true, true},                {"a(b", "$T", true, true},
-        {"a)b", "$T", true, true},                {"a<b", "$T", true, true},
-        {"a>b", "$T", true, true},                {"a\nb", "$T", true, true},
-        {"a'b\"c\\d*?[]{}~#!=", "$T", true, false}, {"\x82\x8A", "'$T' {$T}", false, false},
+        {"plain", "x $T ${S};(|)", true, "2-7"},
+        {"a;b", "$S", false, ""},
+        {"a;b", "%S% $T", true, "2-5"},
+        {"", "a ${T} b", true, "2-2"},
+        {"", "${T}${T}x", true, "0-0"},
+        {"ab", "${T} ${T}", true, "0-2 3-5"},
+        {"\x82\x8A", "'$T' {$T} $U", false, ""},
     };
+    ASSERT_EQ(set_string("S", "s", false), 1);
     for (const Row& r : rows) {
         SCOPED_TRACE(r.line + std::string(" with ") + r.typed);
         ASSERT_EQ(set_string("T", r.typed, true), 1);
@@ -163,14 +166,38 @@ TEST_F(Expand, ReportsWhatItPastedOfTypedValues) {
         std::strcpy(source, r.line);
         char dest[64];
         Pasted pasted{};
-        pasted.typed = pasted.shell_active = true;
+        pasted.typed = pasted.locked = true;
         expand_text(dest, sizeof dest, source, &pasted);
         EXPECT_EQ(pasted.typed, r.typed_pasted);
-        EXPECT_EQ(pasted.shell_active, r.shell_active);
+        EXPECT_FALSE(pasted.locked);  // no MENURUN_SECURE here
+        EXPECT_EQ(pasted.text, dest);
+        EXPECT_EQ(pasted.source, source);
+        EXPECT_EQ(pasted.text_length, std::strlen(dest));
+        std::string spans;
+        for (std::size_t i = 0; i < pasted.span_count; ++i)
+            spans += (i ? " " : "") + std::to_string(pasted.spans[i].start) + "-" + std::to_string(pasted.spans[i].end);
+        EXPECT_EQ(spans, r.spans);
     }
 }
 
-// Where typed text lies in the result, one mark per character ('t' typed, '.' not). Past the spans there is room for, everything after the
+// Under MENURUN_SECURE the record is locked when something typed was pasted, and only then:
+// its readers then read each typed value as one word.
+TEST_F(Expand, LocksTheRecordUnderTheLockDown) {
+    EnvironmentSetting secure{"MENURUN_SECURE", "1"};
+    ASSERT_EQ(set_string("T", "a b", true), 1);
+    ASSERT_EQ(set_string("S", "a b", false), 1);
+    char typed[] = "x $T";
+    char plain[] = "x $S";
+    char dest[16];
+    Pasted pasted{};
+    expand_text(dest, sizeof dest, typed, &pasted);
+    EXPECT_TRUE(pasted.locked);
+    expand_text(dest, sizeof dest, plain, &pasted);
+    EXPECT_FALSE(pasted.locked);
+}
+
+// Where typed text lies in the result, one mark per character ('t' typed, '.' not). Past
+// the spans there is room for, everything after the
 // last one counts as typed.
 TEST_F(Expand, TypedSpansMarkWhereTypedTextWasPasted) {
     struct Row {
@@ -184,7 +211,6 @@ TEST_F(Expand, TypedSpansMarkWhereTypedTextWasPasted) {
         {"$E x", ".."},
         {"'$T' $T", "...tt"},
         {"$T $S $T", "tt.....tt"},
-        {"${T}.${T}.${T}.${T}.${T}.${T}.${T}.${T}.${T}", "tt.tt.tt.tt.tt.tt.tt.ttttt"},
     };
     ASSERT_EQ(set_string("T", "xy", true), 1);
     ASSERT_EQ(set_string("E", "", true), 1);
@@ -201,6 +227,21 @@ TEST_F(Expand, TypedSpansMarkWhereTypedTextWasPasted) {
         EXPECT_TRUE(pasted.typed);
         EXPECT_FALSE(pasted_typed_within(&pasted, source, source + std::strlen(source)));
     }
+    // One typed value more than the record has spans for: the last span runs to the end.
+    std::string line;
+    std::string marks;
+    for (std::size_t i = 0; i <= PASTED_SPAN_LIMIT; ++i) {
+        line += "${T}.";
+        marks += i < PASTED_SPAN_LIMIT - 1 ? "tt." : "ttt";
+    }
+    std::vector<char> source(line.begin(), line.end());
+    source.push_back('\0');
+    std::vector<char> dest(line.size() + 1);
+    Pasted pasted{};
+    expand_text(dest.data(), dest.size(), source.data(), &pasted);
+    std::string got;
+    for (std::size_t i = 0; dest[i] != '\0'; ++i) got += pasted_typed_within(&pasted, &dest[i], &dest[i] + 1) ? 't' : '.';
+    EXPECT_EQ(got, marks);
 }
 
 TEST_F(Expand, NumbersAsTheDecimalConversionGivesThem) {

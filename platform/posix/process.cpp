@@ -380,8 +380,6 @@ int run_shell(const char* command, CommandMode mode, int terminal_fd,
     return not_started ? -1 : status;
 }
 
-const char* sys_shell_active_characters() { return ";&|`$()<>\n"; }
-
 const char* command_failure() { return failure_text[0] != '\0' ? failure_text : nullptr; }
 
 void clear_command_failure() { failure_text[0] = '\0'; }

@@ -173,8 +173,6 @@ int run_shell(const char* command, CommandMode mode, int,
     return status;
 }
 
-const char* sys_shell_active_characters() { return "&|<>^%!()\"\n"; }
-
 const char* command_failure() { return failure_text.empty() ? nullptr : failure_text.c_str(); }
 
 void clear_command_failure() { failure_text.clear(); }
@@ -186,29 +184,47 @@ void end_captured_commands() {
 namespace {
 void (*alarm_action)() = nullptr;
 HANDLE alarm_timer = nullptr;
+HANDLE alarm_stop = nullptr;    // set: the waiting thread ends without the action
+HANDLE alarm_waiter = nullptr;  // the thread that waits for the timer, while one does
 
-DWORD WINAPI alarm_thread(void* timer) {
-    if (WaitForSingleObject(static_cast<HANDLE>(timer), INFINITE) == WAIT_OBJECT_0 && alarm_action) alarm_action();
+DWORD WINAPI alarm_thread(void*) {
+    HANDLE waits[2] = {alarm_timer, alarm_stop};
+    if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0 && alarm_action) alarm_action();
     return 0;
+}
+
+// Ends the waiting thread and waits for it, so that no thread of the program is left in a
+// wait when the program ends (Wine can report such a thread's end as an error of its own on
+// the standard error). The action itself may call this: its thread ends by returning.
+void end_alarm_thread() {
+    if (!alarm_waiter) return;
+    HANDLE waiter = alarm_waiter;
+    alarm_waiter = nullptr;
+    SetEvent(alarm_stop);
+    if (GetThreadId(waiter) != GetCurrentThreadId()) WaitForSingleObject(waiter, INFINITE);
+    CloseHandle(waiter);
+    ResetEvent(alarm_stop);
 }
 }  // namespace
 
 void alarm_after(double seconds, void (*on_alarm)()) {
+    end_alarm_thread();
     alarm_action = on_alarm;
     if (!alarm_timer) alarm_timer = CreateWaitableTimerW(nullptr, TRUE, nullptr);
-    if (!alarm_timer) return;
+    if (!alarm_stop) alarm_stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!alarm_timer || !alarm_stop) return;
     // In units of 100 ns, negative for a time from now; at least one.
     LARGE_INTEGER due;
     due.QuadPart = -static_cast<LONGLONG>(seconds * 1e7);
     if (due.QuadPart == 0) due.QuadPart = -1;
     SetWaitableTimer(alarm_timer, &due, 0, nullptr, nullptr, FALSE);
-    HANDLE thread = CreateThread(nullptr, 0, alarm_thread, alarm_timer, 0, nullptr);
-    if (thread) CloseHandle(thread);
+    alarm_waiter = CreateThread(nullptr, 0, alarm_thread, nullptr, 0, nullptr);
 }
 
 void alarm_off() {
     alarm_action = nullptr;
     if (alarm_timer) CancelWaitableTimer(alarm_timer);
+    end_alarm_thread();
 }
 
 int own_output_file(const char* path) {
