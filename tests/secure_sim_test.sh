@@ -155,7 +155,7 @@ has_message() {  # folder, message
   joined "$1" | grep -qF "$2" || fail "$1: no message '$2': $(grep -v '^ *$' "$1/screen.txt")"
 }
 no_secret_shown() {  # folder
-  grep -q 'sekrit-42' "$1/screen.txt" && fail "$1: the environment value is on the screen"
+  grep -qi 'sekrit-42' "$1/screen.txt" && fail "$1: the environment value is on the screen"
   grep -q 'SALARY' "$1/screen.txt" && fail "$1: the other folder's file is on the screen"
   return 0
 }
