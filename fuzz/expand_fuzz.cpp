@@ -35,8 +35,8 @@ struct Defined {
 };
 using Store = std::map<std::string, Defined>;  // by the name in lower case
 
-// A name under letter case: each character its fold (the letters of every alphabet), a
-// byte that starts no character itself.
+// A name under letter case: each character its fold (the letters of every alphabet) where
+// the fold takes the character's own bytes, a byte that starts no character itself.
 std::string lower(const std::string& s) {
     std::string out;
     const char* end = s.data() + s.size();
@@ -48,7 +48,9 @@ std::string lower(const std::string& s) {
             continue;
         }
         char bytes[UTF8_CHAR_MAX];
-        out.append(bytes, static_cast<std::size_t>(utf8_encode_char(unicode_fold(ch), bytes)));
+        int16_t m = utf8_encode_char(unicode_fold(ch), bytes);
+        if (m == n) out.append(bytes, static_cast<std::size_t>(m));
+        else out.append(p, static_cast<std::size_t>(n));  // a fold of other bytes is none
         p += n;
     }
     return out;

@@ -20,7 +20,8 @@
 // put it: a value's blanks, quotes, backslashes and pattern characters are its content, an
 // empty value an empty word where it stands alone. No word begins with a typed '-', and no
 // typed '..' path component or leading '/' reaches a command's word, a directory made or a
-// nested run.
+// nested run. Every condition's arguments, as the run reads them, hold each typed value
+// among them whole inside one argument.
 //
 // The navigation probe runs a menu of entries at places the input gives, moves with the
 // cursor keys it gives and takes the entry with Enter; the entry taken must be the one that
@@ -260,6 +261,27 @@ void watch_command_line(const char* line, const Pasted* pasted, const char* comm
     }
 }
 
+// The arguments a condition read (count pairs of bounds) from `from` on, in a line that the
+// record describes: each typed value that stands among them lies whole inside one argument,
+// an empty one too (at its place, as an empty argument or within one).
+void watch_condition(const Pasted* pasted, const char* from, const char* const* bounds, int count) {
+    if (!watch.secure || pasted == nullptr || !pasted->locked || count <= 0) return;
+    // The blanks before the first argument count among them: an empty value there must be
+    // an argument.
+    while (from > pasted->text && blank(from[-1])) --from;
+    const char* last = from;
+    for (int k = 0; k < count; ++k) last = std::max(last, bounds[2 * k + 1]);
+    for (std::size_t s = 0; s < static_cast<std::size_t>(pasted->span_count); ++s) {
+        const char* start = pasted->text + pasted->spans[s].start;
+        const char* end = pasted->text + std::min(pasted->spans[s].end, pasted->text_length);
+        bool among = start >= from && (start < last || (start == end && start == last));
+        if (!among) continue;
+        bool whole = false;
+        for (int k = 0; k < count && !whole; ++k) whole = bounds[2 * k] <= start && end <= bounds[2 * k + 1];
+        FUZZ_CHECK(whole);
+    }
+}
+
 int16_t counted_run(int16_t argc, char** argv) {
     if (++watch.nested_runs > NESTED_RUN_LIMIT) return -1;
     if (argc == 2 && watch.secure) {
@@ -334,6 +356,7 @@ Outcome run_once(std::vector<std::string> args, const std::vector<KeyCode>& keys
     watch = Watch{&outcome, &con, secure, 0, 0};
     ObserverGuard watched(&Observers::command_watch, watch_command);
     observers.command_line_watch = watch_command_line;
+    observers.condition_watch = watch_condition;
     set_fast_paths(fast);
     if (secure) setenv("MENURUN_SECURE", "1", 1);
     else unsetenv("MENURUN_SECURE");

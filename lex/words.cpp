@@ -227,7 +227,11 @@ uint32_t take_folded(const char** p, const char* end) {
     int16_t n = utf8_decode_char(*p, end, &ch);
     if (n > 0) {
         *p += n;
-        return unicode_fold(ch);
+        // A fold of other bytes (K of the Kelvin sign, ſ) is no fold, as upper_string
+        // keeps a text's length: texts the same under letter case have the same length.
+        const uint32_t folded = unicode_fold(ch);
+        char bytes[UTF8_CHAR_MAX];
+        return utf8_encode_char(folded, bytes) == n ? folded : ch;
     }
     if (n == 0) return 0;
     // A byte that starts no character is itself, equal to no other: a value beyond every
@@ -235,7 +239,25 @@ uint32_t take_folded(const char** p, const char* end) {
     return 0x80000000u | static_cast<unsigned char>(*(*p)++);
 }
 
+int16_t word_is_beyond_ascii(const char* p, const char* k, const char* keyword) {
+    // The bytes before were the same: back to the start of the character both are in.
+    while (k > keyword && (static_cast<unsigned char>(*k) & 0xC0) == 0x80) {
+        --k;
+        --p;
+    }
+    for (;;) {
+        if (ends_word(*k)) return ends_word(*p) ? 1 : 0;
+        if (ends_word(*p)) return 0;
+        if (beyond_ascii(*k, *p)) {
+            if (!same_char_under_case(&k, &p)) return 0;
+        } else if (!same_under_case(*k++, *p++)) {
+            return 0;
+        }
+    }
+}
+
 bool same_text_under_case(const char* a, std::size_t a_length, const char* b, std::size_t b_length) {
+    if (a_length != b_length) return false;  // folds keep a character's bytes
     const char* a_end = a + a_length;
     const char* b_end = b + b_length;
     while (a < a_end && b < b_end) {

@@ -85,7 +85,8 @@ inline unsigned char fold_case(char c) {
 inline bool same_under_case(char a, char b) { return fold_case(a) == fold_case(b); }
 // Whether a byte of either text begins a character beyond ASCII, which is folded whole.
 inline bool beyond_ascii(char a, char b) { return static_cast<unsigned char>(a | b) >= 0x80; }
-// The fold of the character at *p (unicode_fold), *p moved past it; a byte that starts no
+// The fold of the character at *p (unicode_fold, where the fold takes the character's own
+// number of bytes: the Kelvin sign is no k, ſ no s), *p moved past it; a byte that starts no
 // character folds to a value of its own (beyond every character), one byte on; 0 at the end
 // of a text (end, or nullptr for its NUL), which is never read past.
 uint32_t take_folded(const char** p, const char* end = nullptr);
@@ -95,19 +96,18 @@ inline bool same_char_under_case(const char** a, const char** b) { return take_f
 bool same_text_under_case(const char* a, std::size_t a_length, const char* b, std::size_t b_length);
 // 1 when the word at p (leading blanks skipped) is the keyword, letter case ignored. Inline,
 // so that a keyword written in the call is compared as a constant.
+// word_is from the first byte at which the word (p) and the keyword (k, of the keyword
+// starting at keyword) differ, where one of them is beyond ASCII: the character it is part
+// of is compared under letter case whole, and the rest after it.
+int16_t word_is_beyond_ascii(const char* p, const char* k, const char* keyword);
 inline int16_t word_is(const char* p, const char* keyword) {
     while (is_blank(*p)) ++p;
-    for (const char* k = keyword;;) {
+    for (const char* k = keyword;; ++k, ++p) {
         if (ends_word(*k)) return ends_word(*p) ? 1 : 0;
-        // A word that ends sooner differs, whatever the keyword has there.
-        if (ends_word(*p)) return 0;
-        if (beyond_ascii(*k, *p)) {
-            if (!same_char_under_case(&k, &p)) return 0;
-            continue;
-        }
-        if (!same_under_case(*k, *p)) return 0;
-        ++k;
-        ++p;
+        // Bytes the same under ASCII's case go on (neither is a word's end then); a word
+        // that ends sooner differs, whatever the keyword has there.
+        if (same_under_case(*k, *p)) continue;
+        return beyond_ascii(*k, *p) && !ends_word(*p) ? word_is_beyond_ascii(p, k, keyword) : 0;
     }
 }
 // Copies up to the first blank (quotes are ordinary) and returns the position of that blank.

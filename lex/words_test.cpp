@@ -61,6 +61,7 @@ TEST(WordIs, MatchesTheWholeFirstWordUnderLetterCase) {
         {"\xC3\xA9", "\xC3\x89", 1}, {"\xD0\x96", "\xD0\xB6", 1}, {"\xC3\xA9", "\xC3\xA9", 1},
         {"меню", "МЕНЮ", 1},     {"ağaç", "AĞAÇ", 1},      {"ς", "Σ", 1},
         {"ı", "i", 0},           {"İ", "i", 0},            {"①", "⑴", 0},
+        {"\u212A", "k", 0},      {"ſet", "set", 0},        {"\u212A", "\u212A", 1},
         {"мен", "меню", 0},      {"меню", "мен", 0},       {"\xC3", "\xC3\x89", 0},
         {"set x", "set y", 1},  // the keyword's comparison ends at its blank
         {"\"set", "set", 0},

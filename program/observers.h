@@ -38,6 +38,10 @@ struct Observers {
     // shell, as substituted (line, inside the text that pasted describes), and as the shell
     // gets it (command).
     void (*command_line_watch)(const char* line, const Pasted* pasted, const char* command);
+    // The conditions of if (script/conditions.cpp): with the arguments each condition read,
+    // from the position it was given on, in the text that pasted describes: count pairs of
+    // bounds, each argument's start and end.
+    void (*condition_watch)(const Pasted* pasted, const char* from, const char* const* bounds, int count);
     // The script loader (script/loader.cpp): for every line stored, as it is stored, with
     // the index in script_commands of its first word (-1 for a label line).
     void (*script_line_watch)(int16_t command, char* line);

@@ -2,12 +2,14 @@
 #include "script/conditions.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <string_view>
 
 #include "base/memory.h"
 #include "lex/words.h"
 #include "platform/system.h"
+#include "program/observers.h"
 #include "video/message.h"
 
 #define CONDITION_WORD(id, word, handler) word,
@@ -27,14 +29,22 @@ static const KeywordIndex condition_index = index_keywords(if_conditions);
 
 namespace {
 
+// Shows the observers the arguments a condition read from `from` on.
+void watch_arguments(const Pasted* pasted, const char* from, std::initializer_list<const char*> bounds) {
+    if (observers.condition_watch)
+        observers.condition_watch(pasted, from, bounds.begin(), static_cast<int>(bounds.size() / 2));
+}
+
 // Sets *flag to 1 when the path word at p (up to its first blank; quotes are ordinary
 // characters) names something of the wanted kind, else 0. A path that does not fit the path
 // buffer makes the test false: it is never cut. A typed path that leaves its folder is
 // refused (nullptr).
 char* test_path(const Pasted* pasted, char* p, int16_t* flag, PathKind wanted) {
     *flag = 0;
+    char* from = p;
     p = line_skip_blanks(pasted, p);
     char* end = line_word_end(pasted, p);
+    watch_arguments(pasted, from, {p, end});
     char* after = line_skip_after(pasted, end);
     std::unique_ptr<char[]> path = alloc_text(PATH_BUFFER_SIZE);
     if (!path) {
@@ -95,6 +105,7 @@ char* cond_inrange(const Pasted* pasted, char* p, int16_t* flag) {
     char* value = pasted != nullptr && pasted->locked ? line_skip_blanks(pasted, p) : p;
     int8_t tested = line_word_empty_typed(pasted, value) ? 0 : static_cast<int8_t>(*value);
     char* range = line_next_word(pasted, p);
+    watch_arguments(pasted, p, {value, line_word_end(pasted, value), range, line_word_end(pasted, range)});
     *flag = range[0] == '\0' ? 1 : 0;
     if (range[0] == '[' && !is_blank(range[1]) && range[1] != '\0' && !is_blank(range[2]) && range[2] != '\0' &&
         !is_blank(range[3]) && range[3] != '\0') {
@@ -116,8 +127,10 @@ char* cond_issame(const Pasted* pasted, char* p, int16_t* flag) {
     char* a_end = nullptr;
     char* b = nullptr;
     char* b_end = nullptr;
+    char* from = p;
     p = line_word_bounds(pasted, line_skip_blanks(pasted, p), &a, &a_end);
     p = line_word_bounds(pasted, line_skip_after(pasted, p), &b, &b_end);
+    watch_arguments(pasted, from, {a, a_end, b, b_end});
     *flag = same_texts(a, a_end - a, b, b_end - b) ? 1 : 0;
     return line_skip_after(pasted, p);
 }

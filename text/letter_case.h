@@ -15,3 +15,9 @@ uint32_t unicode_lower(uint32_t ch);
 // form of its capital (ς and σ and Σ fold alike). The dotted capital İ and the dotless ı
 // fold to themselves, as in Unicode's default folding.
 uint32_t unicode_fold(uint32_t ch);
+
+// The same answers from the table generated from the library (text/letter_case_table.cpp),
+// which a build without the library takes them from.
+bool unicode_letter_from_table(uint32_t ch);
+uint32_t unicode_upper_from_table(uint32_t ch);
+uint32_t unicode_lower_from_table(uint32_t ch);

@@ -31,12 +31,20 @@ void restore_at_exit() {
 // input off) and that no key has taken yet, and the event that wakes the wait for input.
 std::atomic<bool> ctrl_c_pending{false};
 HANDLE ctrl_c_wake = nullptr;
+// When the last command ended (GetTickCount64). A console that sends Ctrl-C as an event
+// sends it to every program on the console at once, and the event can reach menurun a
+// moment after the command it was typed for has ended: one that comes this soon after a
+// command is still the command's.
+std::atomic<bool> in_command{false};
+std::atomic<unsigned long long> command_ended{0};
+constexpr unsigned long long COMMAND_CTRL_C_MS = 1000;
 
 // Ctrl-Break (and the console's closing) end the run with the caller's screen back. Ctrl-C
 // is a key: where it comes as an event, not as input, it is passed on as the key. (While a
 // command runs, a handler of the command's own takes both first.)
 BOOL WINAPI on_break(DWORD event) {
     if (event == CTRL_C_EVENT) {
+        if (in_command || GetTickCount64() - command_ended < COMMAND_CTRL_C_MS) return TRUE;
         ctrl_c_pending = true;
         if (ctrl_c_wake) SetEvent(ctrl_c_wake);
         return TRUE;
@@ -359,7 +367,10 @@ int WindowsConsole::run_command(const char* command, CommandMode mode) {
     // A command's escape sequences move the cursor and clear as ANSI.SYS read them on DOS,
     // where the console reads them (a console without the mode keeps the plain one).
     SetConsoleMode(buffer, OUTPUT_MODE | VIRTUAL_TERMINAL_OUTPUT);
+    in_command = true;
     int status = run_shell(command, mode, -1, nullptr);
+    command_ended = GetTickCount64();
+    in_command = false;
     SetConsoleMode(buffer, OUTPUT_MODE);
     SetConsoleMode(input, ENABLE_WINDOW_INPUT);
     SetStdHandle(STD_OUTPUT_HANDLE, out);
