@@ -90,7 +90,7 @@ TEST_F(DemoTest, KeysShowsGetcharAndTheSubstitutionForms) {
     con.type("1ab5");
     ASSERT_EQ(run_demo("keys"), 0);
     EXPECT_TRUE(messages().empty()) << messages()[0];
-    EXPECT_EQ(con.stream_text[1], "1ab5");  // refused keys are echoed too
+    EXPECT_EQ(con.stream_text[STREAM_OUT], "1ab5");  // refused keys are echoed too
     EXPECT_EQ(shown("initial"), "str:A");
     EXPECT_EQ(shown("digit"), "str:5");
     ASSERT_EQ(commands.size(), 5u);

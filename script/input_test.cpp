@@ -84,12 +84,12 @@ TEST_F(InputTest, GetcharAppliesItsOptionWordsInOrder) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.line);
         con.keys.clear();
-        con.stream_text[1].clear();
+        con.stream_text[STREAM_OUT].clear();
         free_variables();
         queue(r.keys);
         EXPECT_EQ(call(cmd_getchar, r.line), 0);
         EXPECT_EQ(shown("key"), r.stored);
-        EXPECT_EQ(con.stream_text[1], r.echo);
+        EXPECT_EQ(con.stream_text[STREAM_OUT], r.echo);
         EXPECT_EQ(con.keys_left(), 0u);
         expect_cursor_restored();
     }
