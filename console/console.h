@@ -38,8 +38,11 @@ constexpr uint16_t HIDDEN_LOOK = 0x0100;
 // current directory lasts, or the user's interactive shell.
 enum CommandMode { COMMAND_LINE = 0, COMMAND_SHELL = 1 };
 
+// The standard streams by number: 0 the input, STREAM_OUT, STREAM_ERR. STREAM_COUNT sizes
+// what a console keeps for each stream by its number.
 constexpr int STREAM_OUT = 1;
 constexpr int STREAM_ERR = 2;
+constexpr int STREAM_COUNT = 3;
 
 class Console {
 public:

@@ -7,18 +7,16 @@
 #include <vector>
 
 #include "datafile/reader.h"
+#include "platform/file_read.h"
 #include "platform/test_console.h"
 
 namespace {
 
 std::string write_file(const TempDir& dir, const std::string& bytes) {
     std::string path = dir.path + "/data.dat";
-    FILE* f = std::fopen(path.c_str(), "wb");
+    OwnedFile f(std::fopen(path.c_str(), "wb"));
     EXPECT_NE(f, nullptr);
-    if (f) {
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    }
+    if (f) std::fwrite(bytes.data(), 1, bytes.size(), f.get());
     return path;
 }
 
@@ -70,11 +68,10 @@ TEST(DataEncoding, DecidedForTheWholeFile) {
 TEST(DataEncoding, NamesTheFirstOldLine) {
     TempDir dir;
     std::string bytes = std::string(510, 'a') + "\xD0\xB4\xD0\xB4\n" + "ok\n" + "bad \xFF\n";
-    FILE* file = std::fopen(write_file(dir, bytes).c_str(), "rb");
+    OwnedFile file(std::fopen(write_file(dir, bytes).c_str(), "rb"));
     ASSERT_NE(file, nullptr);
-    DataFileText text = decide_line_encoding(file);
+    DataFileText text = decide_line_encoding(file.get());
     EXPECT_EQ(text.encoding, ENCODING_CODE_PAGE);
     EXPECT_EQ(text.first_old_line, 3);
-    EXPECT_EQ(std::ftell(file), 0);  // rewound for the reader
-    std::fclose(file);
+    EXPECT_EQ(std::ftell(file.get()), 0);  // rewound for the reader
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lex/words.h"
+#include "platform/file_read.h"
 #include "platform/test_console.h"
 
 namespace {
@@ -20,30 +21,27 @@ struct TempFile {
     std::string path;
     TempFile() : path(dir.path + "/data.dat") {}
     void write(const std::string& bytes) const {
-        FILE* f = std::fopen(path.c_str(), "wb");
+        OwnedFile f(std::fopen(path.c_str(), "wb"));
         ASSERT_NE(f, nullptr);
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
+        std::fwrite(bytes.data(), 1, bytes.size(), f.get());
     }
     std::string read_raw() const {
         std::string out;
-        FILE* f = std::fopen(path.c_str(), "rb");
+        OwnedFile f(std::fopen(path.c_str(), "rb"));
         if (!f) return out;
-        for (int c; (c = std::fgetc(f)) != EOF;) out += static_cast<char>(c);
-        std::fclose(f);
+        for (int c; (c = std::fgetc(f.get())) != EOF;) out += static_cast<char>(c);
         return out;
     }
     // Every line the reader gives with a buffer of size bytes: as text inside, or as bytes.
     std::vector<std::string> lines(int16_t size, bool bytes = false) const {
         std::vector<std::string> out;
-        FILE* f = std::fopen(path.c_str(), "rb");
+        OwnedFile f(std::fopen(path.c_str(), "rb"));
         if (!f) return out;
         std::vector<char> buffer(static_cast<std::size_t>(size) + 1, 'Z');
-        while ((bytes ? read_line_bytes : read_line)(f, buffer.data(), size, nullptr)) {
+        while ((bytes ? read_line_bytes : read_line)(f.get(), buffer.data(), size, nullptr)) {
             out.emplace_back(buffer.data());
             EXPECT_EQ(buffer[static_cast<std::size_t>(size)], 'Z');  // nothing past the buffer
         }
-        std::fclose(f);
         return out;
     }
 };
@@ -220,15 +218,14 @@ TEST(ReadLine, TheLineComesInAsUtf8) {
 TEST(ReadLine, RefusesWhatCannotHoldACharacter) {
     TempFile file;
     file.write("abc\n");
-    FILE* f = std::fopen(file.path.c_str(), "r");
+    OwnedFile f(std::fopen(file.path.c_str(), "r"));
     ASSERT_NE(f, nullptr);
     char line[4] = {'x', 'x', 'x', 'x'};
-    EXPECT_EQ(read_line(f, line, 1), nullptr);
-    EXPECT_EQ(read_line(f, line, 0), nullptr);
+    EXPECT_EQ(read_line(f.get(), line, 1), nullptr);
+    EXPECT_EQ(read_line(f.get(), line, 0), nullptr);
     EXPECT_EQ(line[0], 'x');
-    EXPECT_EQ(read_line(f, line, 2), line);
+    EXPECT_EQ(read_line(f.get(), line, 2), line);
     EXPECT_STREQ(line, "a");
-    std::fclose(f);
     EXPECT_EQ(read_line(nullptr, line, 4), nullptr);
 }
 

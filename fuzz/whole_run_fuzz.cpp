@@ -48,6 +48,7 @@
 #include "driver/driver.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/shell_words.h"
+#include "platform/file_read.h"
 #include "platform/memory_console.h"
 #include "program/fast_paths.h"
 #include "program/observers.h"
@@ -314,10 +315,9 @@ void watch_command(const char*, const char* keyword) {
 std::string data_path;
 
 void write_data_file(const std::string& text) {
-    FILE* f = std::fopen(data_path.c_str(), "w");
+    OwnedFile f(std::fopen(data_path.c_str(), "w"));
     if (!f) std::abort();
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
+    std::fwrite(text.data(), 1, text.size(), f.get());
 }
 
 // Runs menurun with the arguments over the data file written before, typing the keys.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "menu/parser.h"
+#include "platform/file_read.h"
 #include "platform/test_console.h"
 #include "program/run_state.h"
 #include "records/menu.h"
@@ -25,12 +26,10 @@ namespace menu_test {
 inline int16_t parse_text(const std::string& text, Menu* menu, const char* name = nullptr) {
     TempDir dir;
     std::string path = dir.write("menu.dat", text);
-    FILE* file = std::fopen(path.c_str(), "r");
+    OwnedFile file(std::fopen(path.c_str(), "r"));
     if (!file) return -99;
     std::string name_text = name ? name : "";
-    int16_t r = parse_menu(file, menu, name ? name_text.data() : nullptr);
-    std::fclose(file);
-    return r;
+    return parse_menu(file.get(), menu, name ? name_text.data() : nullptr);
 }
 
 // The entry at index in list order.

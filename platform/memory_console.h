@@ -58,7 +58,7 @@ public:
     // Standard streams: with streams_to_screen they go through the teletype (as on a
     // terminal); otherwise they are recorded here.
     bool streams_to_screen = false;
-    std::string stream_text[3];
+    std::string stream_text[STREAM_COUNT];
 
     // Commands: each is recorded; on_command, when set, acts for it and gives its status;
     // otherwise, with exec_commands, it runs for real with its output on the screen.

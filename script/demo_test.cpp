@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_read.h"
 #include "script/loader.h"
 #include "script/run.h"
 #include "script/test_support.h"
@@ -24,12 +25,12 @@ std::string demo_path() {
 struct DemoTest : ::testing::Test, ScriptFixture {
     // Loads the section named by argument from the demo and runs it; -99 without the file.
     int16_t run_demo(const char* argument) {
-        FILE* file = std::fopen(demo_path().c_str(), "r");
+        OwnedFile file(std::fopen(demo_path().c_str(), "r"));
         if (!file) return -99;
         ScriptHolder s;
         std::vector<char> name(argument, argument + std::strlen(argument) + 1);
-        int16_t r = load_script(file, s.get(), name.data());
-        std::fclose(file);
+        int16_t r = load_script(file.get(), s.get(), name.data());
+        file.reset();
         if (r != 0) return r;
         return run_script(s.get());
     }
@@ -89,7 +90,7 @@ TEST_F(DemoTest, KeysShowsGetcharAndTheSubstitutionForms) {
     con.type("1ab5");
     ASSERT_EQ(run_demo("keys"), 0);
     EXPECT_TRUE(messages().empty()) << messages()[0];
-    EXPECT_EQ(con.stream_text[1], "1ab5");  // refused keys are echoed too
+    EXPECT_EQ(con.stream_text[STREAM_OUT], "1ab5");  // refused keys are echoed too
     EXPECT_EQ(shown("initial"), "str:A");
     EXPECT_EQ(shown("digit"), "str:5");
     ASSERT_EQ(commands.size(), 5u);

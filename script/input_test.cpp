@@ -1,3 +1,4 @@
+#include "platform/file_read.h"
 #include "script/input.h"
 
 #include <gtest/gtest.h>
@@ -83,12 +84,12 @@ TEST_F(InputTest, GetcharAppliesItsOptionWordsInOrder) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.line);
         con.keys.clear();
-        con.stream_text[1].clear();
+        con.stream_text[STREAM_OUT].clear();
         free_variables();
         queue(r.keys);
         EXPECT_EQ(call(cmd_getchar, r.line), 0);
         EXPECT_EQ(shown("key"), r.stored);
-        EXPECT_EQ(con.stream_text[1], r.echo);
+        EXPECT_EQ(con.stream_text[STREAM_OUT], r.echo);
         EXPECT_EQ(con.keys_left(), 0u);
         expect_cursor_restored();
     }
@@ -333,11 +334,11 @@ std::string nested_data_file;
 // Stands in for the driver's nested run: loads the section from the data file and runs it.
 int16_t load_and_run(int16_t argc, char** argv) {
     if (argc != 2 || std::strcmp(argv[0], "script") != 0) return -1;
-    FILE* file = std::fopen(nested_data_file.c_str(), "r");
+    OwnedFile file(std::fopen(nested_data_file.c_str(), "r"));
     if (!file) return -1;
     ScriptHolder s;
-    int16_t r = load_script(file, s.get(), argv[1]);
-    std::fclose(file);
+    int16_t r = load_script(file.get(), s.get(), argv[1]);
+    file.reset();
     if (r != 0) return -1;
     return run_script(s.get());
 }
@@ -358,12 +359,12 @@ TEST_F(InputTest, RunscriptReturnsAValueIntoAVariable) {
                                  "script word_sub\n"
                                  "return \"quoted words\"\n");
     run.nested_run = load_and_run;
-    FILE* file = std::fopen(nested_data_file.c_str(), "r");
+    OwnedFile file(std::fopen(nested_data_file.c_str(), "r"));
     ASSERT_NE(file, nullptr);
     ScriptHolder s;
     char name[] = "main";
-    ASSERT_EQ(load_script(file, s.get(), name), 0);
-    std::fclose(file);
+    ASSERT_EQ(load_script(file.get(), s.get(), name), 0);
+    file.reset();
     EXPECT_EQ(run_script(s.get()), 0);
     EXPECT_EQ(shown("result"), "int:7");
     EXPECT_EQ(shown("word"), "str:quoted words");

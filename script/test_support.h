@@ -12,6 +12,7 @@
 
 #include "base/memory.h"
 #include "lex/words.h"
+#include "platform/file_read.h"
 #include "platform/test_console.h"
 #include "program/observers.h"
 #include "program/run_state.h"
@@ -50,13 +51,11 @@ struct ScriptFixture {
 // script section when name is nullptr) into script; -99 when the file cannot be opened.
 inline int16_t load_text(const TempDir& dir, const std::string& text, Script* script, const char* name) {
     std::string path = dir.write("data.dat", text);
-    FILE* file = std::fopen(path.c_str(), "r");
+    OwnedFile file(std::fopen(path.c_str(), "r"));
     if (!file) return -99;
     std::vector<char> name_text;
     if (name) name_text.assign(name, name + std::strlen(name) + 1);
-    int16_t r = load_script(file, script, name ? name_text.data() : nullptr);
-    std::fclose(file);
-    return r;
+    return load_script(file.get(), script, name ? name_text.data() : nullptr);
 }
 
 // Releases the script at the end of a test.

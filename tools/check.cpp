@@ -19,6 +19,7 @@
 #include "datafile/reader.h"
 #include "lex/words.h"
 #include "menu/parser.h"
+#include "platform/file_read.h"
 #include "platform/memory_console.h"
 #include "platform/system.h"
 #include "program/observers.h"
@@ -61,8 +62,9 @@ int16_t refuse_nested_run(int16_t, char**) { return -1; }
 // Reads the section as a run of it reads it, from its header on; the messages are collected.
 // *taken receives the number of bytes the reader took.
 int16_t read_section(const Section& section, bool first_of_kind, long* taken) {
-    FILE* file = sys_read_memory(checker->data + section.offset, checker->size - section.offset);
-    if (!file) return -1;
+    OwnedFile owned(sys_read_memory(checker->data + section.offset, checker->size - section.offset));
+    if (!owned) return -1;
+    FILE* file = owned.get();
     checker->reading = file;
     checker->reading_base = section.offset;
     char name[NAME_BUFFER_SIZE];
@@ -94,7 +96,6 @@ int16_t read_section(const Section& section, bool first_of_kind, long* taken) {
         release_script(script.get());
     }
     *taken = std::max(0L, std::ftell(file));
-    std::fclose(file);
     checker->reading = nullptr;
     free_variables();
     return r;
@@ -103,8 +104,9 @@ int16_t read_section(const Section& section, bool first_of_kind, long* taken) {
 // Lists the sections, and checks the lines before the first one for a misspelt section word.
 void list_sections() {
     if (checker->size == 0) return;
-    FILE* file = sys_read_memory(checker->data, checker->size);
-    if (!file) return;
+    OwnedFile owned(sys_read_memory(checker->data, checker->size));
+    if (!owned) return;
+    FILE* file = owned.get();
     char line[LINE_BUFFER_SIZE];
     bool before_first = true;
     long start = 0;
@@ -122,7 +124,6 @@ void list_sections() {
         if (!before_first) note_assignments(p);
         start = std::ftell(file);
     }
-    std::fclose(file);
 }
 
 // A run reads the first section of a kind whose name matches; later ones are never reached.

@@ -11,6 +11,7 @@
 #include "datafile/reader.h"
 #include "lex/words.h"
 #include "menu/parser.h"
+#include "platform/file_read.h"
 #include "platform/system.h"
 #include "program/observers.h"
 #include "script/conditions.h"
@@ -376,8 +377,9 @@ void note_characters_beyond_a_cell(long line, const char* text) {
 // The checks that look at a section's lines as the file holds them: the header's quotes, and
 // the characters that the screen cannot show, on every line but a menu's comments.
 void check_section_lines(const Section& section) {
-    FILE* file = sys_read_memory(checker->data + section.offset, checker->size - section.offset);
-    if (!file) return;
+    OwnedFile owned(sys_read_memory(checker->data + section.offset, checker->size - section.offset));
+    if (!owned) return;
+    FILE* file = owned.get();
     char line[LINE_BUFFER_SIZE];
     bool header = true;
     while (read_line_bytes(file, line, LINE_BUFFER_SIZE)) {
@@ -395,7 +397,6 @@ void check_section_lines(const Section& section) {
             check_quotes(next_word(p));
         }
     }
-    std::fclose(file);
 }
 
 // The cells of a menu's window, its title and its entries that the 80 x 25 screen does not

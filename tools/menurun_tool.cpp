@@ -20,6 +20,7 @@
 #include "lex/words.h"
 #include "menu/parser.h"
 #include "platform/arguments.h"
+#include "platform/file_read.h"
 #include "platform/memory_console.h"
 #include "platform/process.h"
 #include "platform/sim_support.h"
@@ -126,12 +127,11 @@ int usage_error(const char* command, const char* problem, const char* what) {
     return EXIT_USAGE;
 }
 
-struct FileCloser {
-    void operator()(FILE* f) const {
-        if (f != stdin) std::fclose(f);
-    }
+// The stream a command reads: the standard input, or the named file, which it owns.
+struct InputFile {
+    OwnedFile opened;
+    FILE* file = stdin;
 };
-using InputFile = std::unique_ptr<FILE, FileCloser>;
 
 // ---- sim ----------------------------------------------------------------------------------
 
@@ -286,12 +286,13 @@ int run_sim(int argc, char** argv) {
 int open_input(const char* command, int argc, char** argv, InputFile* file) {
     if (argc > 1) return usage_error(command, "too many arguments", argv[1]);
     if (argc == 0 || std::strcmp(argv[0], "-") == 0) {
-        file->reset(stdin);
+        file->file = stdin;
         return 0;
     }
     if (argv[0][0] == '-') return usage_error(command, "unknown option", argv[0]);
-    file->reset(sys_open_read(argv[0]));
-    if (!*file) {
+    file->opened.reset(sys_open_read(argv[0]));
+    file->file = file->opened.get();
+    if (!file->file) {
         std::fprintf(stderr, "menurun-tool %s: %s: cannot open\n", command, argv[0]);
         return EXIT_NO_FILE;
     }
@@ -332,7 +333,7 @@ int run_scramble(int argc, char** argv) {
     if (int code = open_input("scramble", argc, argv, &file)) return code;
     bool continued = false;  // the current piece goes on a line begun before it
     bool complete = false;
-    for (std::size_t n; (n = read_raw_line(file.get(), &complete)) > 0; continued = !complete) {
+    for (std::size_t n; (n = read_raw_line(file.file, &complete)) > 0; continued = !complete) {
         int length = -1;
         if (!continued && complete && std::memchr(raw_line, '\0', n) == nullptr)
             length = scramble_line(raw_line, scrambled_line, sizeof scrambled_line);
@@ -360,7 +361,7 @@ int run_descramble(int argc, char** argv) {
     bool complete = false;
     // A restored line never starts with a high byte (the key has the high bit too), so what
     // is written reads back the same.
-    while (read_line_bytes(file.get(), line, LINE_BUFFER_SIZE, &complete)) {
+    while (read_line_bytes(file.file, line, LINE_BUFFER_SIZE, &complete)) {
         // The text ends at a NUL: a line cut there still ends its line, so that it does
         // not run into the next one. A long line's pieces go on without one.
         std::size_t n = std::strlen(line);

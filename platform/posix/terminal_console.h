@@ -94,7 +94,7 @@ private:
     char device_path[64];
     int fd = -1;
     bool is_started = false;
-    bool stream_is_terminal[3] = {false, false, false};
+    bool stream_is_terminal[STREAM_COUNT] = {};
     struct termios saved_modes = {};
     struct termios raw_modes = {};
     OutputStyle style = {COLOR_ANSI, false, false};
