@@ -108,7 +108,6 @@ void refuse(const Pasted* pasted, const char* message, const char* base, const T
     show_messagef("%s%s", message, text ? text.get() : "");
 }
 
-
 // Shows the message with the typed text from from up to end alone (all of its spans there).
 void refuse_range(const Pasted* pasted, const char* message, const char* from, const char* end) {
     if (refuse_as_written(pasted, message, from, end)) return;
@@ -131,13 +130,10 @@ void refuse_range(const Pasted* pasted, const char* message, const char* from, c
 
 bool pasted_typed_within(const Pasted* pasted, const char* start, const char* end) {
     if (pasted == nullptr || !pasted->typed || pasted->text == nullptr) return false;
-    auto text = reinterpret_cast<std::uintptr_t>(pasted->text);
-    auto from = reinterpret_cast<std::uintptr_t>(start);
-    auto to = reinterpret_cast<std::uintptr_t>(end);
-    std::size_t length = pasted->text_length;
-    if (from < text || from - text >= length) return false;
-    std::size_t first = from - text;
-    std::size_t last = to - text < length ? to - text : length;
+    std::size_t first = 0;
+    std::size_t last = 0;
+    if (!offset_of(pasted, start, &first) || first == pasted->text_length) return false;
+    if (!offset_of(pasted, end, &last)) last = pasted->text_length;
     for (std::size_t i = 0; i < pasted->span_count; ++i)
         if (pasted->spans[i].start < last && first < pasted->spans[i].end) return true;
     return false;
