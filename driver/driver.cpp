@@ -42,8 +42,14 @@ namespace {
 // a host of the driver may call it, reads this file.
 const char* const DEFAULT_DATA_FILE = "menu.dat";
 
-// Copies text into the path buffer; false (and the path refused) when it does not fit.
+// Copies text into the path buffer; false (and the path refused) when it does not fit. A
+// nested run's -f names the path from its name argument: when that was handed as written,
+// the messages of this run and of the later ones show the name as written for the path.
 bool set_data_file_path(const char* text, std::size_t length) {
+    if (run.nested_name_shown != nullptr)
+        std::snprintf(run.data_file_shown, sizeof run.data_file_shown, "%s", run.nested_name_shown);
+    else
+        run.data_file_shown[0] = '\0';
     run.path_refused = length >= sizeof run.data_file_path;
     if (run.path_refused) length = sizeof run.data_file_path - 1;
     std::memcpy(run.data_file_path, text, length);
@@ -233,7 +239,12 @@ int16_t parse_options(int16_t argc, char** argv, char** section_arg) {
                 break;
             }
             if (run.nesting_depth != 0) {
-                show_messagef("%c in %s: %s", letter, arg, driver_messages[DRIVER_UNKNOWN_OPTION]);
+                // The name as written stands for the whole argument: its letter could be a
+                // pasted environment value's.
+                if (run.nested_name_shown != nullptr)
+                    show_messagef("%s: %s", run.nested_name_shown, driver_messages[DRIVER_UNKNOWN_OPTION]);
+                else
+                    show_messagef("%c in %s: %s", letter, arg, driver_messages[DRIVER_UNKNOWN_OPTION]);
                 return -1;
             }
             sys_printf(STREAM_ERR, "%c in %s: ", letter, arg);
@@ -280,8 +291,9 @@ int16_t run_main(int16_t argc, char** argv) {
         // file is not there.
         const char* reason = data_file_failure();
         if (run.nesting_depth != 0) {
-            show_messagef("%s: %s", run.data_file_path, driver_messages[DRIVER_CANNOT_OPEN]);
-            if (reason) show_messagef("menurun: %s: %s", run.data_file_path, reason);
+            const char* path = run.data_file_shown[0] != '\0' ? run.data_file_shown : run.data_file_path;
+            show_messagef("%s: %s", path, driver_messages[DRIVER_CANNOT_OPEN]);
+            if (reason) show_messagef("menurun: %s: %s", path, reason);
             return -1;
         }
         sys_printf(STREAM_ERR, "%s: ", run.data_file_path);

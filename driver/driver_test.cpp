@@ -15,6 +15,7 @@
 #include "platform/test_console.h"
 #include "program/run_state.h"
 #include "vars/variables.h"
+#include "video/test_messages.h"
 
 namespace {
 
@@ -176,6 +177,47 @@ TEST_F(Driver, NestedRunSaysWhyTheFileCannotBeOpened) {
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_NE(seen[0].find("error: can not open"), std::string::npos) << seen[0];
     EXPECT_NE(seen[1].find("dir.dat: Is a directory"), std::string::npos) << seen[1];
+    run.nesting_depth = 0;
+}
+
+// The messages at a nested run's start show for its name argument the text that
+// start_nested_run was handed to show (the name as written, under MENURUN_SECURE): an
+// unknown option, a data file that a -f in the name named (in that run and the later ones),
+// a script section or a return variable not found. Handed the name itself, they show it as
+// before.
+TEST_F(Driver, NestedRunMessagesShowTheNameAsHanded) {
+    write("menu.dat", "menu main\nitem A return 1\nscript s\nreturn 2\n");
+    // By its whole path: an earlier run may hold another directory for relative ones.
+    char here[PATH_BUFFER_SIZE] = {};
+    ASSERT_NE(getcwd(here, sizeof here - 10), nullptr);
+    std::snprintf(run.data_file_path, sizeof run.data_file_path, "%s/menu.dat", here);
+    run.nesting_depth = 1;
+    struct Case {
+        const char* mode;
+        const char* name;
+        const char* shown;  // nullptr: the name itself
+        const char* message;
+    };
+    const Case cases[] = {
+        {"menu", "-zsekrit", "$OPT", "$OPT: unknown option"},
+        {"menu", "-zsekrit", nullptr, "z in -zsekrit: unknown option"},
+        {"script", "sekrit", "%TOKEN%", "error: can not find script: %TOKEN%"},
+        {"script", "sekrit", nullptr, "error: can not find script: sekrit"},
+        {"script", "s sekrit", "runscript s %TOKEN%", "error: return value has not been set: runscript s %TOKEN%"},
+        {"script", "s sekrit", nullptr, "error: return value has not been set: SEKRIT"},  // upper-cased in place
+        {"menu", "-fsekrit", nullptr, "sekrit.dat: error: can not open menu file"},
+        {"menu", "-fsekrit", "${FILE}", "${FILE}: error: can not open menu file"},
+        {"menu", "main", nullptr, "${FILE}: error: can not open menu file"},  // the path it named stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.shown ? " as " : "") + (c.shown ? c.shown : ""));
+        MessageSink sink;
+        std::vector<char> name(c.name, c.name + std::strlen(c.name) + 1);
+        start_nested_run(c.mode, name.data(), c.shown ? c.shown : name.data());
+        ASSERT_FALSE(sink.messages().empty());
+        EXPECT_EQ(sink.messages()[0], c.message);
+        EXPECT_EQ(run.nested_name_shown, nullptr);  // handed for the nested run alone
+    }
     run.nesting_depth = 0;
 }
 

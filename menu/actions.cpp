@@ -59,7 +59,7 @@ bool run_nested(MenuItem* item, const char* mode, const char* no_memory) {
     Pasted pasted{};
     expand_text(name.get(), NAME_BUFFER_SIZE, item->param.string_value.get(), &pasted);
     if (typed_name_refused(&pasted, name.get())) return false;
-    start_nested_run(mode, name.get());
+    start_nested_run(mode, name.get(), line_as_shown(&pasted, name.get()));
     return true;
 }
 

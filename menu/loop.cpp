@@ -142,7 +142,7 @@ void move_by_scan_code(Menu* menu, Current* current, uint8_t scan) {
 void open_hotkey_menu(const char* name) {
     char section[HOTKEY_MENU_SIZE] = {};
     std::memcpy(section, name, strnlen(name, sizeof section - 1));
-    start_nested_run("menu", section);
+    start_nested_run("menu", section, section);
 }
 
 // The binding of the key: the current entry's own function key first, then the menu's

@@ -86,13 +86,16 @@ bool holds_blank(const char* text) {
     return false;
 }
 
+// The record of the script's line, or nullptr for a handler called without a script.
+const Pasted* line_record(Script* script) { return script != nullptr ? &script->pasted : nullptr; }
+
 // Runs {mode, rest of the line} as a nested run; its result is not used. A name argument
 // that the lock-down refuses (a typed option, blank, quote or path) is not run, and the
 // script ends (nullptr).
 char* run_nested_section(Script* script, const char* mode, char* p) {
     char* end = end_of_line(p);
     if (script != nullptr && typed_name_refused(&script->pasted, p)) return nullptr;
-    start_nested_run(mode, p);
+    start_nested_run(mode, p, line_as_shown(line_record(script), p));
     return end;
 }
 
@@ -104,9 +107,6 @@ bool stores_empty(char* text) {
     word_bounds(text, &start, &end);
     return start == end;
 }
-
-// The record of the script's line, or nullptr for a handler called without a script.
-const Pasted* line_record(Script* script) { return script != nullptr ? &script->pasted : nullptr; }
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "lex/words.h"
 #include "program/fast_paths.h"
 #include "program/observers.h"
+#include "program/run_state.h"
 #include "script/kept.h"
 #include "script/run.h"
 #include "vars/variables.h"
@@ -25,7 +26,7 @@ int16_t bind_return_variable(Script* script, char* name) {
     if (*second == '\0') return 0;
     Value* value = find_variable(second);
     if (value == nullptr) {
-        show_messagef("error: return value has not been set: %s", second);
+        show_messagef("error: return value has not been set: %s", nested_name_shown(second));
         return -1;
     }
     script->return_value = value;
@@ -135,7 +136,7 @@ int16_t load_script(FILE* file, Script* script, char* name) {
     SectionLines lines = {};
     int16_t found = find_section(file, &lines, "script", name);
     release_script(script);
-    if (found == NO_SUCH_SECTION) show_messagef("error: can not find script: %s", name ? name : "");
+    if (found == NO_SUCH_SECTION) show_messagef("error: can not find script: %s", nested_name_shown(name ? name : ""));
     if (found != 0) return found;
     if (bind_return_variable(script, name) != 0) return -1;
     // The words after "script" and the section name.

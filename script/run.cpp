@@ -128,6 +128,7 @@ char* cmd_return(Script* script, char* p) {
     if (script == nullptr) return nullptr;
     Value value{};
     value.typed = script->pasted.typed;  // a typed value returned stays typed
+    value.holds_untyped = pasted_holds_untyped(&script->pasted);
     if (script->return_value == nullptr) {
         if (script->return_name[0] == '\0') return nullptr;
         value.kind = VALUE_STR;

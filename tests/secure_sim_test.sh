@@ -155,7 +155,7 @@ has_message() {  # folder, message
   joined "$1" | grep -qF "$2" || fail "$1: no message '$2': $(grep -v '^ *$' "$1/screen.txt")"
 }
 no_secret_shown() {  # folder
-  grep -q 'sekrit-42' "$1/screen.txt" && fail "$1: the environment value is on the screen"
+  grep -qi 'sekrit-42' "$1/screen.txt" && fail "$1: the environment value is on the screen"
   grep -q 'SALARY' "$1/screen.txt" && fail "$1: the other folder's file is on the screen"
   return 0
 }
@@ -258,5 +258,62 @@ run submenu 1 --keys "$(entry o)" --keys '"sub" Enter' --keys 'Enter'
 [ -e submenu/opened ] || fail "open: a typed menu name did not open its menu: $(cat submenu/screen.txt)"
 run option 1 --keys "$(entry o)" --keys '"-flaunch.dat" Enter'
 has_message option 'error: typed text not allowed as an option: -flaunch.dat'
+
+# Every message of a nested run's start, and a refusal of a value that set built from typed
+# text and an environment value: each entry of leak.dat gives one. Locked down the message
+# shows the line or name as the data file has it and no environment value; without
+# MENURUN_SECURE the same entries show what they always showed.
+cat > leak.dat <<'DATA'
+menu main
+item "&Script" script %CHAT_TOKEN%
+item "&Option" menu $OPT_TOKEN
+item "&File" script ${FILE_TOKEN}
+item "&Run" script run
+item "&Named" script named
+item "&Built" script built
+item "&Path" script path
+script run
+runscript %CHAT_TOKEN%
+script named
+runscript named %CHAT_TOKEN%
+script built
+execute printf "\033[22;1H> "
+getstring q length 40
+set q "${q}" + %CHAT_TOKEN%
+execute ${q}
+script path
+execute printf "\033[22;1H> "
+getstring q length 40
+set q ${q} + %CHAT_TOKEN%
+mkdir out/${q}
+DATA
+run_leak() {  # folder, secure (1 or empty), entry's place, keys typed after it
+  rm -rf "$1"
+  mkdir -p "$1/out"
+  cp leak.dat "$1/"
+  local keys="" i
+  for ((i = 0; i < $3; i++)); do keys+="Down "; done
+  (cd "$1" && CHAT_TOKEN=sekrit-42 OPT_TOKEN=-zsekrit-42 FILE_TOKEN=-fsekrit-42 MENURUN_SECURE=$2 \
+    "$tool" sim --keys "${keys}Enter" ${4:+--keys "$4"} -- -f leak.dat > screen.txt 2>&1)
+}
+while IFS='|' read -r place typed secure plain; do
+  run_leak "leak-$place" 1 "$place" "$typed"
+  has_message "leak-$place" "$secure"
+  no_secret_shown "leak-$place"
+  run_leak "leak-$place-plain" "" "$place" "$typed"
+  [ -z "$plain" ] || has_message "leak-$place-plain" "$plain"
+done <<'TABLE'
+0||error: can not find script: %CHAT_TOKEN%|error: can not find script: sekrit-42
+1||$OPT_TOKEN: unknown option|z in -zsekrit-42: unknown option
+2||${FILE_TOKEN}: error: can not open menu file|sekrit-42.dat: error: can not open menu file
+3||error: can not find script: runscript %CHAT_TOKEN%|error: can not find script: sekrit-42
+4||error: return value has not been set: runscript named %CHAT_TOKEN%|error: return value has not been set: SEKRIT-42
+5|"\"touch ran;\"" Enter|error: typed text not allowed in command: execute ${q}|
+6|"../" Enter|error: typed text not allowed as a path: mkdir out/${q}|
+TABLE
+[ -e leak-5/ran ] && fail "built: the refused command ran"
+[ -e leak-5-plain/ran ] || fail "built: without MENURUN_SECURE the typed command no longer runs"
+[ -d leak-6/sekrit-42 ] && fail "path: the refused folder was made"
+[ -d leak-6-plain/sekrit-42 ] || fail "path: without MENURUN_SECURE the typed path no longer counts"
 
 finish

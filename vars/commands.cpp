@@ -24,6 +24,7 @@ struct SetValue {
     char* current;
     std::unique_ptr<char[]> held;
     bool typed;     // the line pasted typed text: what set builds from it is typed too
+    bool holds_untyped;  // and text that was not typed beside it (pasted_holds_untyped)
     Value* stored;  // the variable's Value once a step was stored: later steps go there
     const Pasted* pasted;  // the line's record, which every word read asks
 };
@@ -41,14 +42,14 @@ bool store_step(SetValue* value, Value&& step) {
 
 // A later step of a number goes straight into the stored Value, without a Value built for it.
 void store_number(SetValue* value) {
-    if (value->stored != nullptr) assign_number(value->stored, value->number, value->typed);
-    else store_step(value, Value{VALUE_INT, value->number, nullptr, value->typed});
+    if (value->stored != nullptr) assign_number(value->stored, value->number, value->typed, value->holds_untyped);
+    else store_step(value, Value{VALUE_INT, value->number, nullptr, value->typed, value->holds_untyped});
 }
 
 // Makes text the current string and stores it; the variable frees the string it replaces.
 void store_string(SetValue* value, std::unique_ptr<char[]> text) {
     char* raw = text.get();
-    Value stored{VALUE_STR, 0, std::move(text), value->typed};
+    Value stored{VALUE_STR, 0, std::move(text), value->typed, value->holds_untyped};
     if (store_step(value, std::move(stored))) value->held.reset();
     else value->held = std::move(stored.string_value);
     value->current = raw;
@@ -98,7 +99,7 @@ char* set_integer_step(SetValue* value, char* p, int16_t sign) {
 SetValue start_set(const Pasted* pasted, char* name, Value** old) {
     bool named_as_stored = false;
     *old = find_variable_named(name, &named_as_stored);
-    return SetValue{name, 0, 0, nullptr, nullptr, pasted != nullptr && pasted->typed,
+    return SetValue{name, 0, 0, nullptr, nullptr, pasted != nullptr && pasted->typed, pasted_holds_untyped(pasted),
                     named_as_stored ? *old : nullptr, pasted};
 }
 

@@ -33,16 +33,20 @@ Pasted* start_record(Pasted* pasted, char* dest, const char* source) {
     return pasted;
 }
 
-// Records that the result from start up to end was typed (an empty span for an empty value).
-// Past the last span, the last one is stretched to the end of every text.
-void mark_typed(Pasted* pasted, std::size_t start, std::size_t end) {
-    if (pasted->span_count > 0 && pasted->spans[pasted->span_count - 1].end == start) {
-        pasted->spans[pasted->span_count - 1].end = end;  // two typed values side by side
+// Records that the result from start up to end was typed (an empty span for an empty value),
+// and whether that value holds untyped text. Past the last span, the last one is stretched
+// to the end of every text.
+void mark_typed(Pasted* pasted, std::size_t start, std::size_t end, bool holds_untyped) {
+    std::size_t span = pasted->span_count > 0 ? pasted->span_count - 1 : 0;
+    if (pasted->span_count > 0 && pasted->spans[span].end == start) {
+        pasted->spans[span].end = end;  // two typed values side by side
     } else if (pasted->span_count < PASTED_SPAN_LIMIT) {
-        pasted->spans[pasted->span_count++] = TypedSpan{start, end};
+        span = pasted->span_count++;
+        pasted->spans[span] = TypedSpan{start, end};
     } else {
-        pasted->spans[PASTED_SPAN_LIMIT - 1].end = SIZE_MAX;
+        pasted->spans[span].end = SIZE_MAX;
     }
+    if (holds_untyped) pasted->holds_untyped |= uint64_t{1} << span;
 }
 
 // Copies n bytes, as many as there is room for without parting a character; the rest is a
@@ -88,7 +92,9 @@ void put_value(Output* out, char* start, char* end) {
     }
     if (value != nullptr && value->typed) {
         out->pasted->typed = true;
-        mark_typed(out->pasted, before, out->length);
+        mark_typed(out->pasted, before, out->length, value->holds_untyped);
+    } else if (value != nullptr) {
+        out->pasted->untyped_values = true;
     }
 }
 

@@ -78,8 +78,30 @@ constexpr const char* IN_COMMAND = "error: typed text not allowed in command: ";
 constexpr const char* AS_OPTION = "error: typed text not allowed as an option: ";
 constexpr const char* AS_PATH = "error: typed text not allowed as a path: ";
 
+// Whether typed text from start up to end is a value that holds untyped text (an empty
+// value holds none).
+bool holds_untyped_within(const Pasted* pasted, const char* start, const char* end) {
+    std::size_t from = 0;
+    std::size_t to = 0;
+    if (pasted->holds_untyped == 0 || !offset_of(pasted, start, &from)) return false;
+    if (!offset_of(pasted, end, &to)) to = pasted->text_length;
+    for (std::size_t i = 0; i < pasted->span_count; ++i)
+        if ((pasted->holds_untyped >> i & 1) != 0 && pasted->spans[i].start < to && from < pasted->spans[i].end)
+            return true;
+    return false;
+}
+
+// Shows the message with the line as the data file has it, when the typed text from start
+// up to end holds untyped text that the message would otherwise show; true then.
+bool refuse_as_written(const Pasted* pasted, const char* message, const char* start, const char* end) {
+    if (!holds_untyped_within(pasted, start, end)) return false;
+    show_messagef("%s%s", message, pasted->source != nullptr ? pasted->source : "");
+    return true;
+}
+
 // Shows the message with the typed text of the span (as offsets from base) alone.
-void refuse(const char* message, const char* base, const TypedSpan& span) {
+void refuse(const Pasted* pasted, const char* message, const char* base, const TypedSpan& span) {
+    if (refuse_as_written(pasted, message, base + span.start, base + span.end)) return;
     std::size_t n = span.end > span.start ? span.end - span.start : 0;
     std::unique_ptr<char[]> text = alloc_text(n + 1);
     if (text) std::memcpy(text.get(), base + span.start, n);
@@ -89,6 +111,7 @@ void refuse(const char* message, const char* base, const TypedSpan& span) {
 
 // Shows the message with the typed text from from up to end alone (all of its spans there).
 void refuse_range(const Pasted* pasted, const char* message, const char* from, const char* end) {
+    if (refuse_as_written(pasted, message, from, end)) return;
     TypedSpan spans[PASTED_SPAN_LIMIT];
     std::size_t n = spans_within(pasted, from, end, spans);
     std::size_t length = 0;
@@ -218,7 +241,7 @@ bool typed_path(const Pasted* pasted, const char* from, const char* end) {
     std::size_t n = spans_within(pasted, from, end, spans);
     TypedCheck check = typed_path_check(sys_form(), from, static_cast<std::size_t>(end - from), spans, n);
     if (check.refusal == TYPED_ALLOWED) return false;
-    refuse(AS_PATH, from, spans[check.span]);
+    refuse(pasted, AS_PATH, from, spans[check.span]);
     return true;
 }
 
@@ -241,7 +264,7 @@ bool typed_variable_name(const Pasted* pasted, char* p) {
     std::size_t n = spans_within(pasted, start, line_word_end(pasted, start), spans);
     std::size_t refused = span_with_blank(start, spans, n);
     if (refused == n) return false;
-    refuse(IN_COMMAND, start, spans[refused]);
+    refuse(pasted, IN_COMMAND, start, spans[refused]);
     return true;
 }
 
@@ -261,7 +284,7 @@ bool typed_name_refused(const Pasted* pasted, char* argument) {
     std::size_t n = spans_within(pasted, argument, end, spans);
     std::size_t refused = span_with_blank(argument, spans, n);
     if (refused < n) {
-        refuse(IN_COMMAND, argument, spans[refused]);
+        refuse(pasted, IN_COMMAND, argument, spans[refused]);
         return true;
     }
     return typed_path(pasted, argument, end);
@@ -283,10 +306,10 @@ const char* typed_command_line(const Pasted* pasted, const char* line, std::uniq
     case TYPED_ALLOWED:
         break;
     case TYPED_SHELL_ACTIVE:
-        refuse(IN_COMMAND, line, spans[check.span]);
+        refuse(pasted, IN_COMMAND, line, spans[check.span]);
         return nullptr;
     case TYPED_OPTION:
-        refuse(AS_OPTION, line, spans[check.span]);
+        refuse(pasted, AS_OPTION, line, spans[check.span]);
         return nullptr;
     case TYPED_PATH:
     case TYPED_TOO_LONG:

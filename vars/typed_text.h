@@ -24,9 +24,12 @@ struct Pasted {
     const char* text;         // the substituted text that the spans lie in (the destination)
     std::size_t text_length;  // its bytes: the spans lie within them
     const char* source;       // the text as written, which messages show under MENURUN_SECURE
+    bool untyped_values;      // a value that was not typed was pasted too (an environment value)
+    uint64_t holds_untyped;   // bit i: span i holds a typed value's Value::holds_untyped text
     std::size_t span_count;
     TypedSpan spans[PASTED_SPAN_LIMIT];  // in ascending order; an empty value is an empty span
 };
+static_assert(PASTED_SPAN_LIMIT <= 64, "a bit of holds_untyped for each span");
 
 // Empties the record: nothing pasted into no text (the spans beyond the count are left).
 inline void reset_pasted(Pasted* pasted) {
@@ -35,7 +38,15 @@ inline void reset_pasted(Pasted* pasted) {
     pasted->text = nullptr;
     pasted->text_length = 0;
     pasted->source = nullptr;
+    pasted->untyped_values = false;
+    pasted->holds_untyped = 0;
     pasted->span_count = 0;
+}
+
+// Whether a value built from the text (set's, return's) is typed text beside text that was
+// not typed and may be an environment value's: Value::holds_untyped.
+inline bool pasted_holds_untyped(const Pasted* pasted) {
+    return pasted != nullptr && pasted->typed && (pasted->untyped_values || pasted->holds_untyped != 0);
 }
 
 // Whether any character from start up to end, inside the substituted text, was typed.
@@ -70,7 +81,9 @@ bool line_word_typed(const Pasted* pasted, char* p);
 bool line_word_empty_typed(const Pasted* pasted, char* p);
 
 // The refusals of the lock-down: each is false when the record is not locked or the text
-// passes, and otherwise shows its message with the typed text alone and is true. The run
+// passes, and otherwise shows its message with the typed text alone and is true (with the
+// line as the data file has it in its place when that typed text is a value that holds
+// untyped text, Value::holds_untyped). The run
 // then runs nothing more of the line (a script ends; an entry's action is not run).
 // The word at p is where the language reads a keyword: "typed text not allowed as a
 // command: %s".

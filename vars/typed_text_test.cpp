@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/test_console.h"
+#include "vars/commands.h"
 #include "vars/expand.h"
 #include "vars/test_variables.h"
 #include "vars/variables.h"
@@ -133,6 +134,45 @@ TEST_F(TypedText, RefusalsShowTheTypedTextAlone) {
     EXPECT_FALSE(typed_path(&pasted, dest, dest + std::strlen(dest)));
     std::unique_ptr<char[]> held;
     EXPECT_EQ(typed_command_line(&pasted, dest, &held), dest);
+}
+
+// A value that set builds from typed text beside a value that was not typed (an environment
+// value, say) is typed as a whole: a refusal of it shows the line as the data file has it,
+// so the environment value never reaches the screen. A value built from typed text and the
+// data file's own text alone is shown as before; so is a typed value pasted beside it.
+TEST_F(TypedText, RefusalOfABuiltValueShowsTheLineAsWritten) {
+    EnvironmentSetting secure{"MENURUN_SECURE", "1"};
+    EnvironmentSetting token{"CHAT_TOKEN", "sekrit-123"};
+    EnvironmentSetting number{"NUM_TOKEN", "2"};
+    struct Row {
+        const char* set_line;  // the set line, the typed value in T
+        const char* typed;
+        const char* use;  // the command line that pastes the value built
+        const char* message;
+    };
+    const Row rows[] = {
+        {"set Q \"${T} %CHAT_TOKEN%\"", "a|b", "echo ${Q}", "error: typed text not allowed in command: echo ${Q}"},
+        {"set Q ${T} + %CHAT_TOKEN%", "-x", "echo ${Q}", "error: typed text not allowed as an option: echo ${Q}"},
+        {"set Q ${T} + %CHAT_TOKEN%", "../", "cat S/${Q}", "error: typed text not allowed as a path: cat S/${Q}"},
+        {"set N type int ${T} + %NUM_TOKEN%", "-5", "echo x ${N}",
+         "error: typed text not allowed as an option: echo x ${N}"},
+        {"set Q ${T} + .txt", "a|b", "echo ${Q}", "error: typed text not allowed in command: a|b.txt"},
+        {"set Q ${T}", "../x", "cat S/${Q}", "error: typed text not allowed as a path: ../x"},
+        {"set Q ${T} + %CHAT_TOKEN%", "a|b", "echo ${T} ${Q}", "error: typed text not allowed in command: a|b"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.set_line);
+        ASSERT_EQ(set_string("T", r.typed, true), 1);
+        std::strcpy(source, r.set_line);
+        expand_text(dest, sizeof dest, source, &pasted);
+        set_command(&pasted, dest + 4);
+        std::strcpy(source, r.use);
+        expand_text(dest, sizeof dest, source, &pasted);
+        MessageSink sink;
+        std::unique_ptr<char[]> held;
+        EXPECT_EQ(typed_command_line(&pasted, dest, &held), nullptr);
+        EXPECT_EQ(sink.messages(), std::vector<std::string>{r.message});
+    }
 }
 
 }  // namespace

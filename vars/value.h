@@ -15,4 +15,8 @@ struct Value {
     // Typed at the keyboard (getstring, getchar), or built from a line that pasted such a
     // value: with MENURUN_SECURE it may not change what a command does.
     bool typed = false;
+    // Typed, and built from a line that pasted a value that was not typed beside the typed
+    // text (an environment value, say): a refusal under MENURUN_SECURE shows the line as the
+    // data file has it for this value, never its text.
+    bool holds_untyped = false;
 };

@@ -211,12 +211,13 @@ Variable* store(char* name, Value&& value) {
 
 void assign_value(Value* stored, Value&& value) {
     if (value.kind == VALUE_INT) {
-        assign_number(stored, value.int_value, value.typed);
+        assign_number(stored, value.int_value, value.typed, value.holds_untyped);
         return;
     }
     stored->kind = value.kind;
     stored->int_value = value.int_value;
     stored->typed = value.typed;
+    stored->holds_untyped = value.holds_untyped;
     if (value.kind == VALUE_STR) stored->string_value = std::move(value.string_value);
     else stored->string_value.reset();
 }

@@ -40,10 +40,11 @@ Value* store_variable(char* name, Value&& value);
 // Puts value into a variable's Value, its string taken over (moved out only for a string).
 void assign_value(Value* stored, Value&& value);
 // Puts an integer into a variable's Value, as assign_value does with an integer Value.
-inline void assign_number(Value* stored, int16_t number, bool typed) {
+inline void assign_number(Value* stored, int16_t number, bool typed, bool holds_untyped) {
     stored->kind = VALUE_INT;
     stored->int_value = number;
     stored->typed = typed;
+    stored->holds_untyped = holds_untyped;
     stored->string_value.reset();
 }
 // Frees every record without recursion; the list is empty afterwards.
