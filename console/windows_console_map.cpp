@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "console/terminal_output.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ bool windows_event_character(uint16_t* high, uint16_t unit, bool down, uint32_t*
         uint16_t first = *high;
         *high = 0;
         if (first == 0) return false;
-        *ch = 0x10000 + ((first - 0xD800u) << 10) + (unit - 0xDC00u);
+        *ch = utf16_join(first, unit);
         return true;
     }
     *ch = unit;

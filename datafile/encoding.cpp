@@ -95,7 +95,7 @@ std::unique_ptr<char[]> utf16_to_utf8(const char* data, std::size_t n, bool big_
         if (ch >= 0xD800 && ch <= 0xDBFF && i + 3 < n) {
             uint32_t low = code_unit(data + i + 2, big_endian);
             if (low >= 0xDC00 && low <= 0xDFFF) {
-                ch = 0x10000 + ((ch - 0xD800) << 10) + (low - 0xDC00);
+                ch = utf16_join(ch, low);
                 i += 2;
             }
         }

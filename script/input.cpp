@@ -28,10 +28,11 @@ static_assert(std::size(getchar_words) - 1 == GETCHAR_WORD_COUNT);
 
 // Applies the option words from p on to ch, in their order: conversions change what the
 // later tests see. False when a test refuses the character. Unknown words do nothing. The
-// letters are those of every alphabet, in their case by Unicode's simple mapping
-// (text/letter_case.h); the digits are 0 to 9.
-bool apply_getchar_words(char* p, uint32_t* ch) {
-    for (; *p != '\0'; p = next_word(p)) {
+// words are stepped as read_getchar_words stepped them (a typed blank ends no word), so a
+// typed value never adds an option word. The letters are those of every alphabet, in their
+// case by Unicode's simple mapping (text/letter_case.h); the digits are 0 to 9.
+bool apply_getchar_words(const Pasted* pasted, char* p, uint32_t* ch) {
+    for (; *p != '\0'; p = line_next_word(pasted, p)) {
         switch (lookup_word(p, getchar_words)) {
             case GETCHAR_LETTER:
                 if (!unicode_letter(*ch)) return false;
@@ -167,7 +168,7 @@ char* cmd_getchar(Script* script, char* p) {
         ch = key_character(con_key_read());
         echo_character(ch);
         if (ch == 0) continue;  // extended keys have no character
-        if (apply_getchar_words(words, &ch)) break;
+        if (apply_getchar_words(pasted, words, &ch)) break;
     }
     char text[UTF8_CHAR_MAX + 1] = {};
     utf8_encode_char(ch, text);

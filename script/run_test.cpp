@@ -111,6 +111,23 @@ TEST_P(RunTest, SecureKeepsGetcharTextAndMkdirPathsApart) {
     EXPECT_EQ(stat(path.c_str(), &st), 0);  // a path is no command: the directory is made
 }
 
+// A typed value pasted among getchar's option words is one word, an unknown one, locked
+// down: its blanks bring in no option word of their own. Without the lock-down the words
+// after its blank are options like any other.
+TEST_P(RunTest, SecureGetcharTakesNoOptionWordFromTypedText) {
+    for (const char* secure : {"1", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(secure ? "locked" : "open");
+        EnvironmentSetting setting{"MENURUN_SECURE", secure};
+        video_reset(&con.video);
+        con.type("\"foo number\"");
+        con.push_key(KEY_ENTER);
+        con.type("a1");
+        run_text(dir, "script s\ngetstring opts length 20\ngetchar key $opts\n", "s");
+        EXPECT_EQ(shown("key"), secure ? "str:a" : "str:1");
+        con.keys.clear();
+    }
+}
+
 TEST_P(RunTest, SecureIsOffForEmptyAndZero) {
     for (const char* value : {"", "0"}) {
         SCOPED_TRACE(value);

@@ -23,6 +23,12 @@ int16_t utf8_decode_char(const char* p, const char* end, uint32_t* ch);
 // returns the number of bytes written, 0 for a surrogate or a value beyond U+10FFFF.
 int16_t utf8_encode_char(uint32_t ch, char* out);
 
+// UTF-16 writes a character beyond U+FFFF as two units, a high surrogate (U+D800 to U+DBFF)
+// and a low one (U+DC00 to U+DFFF): the character that such a pair stands for.
+constexpr uint32_t utf16_join(uint32_t high, uint32_t low) {
+    return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
+}
+
 // Whether the text up to end (or its NUL) is valid UTF-8 throughout; an empty text is.
 bool utf8_valid(const char* p, const char* end);
 

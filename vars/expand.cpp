@@ -8,6 +8,7 @@
 #include "base/decimal.h"
 #include "lex/words.h"
 #include "platform/system.h"
+#include "program/observers.h"  // observers.expand_watch sees what substitution reads
 #include "text/utf8.h"
 #include "vars/variables.h"
 

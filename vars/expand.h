@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "program/observers.h"  // observers.expand_watch sees what substitution reads
 #include "vars/typed_text.h"
 
 // Expands source into dest (size bytes, always terminated). source is writable: names are
