@@ -16,6 +16,10 @@ extern const char* const driver_messages[];
 
 // argv[0] is the program path or a mode word ("menu", "script", "unknown").
 int16_t run_main(int16_t argc, char** argv);
+// The program's exit status: the result of run_main in one byte, so a run that failed (-1)
+// ends with EXIT_FAILED_RUN, 255.
+constexpr int exit_status(int result) { return result & 0xFF; }
+constexpr int EXIT_FAILED_RUN = exit_status(-1);
 // Sets debug_dump, data_file_path and *section_arg; 0, 2 (unknown option at depth 0) or -1.
 int16_t parse_options(int16_t argc, char** argv, char** section_arg);
 // Prints the text of code and the banner on standard error; returns code.

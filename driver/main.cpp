@@ -44,14 +44,14 @@ int main(int argc, char** argv) {
 
     int result = run_main(static_cast<int16_t>(argc), argv);
     terminal.restore();
-    return result & 0xFF;
+    return exit_status(result);
 }
 
 // The program throws nothing itself; what the standard library can throw is its allocation
 // failure (a container of the terminal console growing when memory runs out). The library's
 // default handler would print its message, link the C++ name demangler (some 45 kB) into the
-// static program and abort; this one says that memory ran out and ends with 255, the status
-// of a run that failed, through exit, whose hooks give the terminal back. No standard call
+// static program and abort; this one says that memory ran out and ends with EXIT_FAILED_RUN,
+// the status of a run that failed, through exit, whose hooks give the terminal back. No standard call
 // does it: std::set_terminate replaces the handler only once the program runs, and the
 // default one, the library's starting value, stays linked. Only GCC's library has this
 // handler; with another the program keeps that library's own.
@@ -60,7 +60,7 @@ namespace __gnu_cxx {
 void __verbose_terminate_handler() {
     static const char message[] = "menurun: no memory\n";
     sys_write(STREAM_ERR, message, sizeof message - 1);
-    std::exit(255);
+    std::exit(EXIT_FAILED_RUN);
 }
 }  // namespace __gnu_cxx
 #endif

@@ -8,18 +8,22 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_read.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size);
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) __attribute__((weak));
 
 namespace {
 
 bool replay_file(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
     std::vector<uint8_t> bytes;
-    uint8_t chunk[4096];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
-    std::fclose(f);
+    {
+        OwnedFile f(std::fopen(path.c_str(), "rb"));
+        if (!f) return false;
+        uint8_t chunk[4096];
+        for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f.get())) > 0;)
+            bytes.insert(bytes.end(), chunk, chunk + n);
+    }
     LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
     return true;
 }

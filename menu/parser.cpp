@@ -341,6 +341,7 @@ int16_t complete_size(Menu* menu) {
     if (menu->width > MENU_SIZE_LIMIT || menu->height > MENU_SIZE_LIMIT) {
         if (menu->width > MENU_SIZE_LIMIT) menu->width = MENU_SIZE_LIMIT;
         if (menu->height > MENU_SIZE_LIMIT) menu->height = MENU_SIZE_LIMIT;
+        static_assert(MENU_SIZE_LIMIT == 255, "the warning names the limit");
         show_message("warning: menu size cut to 255");
     }
     if (menu->width != 0 && menu->height != 0 && menu->item_count != 0) return 0;
@@ -384,6 +385,7 @@ int16_t parse_menu_entries(FILE* file, Menu* menu, char* line, int16_t size) {
         }
         char* words = next_word(p);
         if (adds_entry(entry) && menu->item_count == MENU_ENTRY_LIMIT) {
+            static_assert(MENU_ENTRY_LIMIT == 32767, "the warning names the limit");
             if (!cut) show_message("warning: a menu holds 32767 entries: the entries from this line on are left out");
             cut = true;
             continue;

@@ -206,7 +206,9 @@ int check_data_file(const char* path, FILE* out, CheckCounts* counts) {
 
     // Without a screen: anything drawn goes to a console in memory, messages to the list,
     // and nested runs (a menu's set line runs none, but nothing else may either) are refused.
-    // The console, the run state and the observers are put back as they were on the way out.
+    // The console, the run state, the observers and the variables are put back as they were
+    // on the way out; the sections' variables are kept apart from the caller's meanwhile.
+    VariablesGuard saved_variables;
     RunStateGuard saved_run;
     ConsoleGuard saved_console;
     ObserverGuard sink(&Observers::message_sink, collect_message);

@@ -40,11 +40,19 @@ std::string token_at(const char* p) {
 // A text whose meaning comes from substitution at run time: it cannot be judged here.
 bool substituted(const std::string& text) { return std::any_of(text.begin(), text.end(), starts_substitution); }
 
+// A misspelt keyword is a word at most SUGGEST_EDITS edits from it, of SUGGEST_SHORTEST to
+// SUGGEST_LONGEST letters: a shorter word is a slip of too many keywords, a longer one of none.
+constexpr int SUGGEST_EDITS = 2;
+constexpr std::size_t SUGGEST_SHORTEST = 3;
+constexpr std::size_t SUGGEST_LONGEST = 12;
+// Where edit_distance stops counting: more edits than a suggestion allows.
+constexpr int TOO_MANY_EDITS = SUGGEST_EDITS + 1;
+
 // Edits (insertions, deletions, changes, swaps of two neighbours) that turn a into b,
-// letter case ignored; stops counting at 3.
+// letter case ignored; stops counting at TOO_MANY_EDITS.
 int edit_distance(const std::string& a, const std::string& b) {
     std::size_t n = a.size(), m = b.size();
-    if (n > m + 2 || m > n + 2) return 3;
+    if (n > m + SUGGEST_EDITS || m > n + SUGGEST_EDITS) return TOO_MANY_EDITS;
     std::vector<std::vector<int>> d(n + 1, std::vector<int>(m + 1));
     for (std::size_t i = 0; i <= n; ++i) d[i][0] = static_cast<int>(i);
     for (std::size_t j = 0; j <= m; ++j) d[0][j] = static_cast<int>(j);
@@ -57,7 +65,7 @@ int edit_distance(const std::string& a, const std::string& b) {
                 d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
         }
     }
-    return std::min(d[n][m], 3);
+    return std::min(d[n][m], TOO_MANY_EDITS);
 }
 
 // A line whose first word is no keyword is passed over in silence; when that word is a
@@ -65,10 +73,10 @@ int edit_distance(const std::string& a, const std::string& b) {
 // to mean something), the author most likely meant the keyword.
 void suggest_keyword(const char* p, const char* const* tables[], int table_count) {
     std::string word = token_at(p);
-    if (word.size() < 3 || word.size() > 12) return;
+    if (word.size() < SUGGEST_SHORTEST || word.size() > SUGGEST_LONGEST) return;
     for (char c : word)
         if (fold_case(c) < 'a' || fold_case(c) > 'z') return;
-    int limit = std::min<int>(2, static_cast<int>(word.size() / 2));
+    int limit = std::min<int>(SUGGEST_EDITS, static_cast<int>(word.size() / 2));
     const char* best = nullptr;
     int best_distance = limit + 1;
     for (int t = 0; t < table_count; ++t) {
@@ -294,7 +302,8 @@ void read_as_run(char* p, void (*reader)(char* words)) {
 // The others depend on the values the run has then (a string to subtract longer than the
 // variable's), which check cannot know.
 void collect_set_message(const char* text) {
-    if (std::strncmp(text, "error: unknown ", 15) == 0) collect_message(text);
+    static const char unknown_word[] = "error: unknown ";
+    if (std::strncmp(text, unknown_word, sizeof unknown_word - 1) == 0) collect_message(text);
 }
 
 // A set line read by set itself, its messages those of its words; the variable it stores

@@ -12,6 +12,8 @@
 #include "program/observers.h"
 #include "program/run_state.h"
 #include "script/run.h"
+#include "vars/test_variables.h"
+#include "vars/variables.h"
 
 namespace {
 
@@ -280,6 +282,36 @@ TEST(Check, LeavesTheConsoleTheRunStateAndTheObserversAsItFoundThem) {
     EXPECT_EQ(observers.script_line_watch, nullptr);
     EXPECT_EQ(observers.menu_parse_watch.line, nullptr);
     EXPECT_EQ(observers.menu_parse_watch.item_action, nullptr);
+}
+
+// The caller's variables come back as they were: the same records (a Value* into them holds)
+// in the same order with the same values and nothing added, also when the list is long enough
+// to be looked up by its index, and for a file whose sections name the same variables.
+TEST(Check, LeavesTheCallersVariablesAsItFoundThem) {
+    free_variables();
+    ASSERT_EQ(set_string("v", "caller's"), 1);
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(set_int("n" + std::to_string(i), static_cast<int16_t>(i)), 1);
+    const Value* v = peek_variable("v");
+    ASSERT_NE(v, nullptr);
+
+    CheckRun result = check_text("menu main\nset v 1\nset added 2\nitem \"Go\" script work\n"
+                                 "script work\nset v 3\nset added 4\nreturn 0\n");
+    EXPECT_EQ(result.status, 0) << result.output;
+
+    ASSERT_EQ(peek_variable("v"), v);
+    EXPECT_STREQ(first_variable()->name, "v");
+    EXPECT_EQ(v->kind, VALUE_STR);
+    EXPECT_STREQ(v->string_value.get(), "caller's");
+    EXPECT_EQ(peek_variable("added"), nullptr);
+    int records = 0;
+    for (const Variable* r = first_variable(); r != nullptr; r = r->next.get()) ++records;
+    EXPECT_EQ(records, 21);
+    for (int i = 0; i < 20; ++i) {
+        const Value* n = peek_variable(("n" + std::to_string(i)).c_str());
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(n->int_value, i);
+    }
+    free_variables();
 }
 
 // A title is measured in cells: four kanji are eight, too wide for a window of eight.

@@ -43,6 +43,10 @@ constexpr int EXIT_TIMEOUT = 124;
 constexpr int EXIT_USAGE = 2;
 constexpr int EXIT_NO_FILE = 2;  // the data file cannot be opened (it is no regular file)
 constexpr int SIM_ARGUMENTS = 256;  // menurun's arguments that sim hands on, at most
+// The seconds sim gives a run before it gives it up: the default and the most --timeout takes
+// (a day).
+constexpr double SIM_TIMEOUT_DEFAULT = 10;
+constexpr double SIM_TIMEOUT_LIMIT = 86400;
 
 const char USAGE[] =
     "usage: menurun-tool COMMAND [ARGS]\n"
@@ -162,7 +166,7 @@ std::vector<std::string> held_actions;
 // The screen, the actions that were not done and the status line; then the tool ends, and
 // so does every process the run's commands started: a job left in the background does not
 // outlive the run.
-[[noreturn]] void finish_sim(const char* status_line, int exit_status) {
+[[noreturn]] void finish_sim(const char* status_line, int status) {
     alarm_off();  // its waiting thread ends before the program does
     end_captured_commands();
     print_screen();
@@ -172,7 +176,7 @@ std::vector<std::string> held_actions;
     }
     write_out(status_line, std::strlen(status_line));
     if (sim_sweep) std::fprintf(stderr, "allocations: %ld\n", mem_requests());
-    std::exit(exit_status);
+    std::exit(status);
 }
 
 // Only what is safe in a signal handler: the commands started and their background jobs
@@ -189,7 +193,7 @@ int run_sim(int argc, char** argv) {
     static MemoryConsole con;
     sim_console = &con;
     bool no_exec = false;
-    double timeout = 10;
+    double timeout = SIM_TIMEOUT_DEFAULT;
     const char* fail_allocation = nullptr;
     bool plain_fast_paths = false;
     int i = 0;
@@ -228,7 +232,7 @@ int run_sim(int argc, char** argv) {
             } else {
                 char* end = nullptr;
                 timeout = std::strtod(value, &end);
-                if (end == value || *end != '\0' || !(timeout > 0) || timeout > 86400)
+                if (end == value || *end != '\0' || !(timeout > 0) || timeout > SIM_TIMEOUT_LIMIT)
                     return usage_error("sim", "bad timeout", value);
             }
         } else if (arg[0] == '-' && arg[1] != '\0') {
@@ -277,7 +281,7 @@ int run_sim(int argc, char** argv) {
 
     alarm_off();
     char line[32];
-    std::snprintf(line, sizeof line, "status: %d\n", result & 0xFF);
+    std::snprintf(line, sizeof line, "status: %d\n", exit_status(result));
     finish_sim(line, 0);
 }
 

@@ -7,7 +7,7 @@
 #include "console/video_memory.h"
 
 // Room for the longest screen format_screen writes: every cell with its own SGR.
-constexpr std::size_t SCREEN_TEXT_SIZE = 25 * (80 * 24 + 8) + 1;
+constexpr std::size_t SCREEN_TEXT_SIZE = VIDEO_ROWS * (VIDEO_COLUMNS * 24 + 8) + 1;
 
 // Writes the 25 lines, each ended by a newline, into out (size bytes, NUL-terminated, cut at
 // size - 1) and returns the length written. Plain lines lose their trailing blanks; with
@@ -16,7 +16,7 @@ constexpr std::size_t SCREEN_TEXT_SIZE = 25 * (80 * 24 + 8) + 1;
 std::size_t format_screen(const VideoMemory* video, bool ansi, char* out, std::size_t size);
 
 // Room for the largest picture format_svg writes.
-constexpr std::size_t SCREEN_SVG_SIZE = 25 * 80 * 160 + 4096;
+constexpr std::size_t SCREEN_SVG_SIZE = VIDEO_ROWS * VIDEO_COLUMNS * 160 + 4096;
 
 // Writes the 80 x 25 screen as an SVG picture into out (size bytes, NUL-terminated, cut at
 // size - 1) and returns the length: 9 x 16 pixel cells in the exact VGA colours, one rect

@@ -293,6 +293,14 @@ void free_variables() {
     }
 }
 
+// The index lets go of the list set aside and starts again with the one given back.
+VariablesGuard::VariablesGuard() : saved_(std::move(variable_list)) { follow_list(); }
+
+VariablesGuard::~VariablesGuard() {
+    free_variables();
+    variable_list = std::move(saved_);
+}
+
 // A line that does not fit the 82-byte buffer is cut at its end.
 void dump_variables() {
     for (Variable* v = variable_list.get(); v != nullptr; v = v->next.get()) {

@@ -49,6 +49,19 @@ inline void assign_number(Value* stored, int16_t number, bool typed, bool holds_
 }
 // Frees every record without recursion; the list is empty afterwards.
 void free_variables();
+// Takes the whole list aside while it lives, leaving the store empty; when it goes, what was
+// stored meanwhile is freed and the list is given back as it was: the same records in the
+// same order, so every Value* into them holds again.
+class VariablesGuard {
+public:
+    VariablesGuard();
+    VariablesGuard(const VariablesGuard&) = delete;
+    VariablesGuard& operator=(const VariablesGuard&) = delete;
+    ~VariablesGuard();
+
+private:
+    std::unique_ptr<Variable> saved_;
+};
 // One message window per variable, in order of creation; a line longer than 81 characters
 // is cut.
 void dump_variables();
