@@ -84,8 +84,9 @@ int16_t read_condition(char* p, char** next, const Pasted* pasted) {
 char* cmd_if(Script* script, char* p) {
     const Pasted* pasted = script != nullptr ? &script->pasted : nullptr;
     int16_t flag = -1;
-    if (word_is(p, "not") && !line_word_empty_typed(pasted, p) && typed_keyword(pasted, p)) return nullptr;
+    char* first = p;
     bool negate = read_if_not(&p, pasted);
+    if (negate && typed_keyword(pasted, first)) return nullptr;
     char* next = nullptr;
     int16_t condition = read_condition(p, &next, pasted);
     if (condition < 0) return end_of_line(p);
