@@ -111,15 +111,8 @@ char* read_piece(FILE* file, char* line, int16_t size, bool* took_newline, bool*
     return line;
 }
 
-}  // namespace
-
-char* read_line(FILE* file, char* line, int16_t size, bool* took_newline) {
-    bool high = false;
-    if (read_piece(file, line, size, took_newline, &high) == nullptr) return nullptr;
-    if (high) line_from_file(line, static_cast<std::size_t>(size));  // an ASCII line is the same in every encoding
-    return line;
-}
-
+// Turns a line read as bytes (in a buffer of size bytes) into text inside, by the data
+// file's encoding (datafile/encoding.h).
 void line_from_file(char* line, std::size_t size) {
     // A line of an old file is its code page's bytes, even where it happens to be UTF-8.
     if (data_file_encoding == ENCODING_CODE_PAGE && locale_is_utf8())
@@ -127,6 +120,15 @@ void line_from_file(char* line, std::size_t size) {
     else
         text_from_locale(line, size);
     text_compose(line);  // NFC, as text comes in
+}
+
+}  // namespace
+
+char* read_line(FILE* file, char* line, int16_t size, bool* took_newline) {
+    bool high = false;
+    if (read_piece(file, line, size, took_newline, &high) == nullptr) return nullptr;
+    if (high) line_from_file(line, static_cast<std::size_t>(size));  // an ASCII line is the same in every encoding
+    return line;
 }
 
 char* read_line_bytes(FILE* file, char* line, int16_t size, bool* took_newline) {

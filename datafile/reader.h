@@ -29,9 +29,6 @@ constexpr uint8_t SCRAMBLE_KEY = 0xC5;
 // characters take more); read_line_bytes leaves its bytes as the file has them.
 char* read_line(FILE* file, char* line, int16_t size, bool* took_newline = nullptr);
 char* read_line_bytes(FILE* file, char* line, int16_t size, bool* took_newline = nullptr);
-// Turns a line read as bytes (in a buffer of size bytes) into text inside as read_line does,
-// by the data file's encoding (datafile/encoding.h).
-void line_from_file(char* line, std::size_t size);
 void descramble_line(char* line);
 // Writes the scrambled form of one plain line (newline included or not) into out (size
 // bytes), as the reader restores it: leading blanks are added until it can be scrambled;

@@ -391,9 +391,8 @@ void check_section_lines(const Section& section) {
     FILE* file = owned.get();
     char line[LINE_BUFFER_SIZE];
     bool header = true;
-    while (read_line_bytes(file, line, LINE_BUFFER_SIZE)) {
+    while (read_line(file, line, LINE_BUFFER_SIZE)) {  // the text the reader gives
         checker->lint_line = line_at(section.offset + static_cast<std::size_t>(std::ftell(file)));
-        line_from_file(line, sizeof line);  // the text the reader gives
         const std::string as_read = line;
         blank_controls(line);
         char* p = skip_blanks(line);
