@@ -70,6 +70,7 @@ TEST_P(RunTest, SecureQuotesTypedTextAndRefusesShellActiveText) {
         {"my", "set copy \"${dir}\"\nexecute echo ${copy};date\n", "echo my;date ", "echo 'my';date ", false},
         {"\xC3\xA9t\xC3\xA9", "execute echo $dir\n", "echo \xC3\xA9t\xC3\xA9 ", "echo '\xC3\xA9t\xC3\xA9' ", false},
         {"x", "set fixed \"a;b\"\nexecute echo $fixed $dir\n", "echo a;b x ", "echo a;b 'x' ", false},
+        {"\"  ls\"", "execute $dir\n", "ls ", "'  ls' ", false},  // typed blanks are the word's own
         {"\"it's * #\"", "set q \"'\"\nexecute echo \"<${dir}>\" ${q}${dir}${q} $dir\n", "echo \"<it's * #>\" 'it's * #' it's * # ",
          "echo \"<it's * #>\" 'it'\\''s * #' 'it'\\''s * #' ", false},
     };

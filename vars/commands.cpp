@@ -241,9 +241,10 @@ void set_numbers(const Pasted* pasted, char* name, const SetNumber* numbers, int
 }
 
 // The command interpreter runs the rest of the line, also when it is empty; its status is
-// not kept. A line that the lock-down refuses ends the script.
+// not kept. A line that the lock-down refuses ends the script. The line's own blanks
+// before it are skipped, a typed value's are its own.
 char* execute_command(const Pasted* pasted, char* p) {
-    p = skip_blanks(p);
+    p = line_skip_blanks(pasted, p);
     if (run_command_line(p, pasted) == COMMAND_REFUSED) return nullptr;
     return end_of_line(p);
 }
