@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # menurun.exe under Wine in a real terminal (tmux, 80 x 25): Wine shows the program's
 # console screen buffer in the terminal it runs in. The frame and a Down must look as the
-# POSIX program draws them for the same data file; Enter on an entry ends the run with its
+# POSIX program draws them for the same data file, and the Japanese example's as well (as the
+# POSIX sim holds it too; Wine writes a two-cell character twice, see below); Enter on an entry ends the run with its
 # status and the caller's screen back; an execute entry's output stays around the menu; a
 # getstring field laid over a command's output starts with that output. With SEND-BREAK.EXE
 # (tests/windows/send_break.cpp), Ctrl-Break as the console delivers it: it ends the run with
@@ -89,11 +90,11 @@ start_shell
 # The frame that a program draws first, and after a Down: the text, and the colours of the
 # highlighted entry. (The escape sequences that bring the colours differ: Wine leaves the
 # console's white on black to the terminal's own colours.)
-# Runs a program on menu.dat from a cleared screen and waits for its frame to settle; the
-# third argument says where, in the failure.
-open_frame() {
-  pane_line "clear; $1 -f menu.dat; echo status=\$?"
-  wait_long shows '[╔┌]' || fail "$2: no frame$3: $(screen)"
+# Runs a program on a data file from a cleared screen and waits for its frame to settle; the
+# fourth argument says where, in the failure.
+open_frame() {  # PROGRAM FILE NAME [WHERE]
+  pane_line "clear; $1 -f $2; echo status=\$?"
+  wait_long shows '[╔┌]' || fail "$3: no frame$4: $(screen)"
   sleep 3
 }
 # Ends the run with Esc and waits for the shell's status 0.
@@ -102,9 +103,9 @@ close_frame() {
   wait_for 'status=0' || fail "$1: Esc does not end the run ${2:-with status 0}: $(screen)"
   sleep 0.5
 }
-frames() {
+frames() {  # PROGRAM NAME [FILE]
   local program=$1 name=$2
-  open_frame "$program" "$name"
+  open_frame "$program" "${3:-menu.dat}" "$name"
   screen >"$work/$name.first"
   screen_colours >"$work/$name.first-colours"
   t send-keys -t test Down
@@ -132,6 +133,35 @@ for frame in first down; do
   [ "$(highlight "$work/posix.$frame-colours")" = "$(highlight "$work/windows.$frame-colours")" ] ||
     fail "the highlighted entries differ after $frame: $(highlight "$work/windows.$frame-colours" | cat -v)"
 done
+
+# A Japanese menu, two cells a character: its frame and its text after a Down, as the POSIX
+# program shows them and as the POSIX sim's screen holds them, cell for cell. Wine's console
+# keeps a two-cell character in both of its cells (the leading and the trailing one, as the
+# Windows console does) but writes each cell's character to the terminal, so that the
+# terminal shows the character twice and everything right of it moves by two cells: each
+# two-cell character followed by the same character is taken as the one character of the
+# two cells before the screens are compared. A character drawn in one cell, or a half
+# character, still leaves the row different.
+one_of_two() { perl -CSD -pe 's/([\p{Ea=W}\p{Ea=F}])\1/$1/g'; }
+# The sim's screen for the keys: its rows, without the status line below them and the
+# blanks that end a row (the captures leave them out).
+sim_screen() { (cd "$work" && "$tool" sim --no-exec --keys "$1" -- -f japanese.dat) | head -n 25 | sed 's/ *$//'; }
+tool=$(dirname "$posix")/menurun-tool
+cp "$(dirname "$0")/../../examples/japanese.dat" "$work/japanese.dat"
+frames "$posix" posix-ja japanese.dat
+frames "$wine" windows-ja japanese.dat
+for frame in first down; do
+  one_of_two <"$work/windows-ja.$frame" >"$work/windows-ja.$frame-cells"
+  cmp -s "$work/posix-ja.$frame" "$work/windows-ja.$frame-cells" ||
+    fail "the Japanese frames differ after $frame: $(diff "$work/posix-ja.$frame" "$work/windows-ja.$frame-cells" | head -20)"
+done
+grep -qF '║  1 ラーメン .............. 900 円              ║' "$work/posix-ja.first" ||
+  fail "the POSIX program does not draw the Japanese menu in two cells a character: $(cat "$work/posix-ja.first")"
+sim_screen '' | cmp -s - "$work/posix-ja.first" ||
+  fail "the POSIX program's Japanese frame is not the sim's: $(sim_screen '' | diff - "$work/posix-ja.first" | head -20)"
+sim_screen Down | cmp -s - "$work/posix-ja.down" ||
+  fail "the POSIX program's Japanese frame after Down is not the sim's: $(sim_screen Down | diff - "$work/posix-ja.down" | head -20)"
+cmp -s "$work/windows-ja.first-colours" "$work/windows-ja.down-colours" && fail "Down changed nothing in the Japanese menu"
 
 # An entry's status, and the menu gone. (Wine's console starts the terminal afresh: it
 # cannot show what the terminal held before, so the caller's screen is Wine's blank one.)
@@ -223,7 +253,7 @@ fi
 # same terminal, and nothing around it; a smaller one the notice alone, keys still read.
 large_frame() {
   local program=$1 name=$2
-  open_frame "$program" "$name" " at 120 x 40"
+  open_frame "$program" menu.dat "$name" " at 120 x 40"
   screen >"$work/$name.large"
   close_frame "$name" "at 120 x 40"
 }
