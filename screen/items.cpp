@@ -31,7 +31,7 @@ uint8_t highlighted(uint8_t attr) { return uint8_t((attr & 0x07) << 4 | (attr >>
 
 // A conversion of a format as the C library reads it after its '%': flags, a width, a
 // precision and h, up to the conversion character.
-struct FormatSpec {
+struct FormatField {
     bool left, alternate, zero, half;
     int32_t width;
     int32_t precision;  // -1 when none is written
@@ -40,26 +40,26 @@ struct FormatSpec {
 
 // Reads the conversion at *p (just after its '%'), leaving *p at its conversion character.
 // False when a width or a precision goes past FORMAT_FIELD_LIMIT.
-bool read_format_spec(const char** p, FormatSpec* spec) {
+bool read_format_field(const char** p, FormatField* field) {
     const char* q = *p;
-    *spec = FormatSpec{false, false, false, false, 0, -1, 0};
+    *field = FormatField{false, false, false, false, 0, -1, 0};
     for (; *q && std::strchr("-+ #0", *q); ++q) {
-        if (*q == '-') spec->left = true;
-        if (*q == '#') spec->alternate = true;
-        if (*q == '0') spec->zero = true;
+        if (*q == '-') field->left = true;
+        if (*q == '#') field->alternate = true;
+        if (*q == '0') field->zero = true;
     }
     for (; *q >= '0' && *q <= '9'; ++q)
-        if ((spec->width = spec->width * 10 + (*q - '0')) > FORMAT_FIELD_LIMIT) return false;
+        if ((field->width = field->width * 10 + (*q - '0')) > FORMAT_FIELD_LIMIT) return false;
     if (*q == '.') {
-        spec->precision = 0;
+        field->precision = 0;
         for (++q; *q >= '0' && *q <= '9'; ++q)
-            if ((spec->precision = spec->precision * 10 + (*q - '0')) > FORMAT_FIELD_LIMIT) return false;
+            if ((field->precision = field->precision * 10 + (*q - '0')) > FORMAT_FIELD_LIMIT) return false;
     }
     if (*q == 'h') {
-        spec->half = true;
+        field->half = true;
         ++q;
     }
-    spec->conversion = *q;
+    field->conversion = *q;
     *p = q;
     return true;
 }
@@ -77,15 +77,15 @@ char format_conversion(const char* format, uint16_t kind) {
         ++p;
         if (*p == '%') continue;
         if (found) return 0;
-        FormatSpec spec;
-        if (!read_format_spec(&p, &spec) || !spec.conversion) return 0;
-        const char conversion = spec.conversion;
+        FormatField field;
+        if (!read_format_field(&p, &field) || !field.conversion) return 0;
+        const char conversion = field.conversion;
         if (kind == VALUE_STR) {
-            if (conversion != 's' || spec.alternate || spec.zero || spec.half) return 0;
+            if (conversion != 's' || field.alternate || field.zero || field.half) return 0;
         } else if (kind == VALUE_INT) {
             if (!std::strchr("diuxXoc", conversion)) return 0;
-            if (spec.alternate && !std::strchr("xXo", conversion)) return 0;
-            if (conversion == 'c' && (spec.zero || spec.precision >= 0 || spec.half)) return 0;
+            if (field.alternate && !std::strchr("xXo", conversion)) return 0;
+            if (conversion == 'c' && (field.zero || field.precision >= 0 || field.half)) return 0;
         } else {
             return 0;
         }
@@ -139,25 +139,25 @@ int32_t format_string(char* text, const char* format, const char* string) {
             ++p;
             continue;
         }
-        FormatSpec spec;
-        read_format_spec(&p, &spec);
+        FormatField field;
+        read_format_field(&p, &field);
         ++p;  // the s
         const char* cut = string;
         int32_t cells = 0;
         while (*cut != '\0') {
             const char* next = cut;
             const int32_t width = cell_width(utf8_take(&next));
-            if (spec.precision >= 0 && cells + width > spec.precision) break;
+            if (field.precision >= 0 && cells + width > field.precision) break;
             cells += width;
             cut = next;
         }
         // A two-cell character that the precision cuts in half leaves a blank in its place.
-        const int32_t halved = *cut != '\0' && spec.precision > cells ? 1 : 0;
-        const int32_t pad = spec.width > cells + halved ? spec.width - cells - halved : 0;
-        if (!spec.left) put_format_blanks(&out, pad);
+        const int32_t halved = *cut != '\0' && field.precision > cells ? 1 : 0;
+        const int32_t pad = field.width > cells + halved ? field.width - cells - halved : 0;
+        if (!field.left) put_format_blanks(&out, pad);
         put_format_bytes(&out, string, static_cast<std::size_t>(cut - string));
         put_format_blanks(&out, halved);
-        if (spec.left) put_format_blanks(&out, pad);
+        if (field.left) put_format_blanks(&out, pad);
     }
     return int32_t(out.length);
 }
