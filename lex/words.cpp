@@ -239,6 +239,17 @@ uint32_t take_folded(const char** p, const char* end) {
     return 0x80000000u | static_cast<unsigned char>(*(*p)++);
 }
 
+bool same_char_under_case(const char** a, const char** b, const char* a_end, const char* b_end) {
+    uint32_t a_char = 0, b_char = 0;
+    const int16_t n = utf8_decode_char(*a, a_end, &a_char);
+    if (n > 0 && utf8_decode_char(*b, b_end, &b_char) == n && a_char == b_char) {
+        *a += n;
+        *b += n;
+        return true;
+    }
+    return take_folded(a, a_end) == take_folded(b, b_end);
+}
+
 int16_t word_is_beyond_ascii(const char* p, const char* k, const char* keyword) {
     // The bytes before were the same: back to the start of the character both are in.
     while (k > keyword && (static_cast<unsigned char>(*k) & 0xC0) == 0x80) {
@@ -262,7 +273,7 @@ bool same_text_under_case(const char* a, std::size_t a_length, const char* b, st
     const char* b_end = b + b_length;
     while (a < a_end && b < b_end) {
         if (beyond_ascii(*a, *b)) {
-            if (take_folded(&a, a_end) != take_folded(&b, b_end)) return false;
+            if (!same_char_under_case(&a, &b, a_end, b_end)) return false;
         } else if (!same_under_case(*a++, *b++)) {
             return false;
         }

@@ -90,8 +90,11 @@ inline bool beyond_ascii(char a, char b) { return static_cast<unsigned char>(a |
 // character folds to a value of its own (beyond every character), one byte on; 0 at the end
 // of a text (end, or nullptr for its NUL), which is never read past.
 uint32_t take_folded(const char** p, const char* end = nullptr);
-// Compares the characters at *a and *b under letter case, moving both past them.
-inline bool same_char_under_case(const char** a, const char** b) { return take_folded(a) == take_folded(b); }
+// Compares the characters at *a and *b under letter case, moving both past them (to end, or
+// nullptr for a text's NUL). The same character is the same under letter case: only two
+// characters that differ are folded.
+bool same_char_under_case(const char** a, const char** b, const char* a_end = nullptr,
+                          const char* b_end = nullptr);
 // Whether two texts of counted bytes are the same under letter case, character by character.
 bool same_text_under_case(const char* a, std::size_t a_length, const char* b, std::size_t b_length);
 // 1 when the word at p (leading blanks skipped) is the keyword, letter case ignored. Inline,

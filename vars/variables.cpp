@@ -34,8 +34,18 @@ bool name_matches(const char* stored, const char* sought) {
         bool sought_ends = q >= limit || ends_word(*q);
         bool stored_ends = ends_word(*p);
         if (sought_ends || stored_ends) return sought_ends && stored_ends;
-        // the letter-case rule of word_is
+        if (*q == *p) {  // the same byte: nothing to fold
+            ++q;
+            ++p;
+            continue;
+        }
+        // the letter-case rule of word_is, from the start of the character both are in (the
+        // bytes before were the same)
         if (beyond_ascii(*q, *p)) {
+            while (q > sought && (static_cast<unsigned char>(*q) & 0xC0) == 0x80) {
+                --q;
+                --p;
+            }
             if (!same_char_under_case(&q, &p)) return false;
         } else if (!same_under_case(*q++, *p++)) {
             return false;
