@@ -165,7 +165,9 @@ char* line_next_word(const Pasted* pasted, char* p) {
 
 char* line_word_bounds(const Pasted* pasted, char* p, char** content_start, char** content_end) {
     if (!is_locked(pasted)) return word_bounds(p, content_start, content_end);
-    if (*p == '"' && !typed_character(pasted, p)) {
+    // A word that begins with a typed value, an empty one too, is no quoted text: the data
+    // file's quote after it is inside the word.
+    if (*p == '"' && !typed_character(pasted, p) && !empty_value_at(pasted, p)) {
         char* q = p + 1;
         while (*q != '\0' && (*q != '"' || typed_character(pasted, q))) ++q;
         *content_start = p + 1;

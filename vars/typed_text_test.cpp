@@ -66,6 +66,7 @@ TEST_F(TypedText, ReadersTakeATypedValueAsOneWord) {
         {"${T}${T} q", " ", "  |q", "q"},
         {"x${T}y $P", "1 2", "x1 2y|p|q", "x1|2y|p|q"},
         {"${T}", "", "", ""},
+        {"${T}\"secret z", "", "\"secret|z", "secret z"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.line) + " with [" + r.typed + "]");
