@@ -30,6 +30,9 @@ bool name_matches(const char* stored, const char* sought) {
     const char* p = stored;
     if (is_blank(*p)) p = skip_blanks(const_cast<char*>(stored));
     const char* limit = sought + NAME_LIMIT;
+    // Where the last fold ended: the bytes before it were compared whole, and a character is
+    // never gone back into past it, so a run of bytes that begin no character is read once.
+    const char* folded_to = sought;
     for (const char* q = sought;;) {
         bool sought_ends = q >= limit || ends_word(*q);
         bool stored_ends = ends_word(*p);
@@ -42,11 +45,12 @@ bool name_matches(const char* stored, const char* sought) {
         // the letter-case rule of word_is, from the start of the character both are in (the
         // bytes before were the same)
         if (beyond_ascii(*q, *p)) {
-            while (q > sought && (static_cast<unsigned char>(*q) & 0xC0) == 0x80) {
+            while (q > folded_to && (static_cast<unsigned char>(*q) & 0xC0) == 0x80) {
                 --q;
                 --p;
             }
             if (!same_char_under_case(&q, &p)) return false;
+            folded_to = q;
         } else if (!same_under_case(*q++, *p++)) {
             return false;
         }
